@@ -1,0 +1,72 @@
+// Device contexts, brushes, drawing, printer device contexts, mapping and escapes.
+#pragma once
+
+#include "platform/types.h"
+
+// ---- Objects ---------------------------------------------------------------------
+constexpr int16_t WHITE_BRUSH = 0;
+constexpr int16_t LTGRAY_BRUSH = 1;
+constexpr int16_t GRAY_BRUSH = 2;
+constexpr int16_t DKGRAY_BRUSH = 3;
+constexpr int16_t BLACK_BRUSH = 4;
+constexpr int16_t NULL_BRUSH = 5;
+constexpr int16_t SYSTEM_FONT = 13;
+
+// A solid brush of a plain (top byte 0) or palette-relative (top byte 2) colour.
+HBRUSH CreateSolidBrush(COLORREF colour);
+HGDIOBJ GetStockObject(int16_t object);
+// Returns the object of the same kind that was selected before.
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// Stock objects are never deleted; returns 0 for them and for unknown handles.
+BOOL DeleteObject(HGDIOBJ object);
+
+// ---- Drawing -------------------------------------------------------------------------
+// Fills left..right-1, top..bottom-1 in logical coordinates.
+int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+// A one-pixel (one logical unit) outline along the inside edges.
+int16_t FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
+
+constexpr UINT DT_TOP = 0x0000;
+constexpr UINT DT_LEFT = 0x0000;
+constexpr UINT DT_CENTER = 0x0001;
+constexpr UINT DT_RIGHT = 0x0002;
+constexpr UINT DT_VCENTER = 0x0004;
+constexpr UINT DT_BOTTOM = 0x0008;
+constexpr UINT DT_SINGLELINE = 0x0020;
+constexpr UINT DT_NOCLIP = 0x0100;
+// count -1: the text up to its terminating zero. Returns the text's height.
+int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT format);
+
+// Whether any part of the rectangle lies in the DC's clipping region.
+BOOL RectVisible(HDC dc, const RECT* rect);
+
+COLORREF SetTextColor(HDC dc, COLORREF colour);
+COLORREF SetBkColor(HDC dc, COLORREF colour);
+constexpr int16_t TRANSPARENT = 1;
+constexpr int16_t OPAQUE = 2;
+int16_t SetBkMode(HDC dc, int16_t mode);
+
+// ---- Printer device contexts -----------------------------------------------------------
+// driver "CUPS": device names a CUPS queue. driver "FILE": port is the output path.
+HDC CreateDC(const char* driver, const char* device, const char* port, const void* initData);
+BOOL DeleteDC(HDC dc);
+
+constexpr int16_t HORZRES = 8;
+constexpr int16_t VERTRES = 10;
+constexpr int16_t LOGPIXELSX = 88;
+constexpr int16_t LOGPIXELSY = 90;
+int16_t GetDeviceCaps(HDC dc, int16_t index);
+
+constexpr int16_t MM_TEXT = 1;
+constexpr int16_t MM_ANISOTROPIC = 8;
+int16_t SetMapMode(HDC dc, int16_t mode);
+DWORD SetWindowExt(HDC dc, int16_t x, int16_t y);
+DWORD SetViewportExt(HDC dc, int16_t x, int16_t y);
+
+constexpr int16_t ABORTDOC = 2;
+constexpr int16_t SETABORTPROC = 9;
+constexpr int16_t STARTDOC = 10;
+constexpr int16_t ENDDOC = 11;
+// SETABORTPROC takes the ABORTPROC as input; STARTDOC the job name. Returns > 0 on
+// success, 0 or below on failure.
+int16_t Escape(HDC dc, int16_t escape, int16_t count, const void* input, void* output);

@@ -1,0 +1,27 @@
+// Local memory blocks, the system settings and procedure instances.
+#pragma once
+
+#include "platform/types.h"
+
+constexpr UINT LMEM_FIXED = 0x0000;
+constexpr UINT LMEM_MOVEABLE = 0x0002;
+constexpr UINT LMEM_ZEROINIT = 0x0040;
+
+// A block or none. The block keeps its place while locked; locks nest.
+HLOCAL LocalAlloc(UINT flags, UINT bytes);
+void* LocalLock(HLOCAL block);
+// Returns nonzero while the block is still locked.
+BOOL LocalUnlock(HLOCAL block);
+// Returns none on success, the block itself when it could not be freed.
+HLOCAL LocalFree(HLOCAL block);
+// The block's lock count (for tests and assertions).
+UINT LocalLockCount(HLOCAL block);
+
+// Section "windows", key "device" is the default printer, "name,driver,port", from
+// the system's default CUPS destination. Returns the number of characters copied.
+int16_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                         int16_t size);
+
+// On this platform an instance is the procedure's own address.
+FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE instance);
+void FreeProcInstance(FARPROC procedure);

@@ -1,0 +1,111 @@
+// Hooks for tests only: what a weaver's hands and eyes would do and see.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace testing_hooks {
+
+// ---- Running ------------------------------------------------------------------
+// The test program's start: the offscreen platform, a temporary XDG_CONFIG_HOME, the
+// application object with the program's start-up policies, the program's resources.
+void StartTestApplication(int& argc, char** argv);
+// Dispatches posted messages and paints and processes Qt events until nothing is left.
+void PumpUntilIdle();
+// Runs TranslateMDISysAccel, TranslateAccelerator(frame, table), TranslateMessage and
+// DispatchMessage over the queue until it is idle, as the program's loop does.
+void PumpProgramLoopUntilIdle(HWND client, HWND frame, HACCEL table);
+// Sets the exit code of the last WM_QUIT seen and clears it; -1 when none came.
+int TakeQuitCode();
+
+// ---- Seeing --------------------------------------------------------------------
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> rgb;  // 0xRRGGBB, row by row
+    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
+// The window's backing image (its client area) as plain pixels.
+Pixels WindowPixels(HWND window);
+// The update region as rectangles (empty when nothing is invalid), and its erase flag.
+std::vector<RECT> UpdateRegion(HWND window);
+bool UpdateRegionErases(HWND window);
+std::string WindowTitle(HWND window);
+// Outer size of a window (frame included), as the windowing system sees it.
+void WindowOuterSize(HWND window, int* width, int* height);
+// The cursor last set with SetCursor.
+HCURSOR CurrentCursor();
+// Number of brushes and fonts alive (created and not deleted).
+int LiveGdiObjects();
+
+// ---- Hands ----------------------------------------------------------------------
+// Through Qt's real event path on the window's QWindow, so modality applies.
+// keys: MK_CONTROL and/or MK_SHIFT.
+void MouseDown(HWND window, int x, int y, uint16_t keys = 0);
+void MouseUp(HWND window, int x, int y, uint16_t keys = 0);
+void Click(HWND window, int x, int y, uint16_t keys = 0);
+// A Qt key (Qt::Key value) with Qt keyboard modifiers, into the window that has focus
+// in the given window's top-level window.
+void KeyClick(HWND window, int qtKey, int qtModifiers = 0);
+// Triggers the menu item with this command id in the window's menu bar, after the
+// popup's aboutToShow, as a weaver's click would.
+bool ChooseMenuItem(HWND frame, uint16_t id);
+// Text, grey and check state of a menu item by command, as the menu bar shows it.
+struct MenuItemView {
+    bool found = false;
+    std::string text;
+    bool enabled = false;
+    bool checked = false;
+};
+MenuItemView MenuItem(HWND frame, uint16_t id);
+// The texts of one popup of the menu bar, "-" for a separator, "> text" for a nested
+// popup, as shown.
+std::vector<std::string> MenuPopupTexts(HWND frame, int position);
+
+// ---- Dialogs and message boxes ---------------------------------------------------------
+enum class DialogKind { MessageBox, OpenFile, SaveFile, ChooseColour, Printing };
+struct DialogAnswer {
+    DialogKind kind = DialogKind::MessageBox;
+    int16_t result = 0;       // message box: IDOK, IDYES, ...; others: nonzero = OK
+    std::string path;         // file dialogs
+    bool readOnly = false;    // the Open dialog's "Read only" box
+    uint32_t colour = 0;      // ChooseColor: the chosen COLORREF
+};
+// Answers are taken first in, first out by the next boxes and dialogs; a box whose kind
+// does not match the next answer fails the test loudly.
+void ScriptAnswer(const DialogAnswer& answer);
+void AnswerMessageBox(int16_t result);
+void AnswerOpenFile(const std::string& path, bool readOnly = false);
+void AnswerSaveFile(const std::string& path);
+void CancelFileDialog(DialogKind kind);
+void AnswerColour(uint32_t colour);
+void CancelColour();
+size_t PendingAnswers();
+void ClearAnswers();
+
+struct DialogRecord {
+    DialogKind kind;
+    HWND owner;
+    std::string text;     // message box text; file dialog initial file name
+    std::string caption;  // caption or dialog title
+    uint32_t style = 0;   // message box style; file dialog flags; colour dialog flags
+    uint32_t colour = 0;  // ChooseColor: the initial colour
+};
+const std::vector<DialogRecord>& DialogsShown();
+void ClearDialogRecords();
+// A dialog left open longer than this is named on stderr and closed (0 switches off).
+void SetDialogWatchdog(int milliseconds);
+
+// ---- Settings and faults ---------------------------------------------------------------
+void SetTickCount(uint32_t ticks);  // GetTickCount returns this until UseRealTickCount
+void UseRealTickCount();
+void FailNextLocalAlloc();
+void SetProfileString(const std::string& section, const std::string& key, const std::string& value);
+void ClearProfileStrings();
+// Printable width in device pixels of printer DCs made from now on (0: the real one).
+void SetPrinterWidth(int pixels);
+
+}  // namespace testing_hooks

@@ -1,0 +1,6 @@
+#include "shell/globals.h"
+
+HINSTANCE appInstance;
+char appTitle[APP_TITLE_SIZE] = "Loomwright";
+HWND frameWindow;
+HWND clientWindow;

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs that is not installed yet.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ qt6-base-dev libgtest-dev libbenchmark-dev libcups2-dev
+  # fuzzing and sanitizers
+  clang libclang-rt-14-dev
+  # the labels' font
+  fonts-dejavu-core
+  # end-to-end tests under X
+  xvfb xdotool x11-utils imagemagick
+  # printing checks
+  cups printer-driver-cups-pdf poppler-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
