@@ -1,0 +1,57 @@
+# Shared steps of the end-to-end tests: an Xvfb display, the real program, xdotool
+# clicks in a draft's client coordinates, and screenshots read as plain pixels.
+# Sourced by the tests; $program is the loomwright binary, $scratch a scratch folder.
+
+e2e_start_display() {
+    command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null || {
+        echo "Xvfb, xdotool or ImageMagick missing: skipped"; exit 77; }
+    mkdir -p "$scratch"
+    export XDG_CONFIG_HOME="$scratch/config" HOME="${E2E_HOME:-$HOME}"
+    mkdir -p "$XDG_CONFIG_HOME"
+    for n in $(seq 60 99); do
+        [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -noreset >/dev/null 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=":$n"
+        for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+        xdpyinfo >/dev/null 2>&1 && break
+        kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true
+    done
+    trap e2e_stop EXIT
+}
+
+e2e_stop() {
+    [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    return 0
+}
+
+# Starts the program in the given folder and waits for its frame; sets $frame.
+e2e_start_program() {
+    (cd "${1:-$scratch}" && exec "$program") &
+    program_pid=$!
+    frame=""
+    for _ in $(seq 100); do
+        frame=$(xdotool search --name '^Loomwright' 2>/dev/null | head -n1) && [ -n "$frame" ] && break
+        sleep 0.1
+    done
+    [ -n "$frame" ] || { echo "the frame window did not appear"; exit 1; }
+    xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
+    sleep 0.5
+}
+
+e2e_screenshot() { import -display "$DISPLAY" -window root "$1"; }
+
+# Finds a draft's client origin on screen from its current-colour box (filled with the
+# current colour at client x 563..594, y 22..114) and a colour: prints "x y".
+e2e_find_draft() {
+    python3 "$(dirname "${BASH_SOURCE[0]}")/pixels.py" find-draft "$1" "$2"
+}
+
+# Clicks at client coordinates of the draft whose client origin is ox oy.
+e2e_click() {  # ox oy x y [ctrl]
+    local sx=$(( $1 + $3 )) sy=$(( $2 + $4 ))
+    xdotool mousemove "$sx" "$sy"
+    if [ "${5:-}" = ctrl ]; then xdotool keydown ctrl click 1 keyup ctrl; else xdotool click 1; fi
+    sleep 0.15
+}
