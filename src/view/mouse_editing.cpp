@@ -1,0 +1,174 @@
+// Designing a draft with the mouse: threading, pedalling, tie-up, colours and the
+// colour marker.
+#include "view/mouse_editing.h"
+
+#include "model/drawdown.h"
+#include "platform/commdlg.h"
+#include "platform/user.h"
+#include "shell/globals.h"
+#include "view/layout.h"
+#include "view/painting.h"
+
+COLORREF customColours[16];
+
+// Filled in before every use; kept for the life of the program.
+static CHOOSECOLOR colourDialog;
+
+static const char GAP_WARNING[] =
+    "You cannot leave a gap in the pedalling sequence\n"
+    "Enter pedalling from the BOTTOM of the loom, and work your way upwards, leaving no gaps";
+
+// Repaints a cell's inside only, so that its outline is not redrawn.
+static void InvalidateCell(HWND window, const RECT* cell)
+{
+    RECT inner = *cell;
+    InflateRect(&inner, -1, -1);
+    InvalidateRect(window, &inner, FALSE);
+}
+
+static void ClickThreading(HWND window, WeavingData* data, int h, int r, bool control)
+{
+    int16_t old = data->shaft[h];
+    if (control) {
+        data->shaft[h] = -1;
+    } else {
+        data->shaft[h] = static_cast<int16_t>(r);
+        data->threadColour[h] = data->currentColour;
+    }
+    if (data->autoRedraw)
+        CalculatePattern(window, data);
+    if (old != -1)
+        InvalidateCell(window, &threadingCells[h * SHAFTS + old]);
+    if (data->shaft[h] != -1)
+        InvalidateCell(window, &threadingCells[h * SHAFTS + data->shaft[h]]);
+}
+
+// Pedalling runs from the bottom row upwards without gaps: a row may be set only on
+// top of a set row, and cleared only from under an empty one.
+static void ClickPedalling(HWND window, WeavingData* data, int p, int r, bool control)
+{
+    int16_t oldPedal = data->pedal[r];
+    int16_t oldColour = data->rowColour[r];
+    if (control) {
+        if (r == 0 || data->pedal[r - 1] == -1)
+            data->pedal[r] = -1;
+        else
+            MessageBox(frameWindow, GAP_WARNING, appTitle, MB_ICONWARNING | MB_OK);
+    } else {
+        if (r < ROWS - 1 && data->pedal[r + 1] == -1) {
+            MessageBox(frameWindow, GAP_WARNING, appTitle, MB_ICONWARNING | MB_OK);
+        } else {
+            data->pedal[r] = static_cast<int16_t>(p);
+            data->rowColour[r] = data->currentColour;
+        }
+    }
+    if (data->pedal[r] == oldPedal && data->rowColour[r] == oldColour)
+        return;
+    if (data->autoRedraw)
+        CalculatePattern(window, data);
+    if (oldPedal != -1)
+        InvalidateCell(window, &pedallingCells[oldPedal * ROWS + r]);
+    if (data->pedal[r] != -1)
+        InvalidateCell(window, &pedallingCells[data->pedal[r] * ROWS + r]);
+}
+
+static void ClickTieUp(HWND window, WeavingData* data, int p, int s)
+{
+    data->connected[p][s] = data->connected[p][s] ? 0 : 1;
+    if (data->autoRedraw)
+        CalculatePattern(window, data);
+    InvalidateCell(window, &tieUpCells[p * SHAFTS + s]);
+}
+
+static void ClickColourBox(HWND window, WeavingData* data, int i, bool control)
+{
+    if (control) {
+        colourDialog.lStructSize = 32;
+        colourDialog.hwndOwner = window;
+        colourDialog.hInstance = nullptr;
+        colourDialog.rgbResult = RGB(data->palette[i][0], data->palette[i][1], data->palette[i][2]);
+        colourDialog.lpCustColors = customColours;
+        colourDialog.Flags = CC_RGBINIT | CC_FULLOPEN;
+        colourDialog.lCustData = 0;
+        colourDialog.lpfnHook = nullptr;
+        colourDialog.lpTemplateName = nullptr;
+        if (!ChooseColor(&colourDialog))
+            return;
+        data->palette[i][0] = GetRValue(colourDialog.rgbResult);
+        data->palette[i][1] = GetGValue(colourDialog.rgbResult);
+        data->palette[i][2] = GetBValue(colourDialog.rgbResult);
+    }
+    data->currentColour = static_cast<int16_t>(i);
+    InvalidateRect(window, nullptr, FALSE);
+    data->changed = 1;
+}
+
+void ShowColourMarker(HWND window, WeavingData* data, int16_t colour)
+{
+    if (colour < 0 || colour >= SWATCHES)
+        return;
+    HDC dc = GetDC(window);
+    const RECT& box = colourBoxes[colour];
+    SetRect(&data->markerRect, box.right + 5, box.top + 12, box.right + 15, box.top + 17);
+    SelectColour(data, dc, COLOUR_BLACK);
+    FillCell(dc, &data->markerRect);
+    data->markerShown = 1;
+    ReleaseDC(window, dc);
+}
+
+void DraftButtonDown(HWND window, int16_t x, int16_t y, WPARAM keyFlags)
+{
+    WeavingData* data = LockDraft(window);
+    POINT point = {x, y};
+    bool control = (keyFlags & MK_CONTROL) != 0;
+
+    // First hit wins, so a point on a shared edge belongs to the lower index.
+    for (int i = 0; i < HEDDLES * SHAFTS; i++) {
+        if (PtInRect(&threadingCells[i], point)) {
+            ClickThreading(window, data, i / SHAFTS, i % SHAFTS, control);
+            UnlockDraft(window);
+            return;
+        }
+    }
+    for (int i = 0; i < PEDALS * ROWS; i++) {
+        if (PtInRect(&pedallingCells[i], point)) {
+            ClickPedalling(window, data, i / ROWS, i % ROWS, control);
+            UnlockDraft(window);
+            return;
+        }
+    }
+    for (int i = 0; i < PEDALS * SHAFTS; i++) {
+        if (PtInRect(&tieUpCells[i], point)) {
+            ClickTieUp(window, data, i / SHAFTS, i % SHAFTS);
+            UnlockDraft(window);
+            return;
+        }
+    }
+    for (int i = 0; i < SWATCHES; i++) {
+        if (PtInRect(&colourBoxes[i], point)) {
+            ClickColourBox(window, data, i, control);
+            UnlockDraft(window);
+            return;
+        }
+    }
+    for (int i = 0; i < HEDDLES * ROWS; i++) {
+        if (PtInRect(&patternCells[i], point)) {
+            ShowColourMarker(window, data, data->pattern[i / ROWS][i % ROWS]);
+            UnlockDraft(window);
+            return;
+        }
+    }
+    if (PtInRect(&currentColourBox, point))
+        ShowColourMarker(window, data, data->currentColour);
+    UnlockDraft(window);
+}
+
+void DraftButtonUp(HWND window)
+{
+    WeavingData* data = LockDraft(window);
+    if (data->markerShown) {
+        InvalidateRect(window, &data->markerRect, TRUE);
+        data->markerShown = 0;
+    }
+    UnlockDraft(window);
+}

@@ -1,0 +1,216 @@
+// Drawing a draft on the screen or on a printer, with a one-brush cache.
+#include "view/painting.h"
+
+#include "platform/gdi.h"
+#include "platform/user.h"
+#include "view/layout.h"
+
+HBRUSH cachedBrush;
+int16_t cachedColour;
+HGDIOBJ savedBrush;
+int16_t ditherColours;
+uint32_t paintStartTicks;
+int16_t busyCursorShown;
+
+// 45 coarse ticks of 16 ms: a paint longer than 720 ms shows the hourglass.
+constexpr uint32_t BUSY_TICKS = 45;
+
+void SelectColour(const WeavingData* data, HDC dc, int16_t colour)
+{
+    // Indices outside the palette never reach here from a valid record; should one
+    // come, it is painted as an empty cell rather than read outside the palette.
+    if (colour < 0 || colour >= PALETTE_SIZE)
+        colour = COLOUR_EMPTY;
+    if (cachedBrush && colour == cachedColour)
+        return;
+    if (cachedBrush) {
+        SelectObject(dc, savedBrush);
+        DeleteObject(cachedBrush);
+        cachedBrush = nullptr;
+    }
+    int red = data->palette[colour][0] & 0xFF;
+    int green = data->palette[colour][1] & 0xFF;
+    int blue = data->palette[colour][2] & 0xFF;
+    COLORREF rgb = ditherColours ? RGB(red, green, blue) : PALETTERGB(red, green, blue);
+    cachedBrush = CreateSolidBrush(rgb);
+    // A brush that could not be made draws nothing and is asked for again next time.
+    if (cachedBrush)
+        savedBrush = SelectObject(dc, cachedBrush);
+    cachedColour = colour;
+}
+
+void FrameCell(HDC dc, const RECT* rect)
+{
+    if (cachedBrush)
+        FrameRect(dc, rect, cachedBrush);
+}
+
+void FillCell(HDC dc, const RECT* rect)
+{
+    if (!cachedBrush)
+        return;
+    RECT inner = *rect;
+    InflateRect(&inner, -1, -1);
+    FillRect(dc, &inner, cachedBrush);
+}
+
+uint32_t CoarseTickCount() { return static_cast<uint32_t>(GetTickCount()) >> 4; }
+
+void UpdateBusyCursor()
+{
+    if (busyCursorShown)
+        return;
+    if (CoarseTickCount() > paintStartTicks + BUSY_TICKS) {
+        SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        busyCursorShown = 1;
+    }
+}
+
+void ShowArrowCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
+
+// Fills a grid cell inside its outline with a ring of background: shrunk here once and
+// once more by FillCell.
+static void FillGridCell(HDC dc, const RECT* cell)
+{
+    RECT inner = *cell;
+    InflateRect(&inner, -1, -1);
+    FillCell(dc, &inner);
+}
+
+void PaintThreading(const WeavingData* data, HDC dc)
+{
+    UpdateBusyCursor();
+    SelectColour(data, dc, COLOUR_GRID);
+    for (const RECT& cell : threadingCells)
+        FrameCell(dc, &cell);
+    for (int h = 0; h < HEDDLES; h++) {
+        for (int r = 0; r < SHAFTS; r++) {
+            int16_t colour = data->shaft[h] == r ? data->threadColour[h] : COLOUR_EMPTY;
+            SelectColour(data, dc, colour);
+            FillGridCell(dc, &threadingCells[h * SHAFTS + r]);
+        }
+    }
+}
+
+void PaintTieUp(const WeavingData* data, HDC dc)
+{
+    UpdateBusyCursor();
+    SelectColour(data, dc, COLOUR_GRID);
+    for (const RECT& cell : tieUpCells)
+        FrameCell(dc, &cell);
+    for (int i = 0; i < PEDALS * SHAFTS; i++) {
+        int16_t colour = data->connected[i / SHAFTS][i % SHAFTS] ? COLOUR_BLACK : COLOUR_EMPTY;
+        SelectColour(data, dc, colour);
+        FillGridCell(dc, &tieUpCells[i]);
+    }
+}
+
+void PaintPedalling(const WeavingData* data, HDC dc)
+{
+    UpdateBusyCursor();
+    SelectColour(data, dc, COLOUR_GRID);
+    for (const RECT& cell : pedallingCells)
+        FrameCell(dc, &cell);
+    for (int p = 0; p < PEDALS; p++) {
+        for (int r = 0; r < ROWS; r++) {
+            int16_t colour = data->pedal[r] == p ? data->rowColour[r] : COLOUR_EMPTY;
+            SelectColour(data, dc, colour);
+            FillGridCell(dc, &pedallingCells[p * ROWS + r]);
+        }
+    }
+}
+
+void PaintPattern(const WeavingData* data, HDC dc)
+{
+    SelectColour(data, dc, COLOUR_GRID);
+    FrameCell(dc, &patternArea);
+    // One pass per colour, so each colour's brush is made once per paint.
+    for (int16_t colour = PALETTE_SIZE - 1; colour >= 0; colour--) {
+        SelectColour(data, dc, colour);
+        UpdateBusyCursor();
+        for (int i = 0; i < HEDDLES * ROWS; i++) {
+            if (data->pattern[i / ROWS][i % ROWS] == colour)
+                FillCell(dc, &patternCells[i]);
+        }
+    }
+    SelectColour(data, dc, COLOUR_GRID);
+}
+
+void PaintColours(const WeavingData* data, HDC dc)
+{
+    SelectColour(data, dc, COLOUR_GRID);
+    FrameCell(dc, &currentColourBox);
+    SelectColour(data, dc, data->currentColour);
+    FillGridCell(dc, &currentColourBox);
+    for (int16_t i = 0; i < SWATCHES; i++) {
+        SelectColour(data, dc, COLOUR_GRID);
+        FrameCell(dc, &colourBoxes[i]);
+        SelectColour(data, dc, i);
+        FillGridCell(dc, &colourBoxes[i]);
+    }
+}
+
+void PaintLabels(HDC dc)
+{
+    RECT rect;
+    SetRect(&rect, threadingArea.left, threadingArea.top - 20, threadingArea.right, threadingArea.top - 2);
+    DrawText(dc, "Threading", -1, &rect, DT_SINGLELINE | DT_BOTTOM);
+    SetRect(&rect, tieUpArea.left, tieUpArea.top - 20, tieUpArea.right, tieUpArea.top - 2);
+    DrawText(dc, "Tie-up", -1, &rect, DT_SINGLELINE | DT_BOTTOM);
+    SetRect(&rect, pedallingArea.left, pedallingArea.bottom + 2, pedallingArea.right, pedallingArea.bottom + 20);
+    DrawText(dc, "Pedalling", -1, &rect, DT_SINGLELINE);
+    SetRect(&rect, patternArea.left, patternArea.bottom + 2, patternArea.right, patternArea.bottom + 100);
+    DrawText(dc, "Resulting pattern", -1, &rect, DT_SINGLELINE);
+    SetRect(&rect, coloursArea.left - 50, coloursArea.bottom + 2, coloursArea.right, coloursArea.bottom + 20);
+    DrawText(dc, "Colours", -1, &rect, DT_SINGLELINE | DT_RIGHT);
+}
+
+void PaintDraft(const WeavingData* data, HDC dc)
+{
+    paintStartTicks = CoarseTickCount();
+    busyCursorShown = 0;
+    if (RectVisible(dc, &coloursArea) || RectVisible(dc, &currentColourBox))
+        PaintColours(data, dc);
+    if (RectVisible(dc, &tieUpArea))
+        PaintTieUp(data, dc);
+    if (RectVisible(dc, &threadingArea))
+        PaintThreading(data, dc);
+    if (RectVisible(dc, &pedallingArea))
+        PaintPedalling(data, dc);
+    if (RectVisible(dc, &patternArea))
+        PaintPattern(data, dc);
+    if (data->labelParts)
+        PaintLabels(dc);
+    ShowArrowCursor();
+}
+
+void PaintDraftWindow(HWND window, const WeavingData* data)
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    PaintDraft(data, dc);
+    EndPaint(window, &paint);
+}
+
+void ToggleLabelParts(HWND window)
+{
+    WeavingData* data = LockDraft(window);
+    data->labelParts = data->labelParts ? 0 : 1;
+    // Only the label space is left to paint: it is erased and the labels drawn if on.
+    InvalidateRect(window, nullptr, TRUE);
+    ValidateRect(window, &threadingArea);
+    ValidateRect(window, &tieUpArea);
+    ValidateRect(window, &patternArea);
+    ValidateRect(window, &pedallingArea);
+    ValidateRect(window, &coloursArea);
+    ValidateRect(window, &currentColourBox);
+    UnlockDraft(window);
+}
+
+void ToggleDitherColours(HWND window)
+{
+    LockDraft(window);
+    ditherColours = ditherColours ? 0 : 1;
+    InvalidateRect(window, nullptr, TRUE);
+    UnlockDraft(window);
+}
