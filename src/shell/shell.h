@@ -11,3 +11,14 @@ void RouteFrameCommand(HWND frame, WPARAM wParam, LPARAM lParam);
 void RouteDraftCommand(HWND window, WPARAM wParam, LPARAM lParam);
 void InitMenuForActiveDraft(HMENU menu);
 void UpdateMenuState(const WeavingData* data, HMENU menu);
+
+// Start-up up to the message loop: globals, window classes (when there is no previous
+// instance), accelerators, layout, frame, MDI client and the first untitled draft.
+// False, with no draft window made, when a class or the frame could not be made.
+bool StartProgram(HINSTANCE instance, HINSTANCE previousInstance, int16_t showCommand);
+// The message loop; returns the exit code carried by WM_QUIT.
+int16_t RunMessageLoop();
+
+// The help box of a help command (15 to 19, 106 to 108), and the About box.
+void ShowHelpText(UINT command);
+void ShowAboutBox();

@@ -1,0 +1,141 @@
+// Opening, saving, reverting and closing drafts, and the question before changes go.
+#include "file/file_commands.h"
+
+#include <cstdio>
+
+#include "file/pattern_file.h"
+#include "platform/user.h"
+#include "shell/draft_windows.h"
+#include "shell/globals.h"
+
+namespace {
+
+// Pairs of description and pattern, each terminated, the list ended by an empty string.
+const char FILE_FILTER[] = "Weaving Files (*.LMW)\0*.lmw\0All Files (*.*)\0*.*\0";
+
+void CopyFileName(char* target, const char* source)
+{
+    std::snprintf(target, FILE_NAME_SIZE, "%s", source);
+}
+
+}  // namespace
+
+void InitFileDialog(HWND owner, OPENFILENAME* settings)
+{
+    *settings = OPENFILENAME{};
+    settings->lStructSize = sizeof *settings;
+    settings->hwndOwner = owner;
+    settings->hInstance = nullptr;
+    settings->lpstrFilter = FILE_FILTER;
+    settings->lpstrCustomFilter = nullptr;
+    settings->nMaxCustFilter = 0;
+    settings->nFilterIndex = 0;
+    settings->nMaxFile = FILE_NAME_SIZE;
+    settings->lpstrFileTitle = nullptr;
+    settings->nMaxFileTitle = 512;
+    settings->lpstrInitialDir = nullptr;
+    settings->nFileOffset = 0;
+    settings->nFileExtension = 0;
+    settings->lpstrDefExt = "lmw";
+    settings->lCustData = 0;
+    settings->lpfnHook = nullptr;
+    settings->lpTemplateName = nullptr;
+}
+
+void OpenDraftFile()
+{
+    char path[FILE_NAME_SIZE] = "*.lmw";
+    OPENFILENAME settings;
+    InitFileDialog(frameWindow, &settings);
+    settings.lpstrFile = path;
+    settings.lpstrTitle = "File to Open";
+    settings.Flags = OFN_FILEMUSTEXIST;
+    if (!GetOpenFileName(&settings)) return;
+
+    HWND window = CreateDraftWindow();
+    if (!window) return;
+    WeavingData* data = LockDraft(window);
+    CopyFileName(data->fileName, path);
+    // A draft opened read-only has no file to save to: Save asks for a name.
+    data->haveFileName = (settings.Flags & OFN_READONLY) ? 0 : 1;
+    bool read = ReadPatternFile(window, data);
+    UnlockDraft(window);
+    // The weaver has been told why; a window with no draft in it would only mislead.
+    if (!read) DestroyDraftWindow(window);
+}
+
+int16_t SaveDraft(HWND window, WeavingData* data, int16_t haveName)
+{
+    char previousName[FILE_NAME_SIZE];
+    CopyFileName(previousName, data->fileName);
+    if (!haveName) {
+        if (!data->haveFileName) CopyFileName(data->fileName, "Untitled");
+        OPENFILENAME settings;
+        InitFileDialog(frameWindow, &settings);
+        settings.lpstrFile = data->fileName;  // the dialog writes the chosen path here
+        settings.lpstrTitle = "Save Weaving file as";
+        settings.Flags = OFN_OVERWRITEPROMPT;
+        if (!GetSaveFileName(&settings)) return 0;
+    }
+    if (!WritePatternFile(window, data)) {
+        // Nothing was written: the draft keeps the name of the file that holds it.
+        CopyFileName(data->fileName, previousName);
+        return 0;
+    }
+    return 1;
+}
+
+void SaveCommand(HWND window)
+{
+    WeavingData* data = LockDraft(window);
+    SaveDraft(window, data, data->haveFileName);
+    UnlockDraft(window);
+}
+
+void SaveAsCommand(HWND window)
+{
+    WeavingData* data = LockDraft(window);
+    SaveDraft(window, data, 0);
+    UnlockDraft(window);
+}
+
+int16_t AskToSave(HWND window, WeavingData* data, const char* verb)
+{
+    if (!data->changed) return 1;
+    if (!data->haveFileName) CopyFileName(data->fileName, "Untitled");
+
+    char question[FILE_NAME_SIZE + 64];
+    std::snprintf(question, sizeof question, "Save changes to \"%s\" before %s?", data->fileName, verb);
+    switch (MessageBox(frameWindow, question, appTitle, MB_ICONQUESTION | MB_YESNOCANCEL)) {
+        case IDYES:
+            return SaveDraft(window, data, data->haveFileName);
+        case IDNO:
+            return 1;
+        default:  // Cancel, or a box that could not be shown
+            return 0;
+    }
+}
+
+void RevertDraft(HWND window)
+{
+    WeavingData* data = LockDraft(window);
+    if (MessageBox(window, "Revert to saved version?", appTitle, MB_ICONQUESTION | MB_YESNO) == IDYES)
+        ReadPatternFile(window, data);
+    UnlockDraft(window);
+}
+
+void CloseDraftWindow(HWND window)
+{
+    WeavingData* data = LockDraft(window);
+    int16_t mayClose = AskToSave(window, data, "closing");
+    UnlockDraft(window);
+    if (mayClose) DestroyDraftWindow(window);
+}
+
+int16_t QueryCloseDraft(HWND window)
+{
+    WeavingData* data = LockDraft(window);
+    int16_t mayClose = AskToSave(window, data, "closing");
+    UnlockDraft(window);
+    return mayClose;
+}

@@ -1,0 +1,194 @@
+// Every menu command and accelerator reaches the frame: it runs the program-wide ones
+// and hands the others to the active draft. The menu's marks follow the active draft.
+#include "file/file_commands.h"
+#include "model/draft_commands.h"
+#include "model/weaving_data.h"
+#include "platform/user.h"
+#include "print/printing.h"
+#include "shell/command_ids.h"
+#include "shell/draft_windows.h"
+#include "shell/globals.h"
+#include "shell/shell.h"
+#include "view/painting.h"
+
+namespace {
+
+HWND ActiveDraft()
+{
+    return HWND(static_cast<uint16_t>(SendMessage(clientWindow, WM_MDIGETACTIVE, 0, 0)));
+}
+
+// Runs the command if it is one of the frame's own; false for every other number.
+bool RunFrameCommand(HWND frame, WPARAM command)
+{
+    switch (command) {
+        case IDM_EXIT:
+            SendMessage(frame, WM_CLOSE, 0, 0);
+            return true;
+        case IDM_HELP_GENERAL:
+        case IDM_HELP_THREADING:
+        case IDM_HELP_TIEUP:
+        case IDM_HELP_PEDALLING:
+        case IDM_HELP_COLOURS:
+        case IDM_HELP_BLANK:
+        case IDM_HELP_SAME_COLOUR:
+        case IDM_HELP_PEDAL_ERROR:
+            ShowHelpText(command);
+            return true;
+        case IDM_NEW:
+            NewDraftWindow();
+            return true;
+        case IDM_OPEN:
+            OpenDraftFile();
+            return true;
+        case IDM_ABOUT:
+            ShowAboutBox();
+            return true;
+        case IDM_CLOSE_ALL:
+            CloseAllDrafts();
+            return true;
+        case IDM_TILE:
+            SendMessage(clientWindow, WM_MDITILE, 0, 0);
+            return true;
+        case IDM_CASCADE:
+            SendMessage(clientWindow, WM_MDICASCADE, 0, 0);
+            return true;
+        case IDM_ARRANGE_ICONS:
+            SendMessage(clientWindow, WM_MDIICONARRANGE, 0, 0);
+            return true;
+        default:
+            return false;
+    }
+}
+
+UINT Greyed(bool greyed)
+{
+    return greyed ? MF_GRAYED : MF_ENABLED;
+}
+UINT Checked(bool checked)
+{
+    return checked ? MF_CHECKED : MF_UNCHECKED;
+}
+
+}  // namespace
+
+void RouteFrameCommand(HWND frame, WPARAM wParam, LPARAM lParam)
+{
+    if (RunFrameCommand(frame, wParam)) return;
+    HWND draft = ActiveDraft();
+    if (IsWindow(draft)) RouteDraftCommand(draft, wParam, lParam);
+    // The window list of the Window popup (200 and up) is served here.
+    DefFrameProc(frame, clientWindow, WM_COMMAND, wParam, lParam);
+}
+
+void RouteDraftCommand(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    switch (wParam) {
+        case IDM_SAVE:
+            SaveCommand(window);
+            break;
+        case IDM_SAVE_AS:
+            SaveAsCommand(window);
+            break;
+        case IDM_REVERT:
+            RevertDraft(window);
+            break;
+        case IDM_RESERVED:
+            break;
+        case IDM_PRINT:
+            PrintDraftWindow(window);
+            break;
+        case IDM_DUPLICATE_THREADING:
+            DuplicateThreadingRight(window);
+            break;
+        case IDM_DUPLICATE_PEDALLING:
+            DuplicatePedallingUp(window);
+            break;
+        case IDM_CLEAR_THREADING:
+            ClearThreading(window);
+            break;
+        case IDM_CLEAR_TIEUP:
+            ClearTieUp(window);
+            break;
+        case IDM_CLEAR_PEDALLING:
+            ClearPedalling(window);
+            break;
+        case IDM_AUTO_REDRAW:
+            ToggleAutomaticRedraw(window);
+            break;
+        case IDM_REDRAW_NOW:
+            RedrawNow(window);
+            break;
+        case IDM_LABEL_PARTS:
+            ToggleLabelParts(window);
+            break;
+        case IDM_CLOSE:
+            CloseDraftWindow(window);
+            break;
+        case IDM_REVERSE_SIDE:
+            ToggleReverseSide(window);
+            break;
+        case IDM_DITHER:
+            ToggleDitherColours(window);
+            break;
+        default:
+            DefMDIChildProc(window, WM_COMMAND, wParam, lParam);
+            break;
+    }
+}
+
+void InitMenuForActiveDraft(HMENU menu)
+{
+    HWND draft = ActiveDraft();
+    if (IsWindow(draft)) {
+        const WeavingData* data = LockDraft(draft);
+        UpdateMenuState(data, menu);
+        UnlockDraft(draft);
+    } else {
+        UpdateMenuState(nullptr, menu);
+    }
+}
+
+void UpdateMenuState(const WeavingData* data, HMENU menu)
+{
+    static constexpr UINT EDIT_ITEMS[] = {IDM_UNDO, IDM_CUT, IDM_COPY, IDM_PASTE};
+    for (UINT item : EDIT_ITEMS) EnableMenuItem(menu, item, MF_BYCOMMAND | MF_GRAYED);
+    EnableMenuItem(menu, IDM_NEW, MF_BYCOMMAND | MF_ENABLED);
+    EnableMenuItem(menu, IDM_OPEN, MF_BYCOMMAND | MF_ENABLED);
+
+    // Items that need a draft; the marks that follow it are set only when there is one,
+    // so with no draft they keep what they showed last.
+    static constexpr UINT DRAFT_ITEMS[] = {
+        IDM_CLOSE,
+        IDM_SAVE_AS,
+        IDM_PRINT,
+        IDM_DUPLICATE_THREADING,
+        IDM_DUPLICATE_PEDALLING,
+        IDM_CLEAR_THREADING,
+        IDM_CLEAR_TIEUP,
+        IDM_CLEAR_PEDALLING,
+        IDM_REDRAW_NOW,
+        IDM_AUTO_REDRAW,
+        IDM_REVERSE_SIDE,
+        IDM_LABEL_PARTS,
+        IDM_DITHER,
+        IDM_ARRANGE_ICONS,
+        IDM_CASCADE,
+        IDM_TILE,
+        IDM_CLOSE_ALL,
+    };
+    for (UINT item : DRAFT_ITEMS) EnableMenuItem(menu, item, MF_BYCOMMAND | Greyed(data == nullptr));
+
+    if (!data) {
+        EnableMenuItem(menu, IDM_SAVE, MF_BYCOMMAND | MF_GRAYED);
+        EnableMenuItem(menu, IDM_REVERT, MF_BYCOMMAND | MF_GRAYED);
+        return;
+    }
+    // An untitled draft can always be saved; a saved one only when it has changes.
+    EnableMenuItem(menu, IDM_SAVE, MF_BYCOMMAND | Greyed(!data->changed && data->haveFileName));
+    EnableMenuItem(menu, IDM_REVERT, MF_BYCOMMAND | Greyed(!(data->haveFileName && data->changed)));
+    CheckMenuItem(menu, IDM_AUTO_REDRAW, MF_BYCOMMAND | Checked(data->autoRedraw != 0));
+    CheckMenuItem(menu, IDM_REVERSE_SIDE, MF_BYCOMMAND | Checked(data->inverse != 0));
+    CheckMenuItem(menu, IDM_LABEL_PARTS, MF_BYCOMMAND | Checked(data->labelParts != 0));
+    CheckMenuItem(menu, IDM_DITHER, MF_BYCOMMAND | Checked(ditherColours != 0));
+}

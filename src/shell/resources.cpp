@@ -1,0 +1,151 @@
+// The program's resources: the frame's menu, the accelerator table, the printing
+// dialog and the program icon.
+#include "platform/resources.h"
+
+#include "platform/user.h"
+#include "shell/command_ids.h"
+
+namespace {
+
+constexpr MENUITEMTEMPLATE SEPARATOR = {MF_SEPARATOR, 0, nullptr};
+
+// Each popup's last item carries MF_END, and so does the last popup of the bar.
+const MENUITEMTEMPLATE frameMenu[] = {
+    {MF_POPUP, 0, "&File"},
+    {0, IDM_NEW, "&New\tCtrl+N"},
+    {0, IDM_OPEN, "&Open...\tCtrl+O"},
+    {0, IDM_CLOSE, "&Close\tCtrl+W"},
+    SEPARATOR,
+    {0, IDM_SAVE, "&Save\tCtrl+S"},
+    {0, IDM_SAVE_AS, "Save &as..."},
+    {0, IDM_REVERT, "Re&vert to Saved"},
+    SEPARATOR,
+    {0, IDM_PRINT, "&Print...\tCtrl+P"},
+    SEPARATOR,
+    {MF_END, IDM_EXIT, "E&xit\tCtrl+Q"},
+
+    {MF_POPUP, 0, "&Edit"},
+    {0, IDM_UNDO, "&Undo\tCtrl+Z"},
+    {0, IDM_CUT, "&Cut\tCtrl+X"},
+    {0, IDM_COPY, "&Copy\tCtrl+C"},
+    {MF_END, IDM_PASTE, "&Paste\tCtrl+V"},
+
+    {MF_POPUP, 0, "&Options"},
+    {0, IDM_REVERSE_SIDE, "&Show reverse side\tCtrl+I"},
+    SEPARATOR,
+    {0, IDM_DUPLICATE_THREADING, "Duplicate threading &right\tCtrl+R"},
+    {0, IDM_DUPLICATE_PEDALLING, "Duplicate pedalling &up\tCtrl+U"},
+    SEPARATOR,
+    {0, IDM_CLEAR_THREADING, "Clear &threading"},
+    {0, IDM_CLEAR_TIEUP, "Clear t&ie-up"},
+    {0, IDM_CLEAR_PEDALLING, "Clear &pedalling"},
+    SEPARATOR,
+    {0, IDM_AUTO_REDRAW, "&Automatic redraw\tCtrl+D"},
+    {0, IDM_REDRAW_NOW, "Redraw &now\tCtrl+="},
+    {0, IDM_LABEL_PARTS, "&Label Parts\tCtrl+L"},
+    SEPARATOR,
+    {MF_END, IDM_DITHER, "&Dither colours"},
+
+    // Popup 3: the MDI client adds the list of open drafts after its items.
+    {MF_POPUP, 0, "&Window"},
+    {0, IDM_TILE, "&Tile"},
+    {0, IDM_CASCADE, "&Cascade"},
+    {0, IDM_ARRANGE_ICONS, "Arrange &icons"},
+    SEPARATOR,
+    {MF_END, IDM_CLOSE_ALL, "Close a&ll"},
+
+    {MF_POPUP | MF_END, 0, "&Help"},
+    {0, IDM_HELP_GENERAL, "&General hints"},
+    {0, IDM_HELP_THREADING, "Entering th&reading"},
+    {0, IDM_HELP_TIEUP, "Entering &tie-up"},
+    {0, IDM_HELP_PEDALLING, "Entering p&edalling"},
+    {0, IDM_HELP_COLOURS, "Changing &colours"},
+    {MF_POPUP, 0, "&Problem Solving"},
+    {0, IDM_HELP_BLANK, "Calculated pattern is &blank"},
+    {0, IDM_HELP_SAME_COLOUR, "Calculated pattern is all same &colour"},
+    {MF_END, IDM_HELP_PEDAL_ERROR, "Error message when entering &pedalling"},
+    SEPARATOR,
+    {MF_END, IDM_ABOUT, "&About Loomwright"},
+};
+
+// Character entries match the control characters that Ctrl with a letter gives (Tab
+// gives 9 as well); the last entry is Ctrl with the = / + key.
+const ACCEL frameAccelerators[] = {
+    {FNOINVERT, 4, IDM_AUTO_REDRAW},  {FNOINVERT, 9, IDM_REVERSE_SIDE},
+    {FNOINVERT, 12, IDM_LABEL_PARTS}, {FNOINVERT, 14, IDM_NEW},
+    {FNOINVERT, 15, IDM_OPEN},        {FNOINVERT, 16, IDM_PRINT},
+    {FNOINVERT, 17, IDM_EXIT},        {FNOINVERT, 18, IDM_DUPLICATE_THREADING},
+    {FNOINVERT, 19, IDM_SAVE},        {FNOINVERT, 21, IDM_DUPLICATE_PEDALLING},
+    {FNOINVERT, 23, IDM_CLOSE},       {FVIRTKEY | FCONTROL | FNOINVERT, 187, IDM_REDRAW_NOW},
+};
+
+const DLGITEMTEMPLATE printingDialogItems[] = {
+    {"BUTTON", "Cancel", IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 61, 41, 50, 14},
+    {"STATIC", "Now printing...", -1, SS_LEFT | WS_CHILD | WS_VISIBLE | WS_GROUP, 15, 15, 151, 8},
+};
+
+const DLGTEMPLATE printingDialog = {
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    0,
+    0,
+    185,
+    60,
+    "Printing in progress",
+    8,
+    "MS Sans Serif",
+    printingDialogItems,
+    static_cast<int16_t>(sizeof printingDialogItems / sizeof printingDialogItems[0]),
+};
+
+// A piece of 2/2 twill: blue warp and gold weft floats, each float lit along one edge,
+// inside a navy and grey border.
+const ICONTEMPLATE programIcon = {
+    {
+        RGB(0, 0, 0),        // 0 black
+        RGB(0, 0, 128),      // 1 navy: outer border
+        RGB(0, 64, 192),     // 2 warp blue
+        RGB(192, 144, 0),    // 3 weft gold
+        RGB(255, 208, 64),   // 4 lit weft
+        RGB(96, 160, 255),   // 5 lit warp
+        RGB(255, 255, 255),  // 6 white
+        RGB(128, 128, 128),  // 7 grey: inner border
+        RGB(128, 0, 0),
+        RGB(0, 128, 0),
+        RGB(128, 128, 0),
+        RGB(128, 0, 128),
+        RGB(0, 128, 128),
+        RGB(192, 192, 192),
+        RGB(255, 0, 0),
+        RGB(0, 255, 0),
+    },
+    {
+        "11111111111111111111111111111111", "17777777777777777777777777777771",
+        "17525244445252444452524444525271", "17525233335252333352523333525271",
+        "17524444525244445252444452524471", "17523333525233335252333352523371",
+        "17444452524444525244445252444471", "17333352523333525233335252333371",
+        "17445252444452524444525244445271", "17335252333352523333525233335271",
+        "17525244445252444452524444525271", "17525233335252333352523333525271",
+        "17524444525244445252444452524471", "17523333525233335252333352523371",
+        "17444452524444525244445252444471", "17333352523333525233335252333371",
+        "17445252444452524444525244445271", "17335252333352523333525233335271",
+        "17525244445252444452524444525271", "17525233335252333352523333525271",
+        "17524444525244445252444452524471", "17523333525233335252333352523371",
+        "17444452524444525244445252444471", "17333352523333525233335252333371",
+        "17445252444452524444525244445271", "17335252333352523333525233335271",
+        "17525244445252444452524444525271", "17525233335252333352523333525271",
+        "17524444525244445252444452524471", "17523333525233335252333352523371",
+        "17777777777777777777777777777771", "11111111111111111111111111111111",
+    },
+};
+
+const MenuResource menus[] = {
+    {MENU_RESOURCE, frameMenu, static_cast<int16_t>(sizeof frameMenu / sizeof frameMenu[0])}};
+const AcceleratorResource accelerators[] = {
+    {ACCELERATOR_RESOURCE, frameAccelerators,
+     static_cast<int16_t>(sizeof frameAccelerators / sizeof frameAccelerators[0])}};
+const DialogResource dialogs[] = {{PRINTING_DIALOG, &printingDialog}};
+const IconResource icons[] = {{PROGRAM_ICON, &programIcon}};
+
+}  // namespace
+
+const ResourceTable programResources = {menus, 1, accelerators, 1, dialogs, 1, icons, 1};

@@ -1,0 +1,99 @@
+// The program's entry point: start-up, then the message loop until WM_QUIT.
+#include <cstring>
+
+#include "file/pattern_file.h"
+#include "platform/gdi.h"
+#include "platform/user.h"
+#include "shell/command_ids.h"
+#include "shell/draft_windows.h"
+#include "shell/globals.h"
+#include "shell/shell.h"
+#include "view/layout.h"
+#include "view/painting.h"
+
+HACCEL accelTable;
+
+namespace {
+
+char frameClassName[APP_TITLE_SIZE];
+
+void SetStartValues()
+{
+    std::strcpy(appTitle, "Loomwright");
+    std::strcpy(frameClassName, "LmwrightFrame");
+    std::strcpy(draftClassName, "LmwChildFrame");
+    frameWindow = nullptr;
+    clientWindow = nullptr;
+    accelTable = nullptr;
+
+    // State owned by painting and the pattern files: no brush cached, no file open.
+    cachedBrush = nullptr;
+    savedBrush = nullptr;
+    cachedColour = -1;
+    ditherColours = 0;
+    patternFile = nullptr;
+}
+
+bool RegisterWindowClasses()
+{
+    WNDCLASS frameClass = {};
+    frameClass.style = CS_HREDRAW | CS_VREDRAW;
+    frameClass.lpfnWndProc = FrameWndProc;
+    frameClass.cbClsExtra = 0;
+    frameClass.cbWndExtra = 0;
+    frameClass.hInstance = appInstance;
+    frameClass.hIcon = LoadIcon(appInstance, MAKEINTRESOURCE(PROGRAM_ICON));
+    frameClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    frameClass.hbrBackground = GetStockObject(WHITE_BRUSH);
+    frameClass.lpszMenuName = "#1000";
+    frameClass.lpszClassName = frameClassName;
+    if (!RegisterClass(&frameClass)) return false;
+
+    WNDCLASS draftClass = frameClass;
+    draftClass.lpfnWndProc = DraftWndProc;
+    draftClass.cbWndExtra = 2;  // word 0: the handle of the window's WeavingData
+    draftClass.lpszMenuName = nullptr;
+    draftClass.lpszClassName = draftClassName;
+    return RegisterClass(&draftClass) != 0;
+}
+
+}  // namespace
+
+bool StartProgram(HINSTANCE instance, HINSTANCE previousInstance, int16_t showCommand)
+{
+    appInstance = instance;
+    SetStartValues();
+    if (!previousInstance && !RegisterWindowClasses()) return false;
+    accelTable = LoadAccelerators(appInstance, "#1000");
+    ComputeLayout();
+
+    frameWindow =
+        CreateWindow(frameClassName, appTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, appInstance, nullptr);
+    if (!frameWindow) return false;
+    clientWindow = GetWindow(frameWindow, GW_CHILD);
+    ShowWindow(frameWindow, showCommand);
+    UpdateWindow(frameWindow);
+
+    NewDraftWindow();
+    return true;
+}
+
+int16_t RunMessageLoop()
+{
+    MSG message = {};
+    while (GetMessage(&message, nullptr, 0, 0)) {
+        if (TranslateMDISysAccel(clientWindow, &message)) continue;
+        if (TranslateAccelerator(frameWindow, accelTable, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessage(&message);
+    }
+    return static_cast<int16_t>(message.wParam);
+}
+
+int16_t WinMain(HINSTANCE instance, HINSTANCE previousInstance, const char* /*commandLine*/,
+                int16_t showCommand)
+{
+    if (!StartProgram(instance, previousInstance, showCommand)) return 1;
+    return RunMessageLoop();
+}
