@@ -1,0 +1,228 @@
+// The layer's own structures, shared by its .cpp files only (never included outside
+// src/platform): window records, the canvas, the queue, device contexts, GDI objects
+// and resource lookups.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QRegion>
+#include <QSize>
+#include <QTransform>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gdi.h"
+#include "platform/resources.h"
+#include "platform/types.h"
+#include "platform/user.h"
+
+class QKeyEvent;
+class QMouseEvent;
+
+namespace platform {
+
+class Canvas;
+
+// ---- Windows ------------------------------------------------------------------------
+struct WindowClass {
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int16_t windowExtra = 0;  // bytes of window words
+    HBRUSH background;        // none: WM_ERASEBKGND leaves the pixels alone
+    HCURSOR cursor;
+    HICON icon;
+    std::string menuName;  // "" when none; "#1000" form for a numbered menu
+};
+
+enum class WindowKind {
+    TopLevel,   // outer: QMainWindow whose central widget is the canvas
+    Child,      // outer == canvas: a canvas inside the parent's client area
+    MdiClient,  // outer: QMdiArea; no canvas
+    MdiChild,   // outer: QMdiSubWindow holding the canvas
+    Dialog,     // outer: the dialog widget; no canvas
+    Other,
+};
+
+struct Window {
+    HWND handle;
+    const WindowClass* windowClass = nullptr;  // stays valid for the program's life
+    WNDPROC proc = nullptr;
+    WindowKind kind = WindowKind::Other;
+    HWND parent;
+    HWND owner;
+    UINT childId = 0;
+    DWORD style = 0;
+    std::string text;
+    std::vector<uint8_t> extraBytes;  // window words, by byte offset
+    bool enabled = true;
+    bool visible = false;
+    bool destroyed = false;  // set as WM_DESTROY is sent; the record is freed after WM_NCDESTROY
+    HMENU menu;              // the menu bar's model (menu.cpp owns it)
+
+    QPointer<QWidget> outer;
+    QPointer<Canvas> canvas;
+    QImage image;  // the client area's backing store, Format_RGB32
+
+    QRegion update;      // client coordinates
+    bool erase = false;  // the next BeginPaint erases first
+
+    // Kind-specific data. MDI client: the Window menu and the first child's id.
+    HMENU mdiWindowMenu;
+    UINT mdiFirstChild = 0;
+    std::shared_ptr<void> kindData;              // free for the file that made the window
+    std::function<void(Window*)> onDestroyed;    // after WM_NCDESTROY, before the record goes
+
+    std::vector<HWND> children;  // creation order; newest last
+};
+
+// The record of a live window; null for none, a freed handle, or one being destroyed
+// past WM_NCDESTROY.
+Window* FindWindowRecord(HWND window);
+// A new record with a fresh handle (never 0), not yet visible to FindWindowRecord's
+// callers as anything but an empty window.
+Window* NewWindowRecord();
+void FreeWindowRecord(HWND window);
+// The window whose outer widget or canvas is this widget or its nearest ancestor.
+HWND WindowFromWidget(const QWidget* widget);
+// Children front to back: MDI children in the client's stacking order, others newest first.
+std::vector<HWND> ChildrenFrontToBack(HWND parent);
+
+// A class registered by RegisterClass; null when unknown.
+const WindowClass* FindWindowClass(const char* name);
+
+// Builds the Qt widgets of a new window. The record is filled (class, proc, parent,
+// style, text, size in create.cx/cy) but has no widgets yet; the maker sets kind,
+// outer and canvas. Returns false to refuse the window.
+using WidgetMaker = std::function<bool(Window* window, const CREATESTRUCT& create)>;
+
+// Classes the layer implements itself ("MDICLIENT", dialog classes): CreateWindow of
+// such a class uses this procedure and widget maker. Register from a static object in
+// a file that also defines operations the program calls (so the linker keeps it).
+void RegisterSpecialClass(const char* name, WNDPROC proc, WidgetMaker maker, UINT classStyle = 0);
+
+// CreateWindow with a chosen widget maker (e.g. WM_MDICREATE making a QMdiSubWindow
+// for the program's class). maker may be empty: then the class's own or the default
+// (top-level QMainWindow or child canvas) is used. Sends WM_CREATE; -1 destroys.
+HWND CreateWindowWith(const char* className, const char* windowName, DWORD style, int16_t x, int16_t y,
+                      int16_t width, int16_t height, HWND parent, HMENU menu, void* param,
+                      const WidgetMaker& maker);
+
+// Resizes the backing image to the canvas (kept white), and invalidates the whole
+// client area when the class has CS_HREDRAW or CS_VREDRAW. Sends WM_SIZE.
+void ClientResized(Window* window, QSize size);
+
+// The canvas: shows the window's backing image, turns mouse and key events into
+// posted messages. Give it to a QMdiSubWindow with setWidget() and set window->canvas.
+class Canvas : public QWidget {
+public:
+    Canvas(HWND window, QWidget* parent);
+    HWND window() const { return window_; }
+    void setPreferredSize(QSize size) { preferred_ = size; }
+    QSize sizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    HWND window_;
+    QSize preferred_{200, 150};
+};
+
+// ---- Input ----------------------------------------------------------------------------
+// Posts WM_KEYDOWN / WM_KEYUP for a Qt key event to the window (its virtual key and the
+// character TranslateMessage will make). False when the key has no virtual key.
+bool PostKeyEvent(HWND window, const QKeyEvent* event, bool down);
+// Posts a mouse button message with MK_ flags and client coordinates.
+void PostMouseEvent(HWND window, const QMouseEvent* event, UINT message);
+WPARAM VirtualKeyFromQt(int qtKey);
+// The WM_CHAR code for a Qt key and modifiers; 0 when the key makes no character.
+uint16_t CharacterFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
+// WM_KEYDOWN carries its character in bits 16..23 of lParam for TranslateMessage.
+inline LPARAM KeyLParam(uint16_t character) { return MAKELPARAM(1, character & 0xFF); }
+
+// ---- Queue ------------------------------------------------------------------------------
+void PostToQueue(const MSG& msg);
+// Posts one pump event (at most one outstanding): it drains our queue and paints while
+// a nested Qt loop runs.
+void RequestPump();
+// Dispatches every posted message and pending paint now (no waiting).
+void DrainQueue();
+// The WM_QUIT code seen last by GetMessage/PeekMessage (-1 none), for the testing hook.
+int& LastQuitCode();
+
+// ---- Device contexts -------------------------------------------------------------------
+struct DeviceContext {
+    HDC handle;
+    HWND window;                       // none for a printer DC
+    QPaintDevice* device = nullptr;    // the window's image, or the printer
+    std::unique_ptr<QPainter> painter; // active while drawing is possible
+    bool clipped = false;              // true: drawing is clipped to clip
+    QRegion clip;                      // device coordinates
+    HBRUSH brush;
+    HFONT font;
+    COLORREF textColour = 0x000000;
+    COLORREF backColour = 0xFFFFFF;
+    int16_t backMode = OPAQUE;
+    int16_t mapMode = MM_TEXT;
+    QSize windowExt{1, 1};
+    QSize viewportExt{1, 1};
+    bool printer = false;
+    void* printData = nullptr;  // the print code's own state (QPrinter, PDF path, ...)
+};
+
+// A DC drawing on the device. The painter is begun on it when device is not null;
+// a printer DC may pass null and call BeginPainter once its page device is ready.
+HDC NewDC(QPaintDevice* device, HWND window, bool printer);
+void BeginPainter(DeviceContext* dc, QPaintDevice* device);
+DeviceContext* FindDC(HDC dc);
+// Ends the painter and frees the handle (not the print data).
+void FreeDC(HDC dc);
+// Logical to device: MM_TEXT identity; MM_ANISOTROPIC viewportExt / windowExt.
+QTransform MappingTransform(const DeviceContext& dc);
+// Puts MappingTransform on the painter: call after changing mapMode or the extents.
+void ApplyMapping(DeviceContext* dc);
+// The font a screen DC starts with: "DejaVu Sans", bold, 13 pixels.
+QFont DefaultFont();
+
+// ---- GDI objects -------------------------------------------------------------------------
+enum class GdiKind { Brush, Font };
+struct GdiObject {
+    GdiKind kind = GdiKind::Brush;
+    QColor colour;           // brushes
+    bool hollow = false;     // NULL_BRUSH paints nothing
+    bool stock = false;
+    QFont font;              // fonts
+};
+GdiObject* FindGdiObject(HGDIOBJ object);
+// A new object; stock objects are made by GetStockObject.
+HGDIOBJ NewGdiObject(const GdiObject& object);
+QColor ColourFromRef(COLORREF colour);
+
+// ---- Resources -----------------------------------------------------------------------------
+const ResourceTable* Resources();
+// "#1000" or MAKEINTRESOURCE(1000) -> 1000; -1 for any other name.
+int ResourceId(const char* name);
+const MenuResource* FindMenuResource(const char* name);
+const AcceleratorResource* FindAcceleratorResource(const char* name);
+const DialogResource* FindDialogResource(const char* name);
+const IconResource* FindIconResource(const char* name);
+
+// ---- Application --------------------------------------------------------------------------
+// Creates the QApplication with the start-up policies (Round scale factors, Fusion).
+void StartApplication(int& argc, char** argv);
+
+}  // namespace platform

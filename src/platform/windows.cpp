@@ -1,0 +1,2 @@
+// Window classes, window records, creation and destruction, window words and text.
+#include "platform/internal.h"
