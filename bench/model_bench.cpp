@@ -1,0 +1,99 @@
+// The drawdown on a full draft: every heddle threaded, every row pedalled, a mixed tie-up.
+#include <benchmark/benchmark.h>
+
+#include "model/drawdown.h"
+#include "model/weaving_data.h"
+#include "platform/gdi.h"
+#include "platform/testing.h"
+#include "platform/user.h"
+#include "view/layout.h"
+
+namespace {
+
+LRESULT PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+HWND BenchWindow()
+{
+    static HWND window;
+    if (!window) {
+        WNDCLASS windowClass{};
+        windowClass.lpfnWndProc = PlainWindowProc;
+        windowClass.cbWndExtra = 2;
+        windowClass.hbrBackground = GetStockObject(WHITE_BRUSH);
+        windowClass.lpszClassName = "ModelBenchWindow";
+        RegisterClass(&windowClass);
+        window = CreateWindow("ModelBenchWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(), HMENU(),
+                              HINSTANCE(), nullptr);
+        ComputeLayout();
+    }
+    return window;
+}
+
+void FullDraft(WeavingData* data)
+{
+    for (int h = 0; h < HEDDLES; ++h) {
+        data->shaft[h] = static_cast<int16_t>((h * 3) % SHAFTS);
+        data->threadColour[h] = static_cast<int16_t>(h % SWATCHES);
+    }
+    for (int r = 0; r < ROWS; ++r) {
+        data->pedal[r] = static_cast<int16_t>((r * 5) % PEDALS);
+        data->rowColour[r] = static_cast<int16_t>((r + 4) % SWATCHES);
+    }
+    for (int p = 0; p < PEDALS; ++p) {
+        for (int s = 0; s < SHAFTS; ++s) data->connected[p][s] = static_cast<int16_t>((p + s) % 3 == 0 ? 1 : 0);
+    }
+}
+
+// Each call finds the other side of the cloth, so every cell with differing warp and
+// weft colours changes and the pattern area is invalidated.
+void BM_CalculatePatternChanging(benchmark::State& state)
+{
+    const HWND window = BenchWindow();
+    AllocateDraft(window);
+    WeavingData* data = LockDraft(window);
+    ResetDraft(window, data, 0);
+    FullDraft(data);
+    for (auto _ : state) {
+        data->inverse = !data->inverse;
+        CalculatePattern(window, data);
+        benchmark::DoNotOptimize(data->pattern[0][0]);
+    }
+    ValidateRect(window, nullptr);
+    UnlockDraft(window);
+    FreeDraft(window);
+}
+BENCHMARK(BM_CalculatePatternChanging);
+
+// The same inputs every call: the whole pattern is recomputed and found equal.
+void BM_CalculatePatternUnchanged(benchmark::State& state)
+{
+    const HWND window = BenchWindow();
+    AllocateDraft(window);
+    WeavingData* data = LockDraft(window);
+    ResetDraft(window, data, 0);
+    FullDraft(data);
+    CalculatePattern(window, data);
+    for (auto _ : state) {
+        CalculatePattern(window, data);
+        benchmark::DoNotOptimize(data->pattern[0][0]);
+    }
+    ValidateRect(window, nullptr);
+    UnlockDraft(window);
+    FreeDraft(window);
+}
+BENCHMARK(BM_CalculatePatternUnchanged);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    testing_hooks::StartTestApplication(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

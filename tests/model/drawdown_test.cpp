@@ -1,0 +1,133 @@
+#include "model/drawdown.h"
+
+#include "draft_window_fixture.h"
+
+namespace {
+
+using model_test::DraftWindowTest;
+
+class DrawdownTest : public DraftWindowTest {
+protected:
+    // Heddle 0 on shaft 0 (colour 1), heddle 1 on shaft 1 (colour 2), heddle 2 empty
+    // (colour 3); row 19 on pedal 0 (colour 5), row 18 on pedal 1 (colour 6), row 17
+    // without a pedal (colour 7). Pedal 1 is tied to shaft 1.
+    void SmallDraft()
+    {
+        data->shaft[0] = 0;
+        data->threadColour[0] = 1;
+        data->shaft[1] = 1;
+        data->threadColour[1] = 2;
+        data->threadColour[2] = 3;
+        data->pedal[19] = 0;
+        data->rowColour[19] = 5;
+        data->pedal[18] = 1;
+        data->rowColour[18] = 6;
+        data->rowColour[17] = 7;
+        data->connected[1][1] = 1;
+    }
+
+    int CellsNotEmpty() const
+    {
+        int count = 0;
+        for (const auto& column : data->pattern) {
+            for (int16_t cell : column) count += cell != COLOUR_EMPTY;
+        }
+        return count;
+    }
+};
+
+TEST_F(DrawdownTest, CellColoursFollowThreadingTieUpPedallingAndSide)
+{
+    struct Case {
+        const char* name;
+        int16_t pedal0Shaft0;    // tie of pedal 0 to shaft 0
+        int16_t pedal1Shaft1;    // tie of pedal 1 to shaft 1
+        int32_t inverse;
+        int16_t h0r19, h1r19, h0r18, h1r18;
+    };
+    const Case cases[] = {
+        {"no tie-up: weft everywhere", 0, 0, 0, 5, 5, 6, 6},
+        {"no tie-up, reverse side: warp everywhere", 0, 0, 1, 1, 2, 1, 2},
+        {"tied with 1", 1, 1, 0, 1, 5, 6, 2},
+        {"a tie-up value of 5 counts as tied", 5, 1, 0, 1, 5, 6, 2},
+        {"a tie-up value of -1 counts as tied", -1, 1, 0, 1, 5, 6, 2},
+        {"reverse side swaps raised and lowered", 1, 1, 1, 5, 2, 1, 6},
+        {"any non-zero 32-bit inverse is the reverse side", 1, 1, 0x10000, 5, 2, 1, 6},
+    };
+    for (const Case& c : cases) {
+        ResetDraft(window, data, 0);
+        SmallDraft();
+        data->connected[0][0] = c.pedal0Shaft0;
+        data->connected[1][1] = c.pedal1Shaft1;
+        data->inverse = c.inverse;
+        CalculatePattern(window, data);
+        EXPECT_EQ(data->pattern[0][19], c.h0r19) << c.name;
+        EXPECT_EQ(data->pattern[1][19], c.h1r19) << c.name;
+        EXPECT_EQ(data->pattern[0][18], c.h0r18) << c.name;
+        EXPECT_EQ(data->pattern[1][18], c.h1r18) << c.name;
+        // The empty heddle and the row without a pedal stay empty on both sides.
+        EXPECT_EQ(data->pattern[2][19], COLOUR_EMPTY) << c.name;
+        EXPECT_EQ(data->pattern[0][17], COLOUR_EMPTY) << c.name;
+        EXPECT_EQ(CellsNotEmpty(), 4) << c.name;
+    }
+}
+
+TEST_F(DrawdownTest, EqualWarpAndWeftColoursGiveOneColour)
+{
+    for (int h = 0; h < HEDDLES; ++h) {
+        data->shaft[h] = static_cast<int16_t>(h % SHAFTS);
+        data->threadColour[h] = 4;
+    }
+    for (int r = 0; r < ROWS; ++r) {
+        data->pedal[r] = static_cast<int16_t>(r % PEDALS);
+        data->rowColour[r] = 4;
+    }
+    for (int p = 0; p < PEDALS; ++p) data->connected[p][p] = 1;
+    CalculatePattern(window, data);
+    for (int h = 0; h < HEDDLES; ++h) {
+        for (int r = 0; r < ROWS; ++r) ASSERT_EQ(data->pattern[h][r], 4) << h << "," << r;
+    }
+}
+
+TEST_F(DrawdownTest, RepaintsThePatternAreaAndMarksChangedOnlyWhenACellChanges)
+{
+    // A new draft: nothing to change.
+    CalculatePattern(window, data);
+    ExpectNothingInvalid();
+    EXPECT_EQ(data->changed, 0);
+
+    // Without pedalling the reverse side is as empty as the front.
+    data->shaft[0] = 0;
+    data->inverse = 1;
+    CalculatePattern(window, data);
+    ExpectNothingInvalid();
+    EXPECT_EQ(data->changed, 0);
+
+    SmallDraft();
+    CalculatePattern(window, data);
+    ExpectUpdateRegion({patternArea});
+    EXPECT_FALSE(testing_hooks::UpdateRegionErases(window));
+    EXPECT_EQ(data->changed, 1);
+    ExpectLocksBalanced();
+
+    // The same inputs again: nothing changes, and `changed` is never cleared here.
+    Validate();
+    data->changed = 0;
+    CalculatePattern(window, data);
+    ExpectNothingInvalid();
+    EXPECT_EQ(data->changed, 0);
+    data->changed = 1;
+    CalculatePattern(window, data);
+    EXPECT_EQ(data->changed, 1);
+
+    // A change in the very last cell in storage order is still seen.
+    Validate();
+    data->changed = 0;
+    data->pattern[HEDDLES - 1][ROWS - 1] = 4;
+    CalculatePattern(window, data);
+    EXPECT_EQ(data->pattern[HEDDLES - 1][ROWS - 1], COLOUR_EMPTY);
+    ExpectUpdateRegion({patternArea});
+    EXPECT_EQ(data->changed, 1);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include "view/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/user.h"
+
+namespace {
+
+bool Same(const RECT& a, int left, int top, int right, int bottom)
+{
+    return a.left == left && a.top == top && a.right == right && a.bottom == bottom;
+}
+
+std::string Text(const RECT& r)
+{
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + ")";
+}
+
+class LayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override { ComputeLayout(); }
+};
+
+TEST_F(LayoutTest, NamedRectanglesSitWhereThePictureNeedsThem)
+{
+    struct Case {
+        const char* name;
+        const RECT* rect;
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"threading heddle 0 shaft 0", &threadingCells[0], 15, 20, 28, 33},
+        {"threading heddle 0 shaft 7", &threadingCells[7], 15, 104, 28, 117},
+        {"threading heddle 1 shaft 0", &threadingCells[8], 27, 20, 40, 33},
+        {"threading heddle 35 shaft 7", &threadingCells[287], 435, 104, 448, 117},
+        {"threading area", &threadingArea, 15, 20, 448, 117},
+        {"tie-up pedal 0 shaft 0", &tieUpCells[0], 456, 20, 469, 33},
+        {"tie-up pedal 7 shaft 7", &tieUpCells[63], 540, 104, 553, 117},
+        {"tie-up area", &tieUpArea, 456, 20, 553, 117},
+        {"pedalling pedal 0 row 0", &pedallingCells[0], 456, 125, 469, 138},
+        {"pedalling pedal 0 row 19", &pedallingCells[19], 456, 353, 469, 366},
+        {"pedalling pedal 1 row 0", &pedallingCells[20], 468, 125, 481, 138},
+        {"pedalling pedal 7 row 19", &pedallingCells[159], 540, 353, 553, 366},
+        {"pedalling area", &pedallingArea, 456, 125, 553, 366},
+        {"pattern heddle 0 row 0", &patternCells[0], 14, 124, 28, 138},
+        {"pattern heddle 0 row 19", &patternCells[19], 14, 352, 28, 366},
+        {"pattern heddle 1 row 0", &patternCells[20], 26, 124, 40, 138},
+        {"pattern heddle 35 row 19", &patternCells[719], 434, 352, 448, 366},
+        {"pattern area", &patternArea, 13, 123, 449, 367},
+        {"current colour box", &currentColourBox, 561, 20, 597, 117},
+        {"colour box 0", &colourBoxes[0], 567, 125, 592, 150},
+        {"colour box 9", &colourBoxes[9], 567, 341, 592, 366},
+        {"colours area", &coloursArea, 567, 125, 592, 366},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(Same(*c.rect, c.left, c.top, c.right, c.bottom)) << c.name << " is " << Text(*c.rect);
+    }
+}
+
+TEST_F(LayoutTest, EveryCellFollowsItsTableFormula)
+{
+    for (int h = 0; h < 36; ++h) {
+        for (int s = 0; s < 8; ++s) {
+            EXPECT_TRUE(Same(threadingCells[h * 8 + s], 15 + 12 * h, 20 + 12 * s, 28 + 12 * h, 33 + 12 * s))
+                << "threading " << h << "," << s;
+        }
+        for (int r = 0; r < 20; ++r) {
+            EXPECT_TRUE(Same(patternCells[h * 20 + r], 14 + 12 * h, 124 + 12 * r, 28 + 12 * h, 138 + 12 * r))
+                << "pattern " << h << "," << r;
+        }
+    }
+    for (int p = 0; p < 8; ++p) {
+        for (int s = 0; s < 8; ++s) {
+            EXPECT_TRUE(Same(tieUpCells[p * 8 + s], 456 + 12 * p, 20 + 12 * s, 469 + 12 * p, 33 + 12 * s))
+                << "tie-up " << p << "," << s;
+        }
+        for (int r = 0; r < 20; ++r) {
+            EXPECT_TRUE(Same(pedallingCells[p * 20 + r], 456 + 12 * p, 125 + 12 * r, 469 + 12 * p, 138 + 12 * r))
+                << "pedalling " << p << "," << r;
+        }
+    }
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(Same(colourBoxes[i], 567, 125 + 24 * i, 592, 150 + 24 * i)) << "colour box " << i;
+    }
+}
+
+TEST_F(LayoutTest, EachAreaEndsAtItsLastCellAndHoldsAllItsCells)
+{
+    struct Table {
+        const char* name;
+        const RECT* cells;
+        int count;
+        const RECT* area;
+        int outline;  // how far the area's outline lies outside the cells
+    };
+    const Table tables[] = {
+        {"threading", threadingCells, 288, &threadingArea, 0},
+        {"tie-up", tieUpCells, 64, &tieUpArea, 0},
+        {"pedalling", pedallingCells, 160, &pedallingArea, 0},
+        {"pattern", patternCells, 720, &patternArea, 1},
+        {"colours", colourBoxes, 10, &coloursArea, 0},
+    };
+    for (const Table& t : tables) {
+        const RECT& first = t.cells[0];
+        const RECT& last = t.cells[t.count - 1];
+        EXPECT_TRUE(Same(*t.area, first.left - t.outline, first.top - t.outline, last.right + t.outline,
+                         last.bottom + t.outline))
+            << t.name;
+        RECT bounds = t.cells[0];
+        for (int i = 1; i < t.count; ++i) UnionRect(&bounds, &bounds, &t.cells[i]);
+        InflateRect(&bounds, static_cast<int16_t>(t.outline), static_cast<int16_t>(t.outline));
+        EXPECT_TRUE(EqualRect(&bounds, t.area)) << t.name << " cells span " << Text(bounds);
+    }
+}
+
+TEST_F(LayoutTest, NeighboursShareEdgeLinesButPartsNeverOverlap)
+{
+    // The threading's shared edge line, and the pattern cells' two-pixel overlap.
+    const POINT edge = {27, 25};
+    EXPECT_TRUE(PtInRect(&threadingCells[0], edge));
+    EXPECT_TRUE(PtInRect(&threadingCells[8], edge));
+    for (int16_t x : {26, 27}) {
+        EXPECT_TRUE(PtInRect(&patternCells[0], POINT{x, 130})) << x;
+        EXPECT_TRUE(PtInRect(&patternCells[20], POINT{x, 130})) << x;
+    }
+    EXPECT_FALSE(PtInRect(&patternCells[0], POINT{28, 130}));
+    EXPECT_FALSE(PtInRect(&patternCells[20], POINT{25, 130}));
+    // Colour boxes share one pixel row.
+    EXPECT_EQ(colourBoxes[1].top, colourBoxes[0].bottom - 1);
+
+    const RECT* areas[] = {&threadingArea, &tieUpArea, &pedallingArea, &patternArea, &currentColourBox,
+                           &coloursArea};
+    for (size_t a = 0; a < std::size(areas); ++a) {
+        for (size_t b = a + 1; b < std::size(areas); ++b) {
+            RECT overlap;
+            EXPECT_FALSE(IntersectRect(&overlap, areas[a], areas[b])) << Text(*areas[a]) << " " << Text(*areas[b]);
+        }
+    }
+
+    // The colour marker's column lies right of the colour boxes, outside every area.
+    const RECT marker = {597, 125, 607, 366};
+    for (const RECT* area : areas) {
+        RECT overlap;
+        EXPECT_FALSE(IntersectRect(&overlap, area, &marker)) << Text(*area);
+    }
+}
+
+TEST_F(LayoutTest, DraftWindowAndPrintWidthFollowFromTheRightHandColumn)
+{
+    EXPECT_EQ(coloursArea.right + 25, 617);
+    EXPECT_EQ(coloursArea.bottom + 70, 436);
+    EXPECT_EQ(currentColourBox.right + 20, 617);
+    // The small boxes stand 6 pixels in from the big box's left edge.
+    EXPECT_EQ(colourBoxes[0].left - currentColourBox.left, 6);
+}
+
+}  // namespace
