@@ -1,0 +1,62 @@
+// ChooseColor on Qt's own QColorDialog, with the caller's 16 custom colours.
+#include <QColorDialog>
+#include <QPointer>
+
+#include "platform/commdlg.h"
+#include "platform/ui_internal.h"
+
+namespace {
+
+constexpr int CUSTOM_COLOURS = 16;
+
+QColor ToQColor(COLORREF colour)
+{
+    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+
+COLORREF ToColorRef(const QColor& colour)
+{
+    return RGB(colour.red(), colour.green(), colour.blue());
+}
+
+}  // namespace
+
+BOOL ChooseColor(CHOOSECOLOR* settings)
+{
+    if (!settings)
+        return FALSE;
+    const COLORREF initial = (settings->Flags & CC_RGBINIT) ? (settings->rgbResult & 0x00FFFFFF) : 0;
+    platform_ui::RecordDialog(testing_hooks::DialogKind::ChooseColour, settings->hwndOwner, "", "Color",
+                              settings->Flags, initial);
+    testing_hooks::DialogAnswer answer;
+    if (platform_ui::TakeScriptedAnswer(testing_hooks::DialogKind::ChooseColour, &answer)) {
+        if (!answer.result)
+            return FALSE;
+        settings->rgbResult = answer.colour & 0x00FFFFFF;
+        return TRUE;
+    }
+
+    if (settings->lpCustColors)
+        for (int i = 0; i < CUSTOM_COLOURS; ++i)
+            QColorDialog::setCustomColor(i, ToQColor(settings->lpCustColors[i]));
+    QPointer<QColorDialog> dialog = new QColorDialog(ToQColor(initial), nullptr);
+    dialog->setOption(QColorDialog::DontUseNativeDialog, true);
+    platform_ui::WatchDialog(dialog, "Color");
+    int accepted = 0;
+    {
+        platform_ui::ModalOwner modal(settings->hwndOwner);
+        platform_ui::PlaceOverOwner(dialog, settings->hwndOwner);
+        accepted = dialog->exec();
+    }
+    if (!dialog)
+        return FALSE;
+    const QColor chosen = dialog->selectedColor();
+    dialog->deleteLater();
+    if (accepted != QDialog::Accepted)
+        return FALSE;
+    settings->rgbResult = ToColorRef(chosen);
+    if (settings->lpCustColors)
+        for (int i = 0; i < CUSTOM_COLOURS; ++i)
+            settings->lpCustColors[i] = ToColorRef(QColorDialog::customColor(i));
+    return TRUE;
+}

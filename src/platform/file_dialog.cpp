@@ -1,0 +1,176 @@
+// GetOpenFileName and GetSaveFileName on Qt's own QFileDialog.
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QPointer>
+#include <QRegularExpression>
+#include <cstring>
+
+#include "platform/commdlg.h"
+#include "platform/ui_internal.h"
+#include "platform/user.h"
+
+namespace {
+
+// "Description (pattern)" for each pair of the filter list; "*.*" is shown as "*" and a
+// description's own bracketed pattern is replaced by the one that is in force.
+QStringList FiltersOf(const char* list)
+{
+    QStringList filters;
+    if (!list)
+        return filters;
+    const char* cursor = list;
+    while (*cursor) {
+        QString description = QString::fromUtf8(cursor);
+        cursor += std::strlen(cursor) + 1;
+        QString pattern = QString::fromUtf8(cursor);
+        if (*cursor)
+            cursor += std::strlen(cursor) + 1;
+        pattern.replace(';', ' ');
+        pattern.replace("*.*", "*");
+        if (pattern.trimmed().isEmpty())
+            pattern = "*";
+        description.remove(QRegularExpression("\\s*\\([^()]*\\)\\s*$"));
+        filters.push_back(description + " (" + pattern.simplified() + ")");
+    }
+    return filters;
+}
+
+bool HasWildcard(const QString& name)
+{
+    return name.contains('*') || name.contains('?');
+}
+
+// The chosen path goes into lpstrFile whole, or not at all.
+bool StorePath(OPENFILENAME* settings, const std::string& path)
+{
+    if (!settings->lpstrFile || settings->nMaxFile == 0 || path.size() > settings->nMaxFile - 1) {
+        return false;
+    }
+    std::memcpy(settings->lpstrFile, path.c_str(), path.size() + 1);
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    settings->nFileOffset = static_cast<UINT>(nameStart);
+    const size_t dot = path.rfind('.');
+    settings->nFileExtension =
+        static_cast<UINT>(dot != std::string::npos && dot >= nameStart ? dot + 1 : path.size());
+    if (settings->lpstrFileTitle && settings->nMaxFileTitle > 0) {
+        const std::string title = path.substr(nameStart);
+        if (title.size() < settings->nMaxFileTitle)
+            std::memcpy(settings->lpstrFileTitle, title.c_str(), title.size() + 1);
+    }
+    return true;
+}
+
+std::string TooLongText(const OPENFILENAME* settings, const std::string& path)
+{
+    return "The path is too long: at most " + std::to_string(settings->nMaxFile ? settings->nMaxFile - 1 : 0) +
+           " characters can be used.\n\n" + path;
+}
+
+BOOL RunFileDialog(OPENFILENAME* settings, bool save)
+{
+    const testing_hooks::DialogKind kind =
+        save ? testing_hooks::DialogKind::SaveFile : testing_hooks::DialogKind::OpenFile;
+    const std::string initial = settings->lpstrFile ? settings->lpstrFile : "";
+    const std::string title = settings->lpstrTitle ? settings->lpstrTitle : (save ? "Save As" : "Open");
+    platform_ui::RecordDialog(kind, settings->hwndOwner, initial, title, settings->Flags);
+    const bool offerReadOnly = !save && !(settings->Flags & OFN_HIDEREADONLY);
+
+    testing_hooks::DialogAnswer answer;
+    if (platform_ui::TakeScriptedAnswer(kind, &answer)) {
+        if (!answer.result)
+            return FALSE;
+        if (!StorePath(settings, answer.path)) {
+            // As the real dialog does, but the refusal is only recorded, not shown.
+            platform_ui::RecordDialog(testing_hooks::DialogKind::MessageBox, settings->hwndOwner,
+                                      TooLongText(settings, answer.path), title, MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+        settings->Flags &= ~OFN_READONLY;
+        if (offerReadOnly && answer.readOnly)
+            settings->Flags |= OFN_READONLY;
+        return TRUE;
+    }
+
+    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, QString::fromUtf8(title.c_str()));
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(!save && (settings->Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                       : QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !(settings->Flags & OFN_OVERWRITEPROMPT));
+    // Weavers' files come from systems that ignore case: DRAFT.LMW is a *.lmw file.
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    const QStringList filters = FiltersOf(settings->lpstrFilter);
+    if (!filters.isEmpty()) {
+        dialog->setNameFilters(filters);
+        const int index = settings->nFilterIndex >= 1 && settings->nFilterIndex <= static_cast<DWORD>(filters.size())
+                              ? static_cast<int>(settings->nFilterIndex) - 1
+                              : 0;
+        dialog->selectNameFilter(filters[index]);
+    }
+    if (settings->lpstrDefExt && *settings->lpstrDefExt)
+        dialog->setDefaultSuffix(QString::fromUtf8(settings->lpstrDefExt));
+
+    QString directory = settings->lpstrInitialDir ? QString::fromUtf8(settings->lpstrInitialDir) : QDir::currentPath();
+    const QString initialName = QString::fromUtf8(initial.c_str());
+    if (!initialName.isEmpty() && !HasWildcard(initialName)) {
+        const QFileInfo info(initialName);
+        if (initialName.contains('/'))
+            directory = info.absolutePath();
+        dialog->setDirectory(directory);
+        dialog->selectFile(info.fileName());
+    } else {
+        dialog->setDirectory(directory);
+    }
+
+    QCheckBox* readOnly = nullptr;
+    if (offerReadOnly) {
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+            readOnly = new QCheckBox(QStringLiteral("Read only"), dialog);
+            readOnly->setObjectName(QStringLiteral("readOnly"));
+            readOnly->setChecked(settings->Flags & OFN_READONLY);
+            grid->addWidget(readOnly, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
+
+    platform_ui::WatchDialog(dialog, title);
+    int accepted = 0;
+    {
+        platform_ui::ModalOwner modal(settings->hwndOwner);
+        platform_ui::PlaceOverOwner(dialog, settings->hwndOwner);
+        accepted = dialog->exec();
+    }
+    if (!dialog)
+        return FALSE;
+    const QStringList chosen = dialog->selectedFiles();
+    const bool ticked = readOnly && readOnly->isChecked();
+    dialog->deleteLater();
+    if (accepted != QDialog::Accepted || chosen.isEmpty())
+        return FALSE;
+    const std::string path = QFile::encodeName(QDir::cleanPath(chosen.first())).toStdString();
+    if (!StorePath(settings, path)) {
+        MessageBox(settings->hwndOwner, TooLongText(settings, path).c_str(), title.c_str(),
+                   MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    settings->Flags &= ~OFN_READONLY;
+    if (ticked)
+        settings->Flags |= OFN_READONLY;
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL GetOpenFileName(OPENFILENAME* settings)
+{
+    return settings ? RunFileDialog(settings, false) : FALSE;
+}
+
+BOOL GetSaveFileName(OPENFILENAME* settings)
+{
+    return settings ? RunFileDialog(settings, true) : FALSE;
+}

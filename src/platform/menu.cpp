@@ -1,0 +1,502 @@
+// Menus: our own model of items (command, text, grey and check state, popups), shown on
+// the frame's QMenuBar. Qt only shows the model; every change goes through the model and
+// is copied to the actions that show it.
+#include <QAction>
+#include <QMenu>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/internal.h"
+#include "platform/resources.h"
+#include "platform/testing.h"
+#include "platform/ui_internal.h"
+#include "platform/user.h"
+
+namespace {
+
+constexpr UINT STATE_BITS = MF_GRAYED | MF_DISABLED | MF_CHECKED;
+
+struct MenuEntry {
+    UINT flags = 0;  // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP, MF_SEPARATOR
+    UINT id = 0;
+    std::string text;
+    HMENU popup;
+    bool windowList = false;  // one of the MDI client's entries for its children
+    std::vector<QPointer<QAction>> actions;  // the actions that show this entry
+};
+
+struct MenuRecord {
+    bool alive = false;
+    std::vector<MenuEntry> entries;
+    std::vector<QPointer<QWidget>> views;  // QMenuBar or QMenu showing this menu
+    HWND owner;  // the window whose menu bar shows it: gets WM_INITMENU and WM_COMMAND
+    HMENU bar;   // that menu bar
+};
+
+// Index 0 is unused: handle 0 means no menu.
+std::vector<MenuRecord> menus(1);
+std::map<uint16_t, HMENU> windowMenus;  // window -> its menu bar
+std::map<uint16_t, HMENU> systemMenus;  // window -> its system menu
+
+MenuRecord* Record(HMENU menu)
+{
+    if (menu.value == 0 || menu.value >= menus.size() || !menus[menu.value].alive)
+        return nullptr;
+    return &menus[menu.value];
+}
+
+HMENU NewMenu()
+{
+    menus.emplace_back();
+    menus.back().alive = true;
+    return HMENU(static_cast<uint16_t>(menus.size() - 1));
+}
+
+// The entry with this command in the menu or, depth first, in its popups.
+MenuEntry* FindCommand(HMENU menu, UINT command)
+{
+    MenuRecord* record = Record(menu);
+    if (!record)
+        return nullptr;
+    for (size_t i = 0; i < record->entries.size(); ++i) {
+        MenuEntry& entry = record->entries[i];
+        if (!(entry.flags & (MF_POPUP | MF_SEPARATOR)) && entry.id == command)
+            return &entry;
+        if (entry.flags & MF_POPUP) {
+            // Entries may move when a popup grows; look them up again after recursing.
+            MenuEntry* inner = FindCommand(entry.popup, command);
+            if (inner)
+                return inner;
+        }
+    }
+    return nullptr;
+}
+
+MenuEntry* FindEntry(HMENU menu, UINT item, UINT flags)
+{
+    if (flags & MF_BYPOSITION) {
+        MenuRecord* record = Record(menu);
+        if (!record || item >= record->entries.size())
+            return nullptr;
+        return &record->entries[item];
+    }
+    return FindCommand(menu, item);
+}
+
+void ShowEntryState(MenuEntry& entry)
+{
+    const bool enabled = !(entry.flags & (MF_GRAYED | MF_DISABLED));
+    const bool checked = (entry.flags & MF_CHECKED) != 0;
+    for (const QPointer<QAction>& action : entry.actions) {
+        if (!action)
+            continue;
+        action->setEnabled(enabled);
+        action->setCheckable(checked);
+        action->setChecked(checked);
+    }
+}
+
+void BuildView(QWidget* view, HMENU menu, HWND owner, HMENU bar);
+
+// Sends WM_INITMENU to the owner before a popup of its menu bar opens, as Windows does
+// when the weaver enters the menu.
+void ConnectAboutToShow(QMenu* popup, HWND owner, HMENU bar, bool topLevel)
+{
+    if (!topLevel)
+        return;
+    QObject::connect(popup, &QMenu::aboutToShow, popup, [owner, bar]() {
+        if (IsWindow(owner))
+            SendMessage(owner, WM_INITMENU, bar.value, 0);
+    });
+}
+
+const char* const MENU_PROPERTY = "loomMenu";
+
+// Takes a popup widget, and the popups inside it, out of the views of their menus.
+void ForgetView(QMenu* popup)
+{
+    const HMENU menu(static_cast<uint16_t>(popup->property(MENU_PROPERTY).toUInt()));
+    if (MenuRecord* record = Record(menu))
+        std::erase_if(record->views, [popup](const QPointer<QWidget>& view) { return view == popup; });
+    for (QAction* action : popup->actions())
+        if (QMenu* inner = action->menu())
+            ForgetView(inner);
+}
+
+void ClearView(QWidget* view)
+{
+    const QList<QAction*> actions = view->actions();
+    for (QAction* action : actions) {
+        view->removeAction(action);
+        if (QMenu* popup = action->menu()) {
+            ForgetView(popup);
+            popup->deleteLater();
+        } else if (action->parent() == view) {
+            action->deleteLater();
+        }
+    }
+}
+
+void BuildView(QWidget* view, HMENU menu, HWND owner, HMENU bar)
+{
+    MenuRecord* record = Record(menu);
+    if (!record)
+        return;
+    record->owner = owner;
+    record->bar = bar;
+    auto* menuBar = qobject_cast<QMenuBar*>(view);
+    auto* menuView = qobject_cast<QMenu*>(view);
+    for (size_t i = 0; i < record->entries.size(); ++i) {
+        MenuEntry& entry = record->entries[i];
+        if (entry.flags & MF_SEPARATOR) {
+            if (menuView)
+                menuView->addSeparator();
+            continue;
+        }
+        const QString text = QString::fromUtf8(entry.text.c_str());
+        if (entry.flags & MF_POPUP) {
+            auto* popup = new QMenu(text, view);
+            popup->setProperty(MENU_PROPERTY, static_cast<uint>(entry.popup.value));
+            QAction* action = popup->menuAction();
+            entry.actions.push_back(action);
+            if (MenuRecord* inner = Record(entry.popup))
+                inner->views.push_back(popup);
+            ConnectAboutToShow(popup, owner, bar, menuBar != nullptr);
+            view->addAction(action);
+            BuildView(popup, entry.popup, owner, bar);
+            record = Record(menu);
+            continue;
+        }
+        auto* action = new QAction(text, view);
+        action->setData(static_cast<int>(entry.id));
+        const UINT id = entry.id;
+        // The text after a tab is only shown as the shortcut; no shortcut is installed.
+        QObject::connect(action, &QAction::triggered, action, [menu, id, owner]() {
+            // A checkable action toggles itself; the model's state is the true one.
+            if (MenuEntry* chosen = FindCommand(menu, id))
+                ShowEntryState(*chosen);
+            PostMessage(owner, WM_COMMAND, id, 0);
+        });
+        entry.actions.push_back(action);
+        ShowEntryState(entry);
+        view->addAction(action);
+    }
+    if (MenuRecord* shown = Record(menu)) {
+        for (MenuEntry& entry : shown->entries)
+            if (!(entry.flags & (MF_SEPARATOR | MF_POPUP)))
+                ShowEntryState(entry);
+    }
+}
+
+// Shows the menu afresh in every widget that shows it (after its items changed).
+void RebuildViews(HMENU menu)
+{
+    MenuRecord* record = Record(menu);
+    if (!record)
+        return;
+    std::vector<QPointer<QWidget>> views = record->views;
+    const HWND owner = record->owner;
+    const HMENU bar = record->bar;
+    for (MenuEntry& entry : record->entries)
+        entry.actions.clear();
+    record->views.clear();
+    for (const QPointer<QWidget>& view : views) {
+        if (!view)
+            continue;
+        Record(menu)->views.push_back(view);
+        ClearView(view);
+        BuildView(view, menu, owner, bar);
+    }
+}
+
+const MENUITEMTEMPLATE* ParseLevel(HMENU menu, const MENUITEMTEMPLATE* item, const MENUITEMTEMPLATE* end)
+{
+    while (item < end) {
+        const MENUITEMTEMPLATE& source = *item++;
+        MenuEntry entry;
+        entry.flags = source.flags & (STATE_BITS | MF_POPUP | MF_SEPARATOR);
+        entry.id = source.id;
+        entry.text = source.text ? source.text : "";
+        if (source.flags & MF_POPUP) {
+            entry.popup = NewMenu();
+            item = ParseLevel(entry.popup, item, end);
+        }
+        Record(menu)->entries.push_back(std::move(entry));
+        if (source.flags & MF_END)
+            break;
+    }
+    return item;
+}
+
+// The menu bar's action showing this command, searched through the popups.
+QAction* FindAction(QWidget* view, uint16_t id, std::vector<QMenu*>* path)
+{
+    for (QAction* action : view->actions()) {
+        if (QMenu* popup = action->menu()) {
+            path->push_back(popup);
+            if (QAction* found = FindAction(popup, id, path))
+                return found;
+            path->pop_back();
+            continue;
+        }
+        if (!action->isSeparator() && action->data().isValid() && action->data().toInt() == id)
+            return action;
+    }
+    return nullptr;
+}
+
+QMenuBar* ShownBar(HWND frame)
+{
+    auto found = windowMenus.find(frame.value);
+    if (found == windowMenus.end())
+        return nullptr;
+    MenuRecord* record = Record(found->second);
+    if (!record)
+        return nullptr;
+    for (const QPointer<QWidget>& view : record->views)
+        if (auto* bar = qobject_cast<QMenuBar*>(view.data()))
+            return bar;
+    return nullptr;
+}
+
+}  // namespace
+
+namespace platform_ui {
+
+HMENU MenuFromTemplate(const MENUITEMTEMPLATE* items, int count)
+{
+    HMENU menu = NewMenu();
+    const MENUITEMTEMPLATE* item = items;
+    const MENUITEMTEMPLATE* end = items + count;
+    while (item < end)
+        item = ParseLevel(menu, item, end);
+    return menu;
+}
+
+int MenuCommandState(HMENU menu, UINT command)
+{
+    MenuEntry* entry = FindCommand(menu, command);
+    return entry ? static_cast<int>(entry->flags & STATE_BITS) : -1;
+}
+
+void ShowMenuBar(HWND owner, HMENU menu, QMenuBar* bar)
+{
+    MenuRecord* record = Record(menu);
+    windowMenus[owner.value] = menu;
+    if (!record || !bar)
+        return;
+    if (std::find(record->views.begin(), record->views.end(), bar) == record->views.end())
+        record->views.push_back(bar);
+    ClearView(bar);
+    BuildView(bar, menu, owner, menu);
+}
+
+void SetWindowList(HMENU menu, const std::vector<std::pair<UINT, std::string>>& children, UINT activeId)
+{
+    MenuRecord* record = Record(menu);
+    if (!record)
+        return;
+    std::vector<MenuEntry> kept;
+    for (MenuEntry& entry : record->entries)
+        if (!entry.windowList)
+            kept.push_back(std::move(entry));
+    record->entries = std::move(kept);
+    if (!children.empty()) {
+        MenuEntry separator;
+        separator.flags = MF_SEPARATOR;
+        separator.windowList = true;
+        record->entries.push_back(std::move(separator));
+        int number = 1;
+        for (const auto& [id, title] : children) {
+            MenuEntry entry;
+            entry.id = id;
+            entry.windowList = true;
+            entry.flags = id == activeId ? MF_CHECKED : 0;
+            entry.text = (number <= 9 ? "&" + std::to_string(number) : std::to_string(number)) + " " + title;
+            record->entries.push_back(std::move(entry));
+            ++number;
+        }
+    }
+    RebuildViews(menu);
+}
+
+}  // namespace platform_ui
+
+namespace platform {
+
+void AttachWindowMenu(Window* window, HMENU menuFromCreate)
+{
+    if (!window)
+        return;
+    HMENU menu = menuFromCreate;
+    if (!menu && window->windowClass && !window->windowClass->menuName.empty())
+        menu = LoadMenu(HINSTANCE(1), window->windowClass->menuName.c_str());
+    window->menu = menu;
+    windowMenus[window->handle.value] = menu;
+    if (menu)
+        if (auto* main = qobject_cast<QMainWindow*>(window->outer.data()))
+            platform_ui::ShowMenuBar(window->handle, menu, main->menuBar());
+}
+
+void ForgetWindowMenus(HWND window)
+{
+    windowMenus.erase(window.value);
+    systemMenus.erase(window.value);
+}
+
+bool SystemCloseGreyed(HWND window)
+{
+    auto found = systemMenus.find(window.value);
+    if (found == systemMenus.end())
+        return false;
+    const int state = platform_ui::MenuCommandState(found->second, SC_CLOSE);
+    return state >= 0 && (state & (MF_GRAYED | MF_DISABLED)) != 0;
+}
+
+}  // namespace platform
+
+HMENU LoadMenu(HINSTANCE, const char* name)
+{
+    const MenuResource* resource = platform::FindMenuResource(name);
+    if (!resource || !resource->items)
+        return HMENU();
+    return platform_ui::MenuFromTemplate(resource->items, resource->itemCount);
+}
+
+HMENU GetMenu(HWND window)
+{
+    platform::Window* record = platform::FindWindowRecord(window);
+    if (!record)
+        return HMENU();
+    // A top-level window gets its class menu on first use, if no one gave it one yet.
+    if (!windowMenus.count(window.value) && record->kind == platform::WindowKind::TopLevel)
+        platform::AttachWindowMenu(record, record->menu);
+    auto found = windowMenus.find(window.value);
+    return found == windowMenus.end() ? HMENU() : found->second;
+}
+
+HMENU GetSubMenu(HMENU menu, int16_t position)
+{
+    MenuRecord* record = Record(menu);
+    if (!record || position < 0 || static_cast<size_t>(position) >= record->entries.size())
+        return HMENU();
+    const MenuEntry& entry = record->entries[position];
+    return (entry.flags & MF_POPUP) ? entry.popup : HMENU();
+}
+
+int16_t EnableMenuItem(HMENU menu, UINT item, UINT flags)
+{
+    MenuEntry* entry = FindEntry(menu, item, flags);
+    if (!entry)
+        return -1;
+    const int16_t previous = static_cast<int16_t>(entry->flags & (MF_GRAYED | MF_DISABLED));
+    entry->flags = (entry->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+    ShowEntryState(*entry);
+    return previous;
+}
+
+int16_t CheckMenuItem(HMENU menu, UINT item, UINT flags)
+{
+    MenuEntry* entry = FindEntry(menu, item, flags);
+    if (!entry)
+        return -1;
+    const int16_t previous = static_cast<int16_t>(entry->flags & MF_CHECKED);
+    entry->flags = (entry->flags & ~MF_CHECKED) | (flags & MF_CHECKED);
+    ShowEntryState(*entry);
+    return previous;
+}
+
+int16_t GetMenuState(HMENU menu, UINT item, UINT flags)
+{
+    MenuEntry* entry = FindEntry(menu, item, flags);
+    if (!entry)
+        return -1;
+    UINT state = entry->flags & (STATE_BITS | MF_SEPARATOR | MF_POPUP);
+    if (entry->flags & MF_POPUP) {
+        // A popup's state carries its number of items in the high byte.
+        MenuRecord* inner = Record(entry->popup);
+        const UINT count = inner ? static_cast<UINT>(inner->entries.size()) : 0;
+        state = static_cast<UINT>((state & 0xFF) | (count << 8));
+    }
+    return static_cast<int16_t>(state);
+}
+
+HMENU GetSystemMenu(HWND window, BOOL revert)
+{
+    auto found = systemMenus.find(window.value);
+    if (found != systemMenus.end() && Record(found->second) && !revert)
+        return found->second;
+    HMENU menu = NewMenu();
+    MenuEntry close;
+    close.id = SC_CLOSE;
+    close.text = "&Close\tAlt+F4";
+    Record(menu)->entries.push_back(std::move(close));
+    systemMenus[window.value] = menu;
+    return revert ? HMENU() : menu;
+}
+
+namespace testing_hooks {
+
+bool ChooseMenuItem(HWND frame, uint16_t id)
+{
+    QMenuBar* bar = ShownBar(frame);
+    if (!bar)
+        return false;
+    std::vector<QMenu*> path;
+    if (!FindAction(bar, id, &path))
+        return false;
+    // Open the popups on the way as a click would; their WM_INITMENU may change the items.
+    for (QMenu* popup : path)
+        emit popup->aboutToShow();
+    path.clear();
+    QAction* action = FindAction(bar, id, &path);
+    if (!action || !action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
+}
+
+MenuItemView MenuItem(HWND frame, uint16_t id)
+{
+    MenuItemView view;
+    QMenuBar* bar = ShownBar(frame);
+    if (!bar)
+        return view;
+    std::vector<QMenu*> path;
+    QAction* action = FindAction(bar, id, &path);
+    if (!action)
+        return view;
+    view.found = true;
+    view.text = action->text().toStdString();
+    view.enabled = action->isEnabled();
+    view.checked = action->isCheckable() && action->isChecked();
+    return view;
+}
+
+std::vector<std::string> MenuPopupTexts(HWND frame, int position)
+{
+    std::vector<std::string> texts;
+    QMenuBar* bar = ShownBar(frame);
+    if (!bar)
+        return texts;
+    const QList<QAction*> top = bar->actions();
+    if (position < 0 || position >= top.size() || !top[position]->menu())
+        return texts;
+    for (QAction* action : top[position]->menu()->actions()) {
+        if (action->isSeparator())
+            texts.push_back("-");
+        else if (action->menu())
+            texts.push_back("> " + action->text().toStdString());
+        else
+            texts.push_back(action->text().toStdString());
+    }
+    return texts;
+}
+
+}  // namespace testing_hooks

@@ -1,0 +1,60 @@
+// Owners of modal boxes and dialogs: as on Windows, the owner's top-level window is
+// disabled while the box is open. The box itself is a separate top-level widget (a
+// child of a disabled widget would be disabled too), kept over its owner as a transient.
+#include <QDialog>
+#include <QWindow>
+
+#include "platform/internal.h"
+#include "platform/ui_internal.h"
+
+namespace platform_ui {
+
+HWND TopLevelWindow(HWND window)
+{
+    platform::Window* record = platform::FindWindowRecord(window);
+    for (int depth = 0; record && depth < 64; ++depth) {
+        if (record->kind == platform::WindowKind::TopLevel || record->kind == platform::WindowKind::Dialog ||
+            !record->parent)
+            return record->handle;
+        record = platform::FindWindowRecord(record->parent);
+    }
+    return HWND();
+}
+
+QWidget* WindowWidget(HWND window)
+{
+    platform::Window* record = platform::FindWindowRecord(window);
+    return record ? record->outer.data() : nullptr;
+}
+
+ModalOwner::ModalOwner(HWND owner) : topLevel(TopLevelWindow(owner))
+{
+    if (!topLevel)
+        return;
+    wasEnabled = IsWindowEnabled(topLevel);
+    if (wasEnabled)
+        EnableWindow(topLevel, FALSE);
+}
+
+ModalOwner::~ModalOwner()
+{
+    if (topLevel && wasEnabled && IsWindow(topLevel))
+        EnableWindow(topLevel, TRUE);
+}
+
+void PlaceOverOwner(QDialog* dialog, HWND owner)
+{
+    QWidget* ownerWidget = WindowWidget(TopLevelWindow(owner));
+    if (!ownerWidget) {
+        dialog->setWindowModality(Qt::ApplicationModal);
+        return;
+    }
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->winId();
+    if (QWindow* handle = dialog->windowHandle())
+        if (QWidget* top = ownerWidget->window())
+            if (top->windowHandle())
+                handle->setTransientParent(top->windowHandle());
+}
+
+}  // namespace platform_ui

@@ -1,0 +1,68 @@
+// Shared between the layer's menu, MDI and dialog files: the scripted answers and records
+// of the testing hooks, the dialog watchdog, and the menu model's lookups.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/testing.h"
+#include "platform/types.h"
+
+class QDialog;
+class QMenuBar;
+class QWidget;
+struct MENUITEMTEMPLATE;
+struct ACCEL;
+
+namespace platform_ui {
+
+// ---- Scripted answers and records (dialog_hooks.cpp) ----------------------------
+// Takes the next scripted answer when one is queued. An answer of another kind at the
+// front of the queue is a test fault: it is named on stderr and the program aborts.
+bool TakeScriptedAnswer(testing_hooks::DialogKind kind, testing_hooks::DialogAnswer* answer);
+// True when the next queued answer is of this kind (nothing is taken).
+bool NextAnswerIs(testing_hooks::DialogKind kind);
+void RecordDialog(testing_hooks::DialogKind kind, HWND owner, const std::string& text,
+                  const std::string& caption, uint32_t style, uint32_t colour = 0);
+// Watches a box or dialog while it is open: one still open after the watchdog's time is
+// named on stderr and rejected. The watch ends when the dialog is destroyed or hidden.
+void WatchDialog(QDialog* dialog, const std::string& name);
+
+// ---- Menu model (menu.cpp) -------------------------------------------------------
+// State bits (MF_GRAYED, MF_CHECKED, MF_POPUP) of the item with this command anywhere in
+// the menu and its popups; -1 when there is none.
+int MenuCommandState(HMENU menu, UINT command);
+// A new menu from a flat template list (MF_POPUP opens a popup, MF_END closes it).
+HMENU MenuFromTemplate(const MENUITEMTEMPLATE* items, int count);
+// Makes the menu the window's menu (GetMenu) and shows it on the bar; its popups send
+// WM_INITMENU to the window before they open and their items post WM_COMMAND to it.
+void ShowMenuBar(HWND owner, HMENU menu, QMenuBar* bar);
+// Replaces the MDI client's list of children at the end of its window menu: a separator,
+// then "&1 title", "&2 title" ... with the given ids, the active one checked.
+void SetWindowList(HMENU menu, const std::vector<std::pair<UINT, std::string>>& children, UINT activeId);
+
+// ---- Accelerators (accelerator.cpp) ------------------------------------------------
+HACCEL AcceleratorsFromTable(const ACCEL* entries, int count);
+// FCONTROL, FSHIFT and FALT as they were held when the key message was made.
+BYTE KeyModifiers(const MSG& msg);
+
+// ---- Owners of boxes and dialogs (glue over the window records) ------------------
+// The top-level window (frame or dialog) holding the window; none for none.
+HWND TopLevelWindow(HWND window);
+// The widget showing the window (the frame's QMainWindow, a dialog's QDialog ...).
+QWidget* WindowWidget(HWND window);
+// Disables the owner's top-level window while a modal box is open, as Windows does, and
+// enables it again afterwards when it was enabled before.
+struct ModalOwner {
+    explicit ModalOwner(HWND owner);
+    ~ModalOwner();
+    ModalOwner(const ModalOwner&) = delete;
+    ModalOwner& operator=(const ModalOwner&) = delete;
+    HWND topLevel;
+    bool wasEnabled = false;
+};
+// Makes the dialog a modal one over the owner's window (application-modal with an owner).
+void PlaceOverOwner(QDialog* dialog, HWND owner);
+
+}  // namespace platform_ui
