@@ -1,0 +1,113 @@
+// The real program started as WinMain starts it, up to its message loop, for the shell
+// tests; torn down again after each test so that no window is left for the next.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "model/weaving_data.h"
+#include "platform/testing.h"
+#include "platform/user.h"
+#include "shell/command_ids.h"
+#include "shell/globals.h"
+#include "shell/shell.h"
+
+namespace shell_test {
+
+// The program's windows come from the whole test run's one set of classes: the first
+// start registers them, later starts behave as a second running copy.
+inline HINSTANCE PreviousInstance()
+{
+    static bool registered = false;
+    HINSTANCE previous = registered ? HINSTANCE(1) : HINSTANCE();
+    registered = true;
+    return previous;
+}
+
+class ShellTest : public ::testing::Test {
+public:
+    // Runs the program's own loop over everything queued, accelerators included.
+    static void Pump() { testing_hooks::PumpProgramLoopUntilIdle(clientWindow, frameWindow, accelTable); }
+
+protected:
+    HINSTANCE savedInstance{};
+
+    void SetUp() override
+    {
+        savedInstance = appInstance;
+        testing_hooks::ClearAnswers();
+        testing_hooks::ClearDialogRecords();
+        testing_hooks::TakeQuitCode();
+        ASSERT_TRUE(StartProgram(HINSTANCE(1), PreviousInstance(), SW_SHOWNORMAL));
+        Pump();
+        testing_hooks::ClearDialogRecords();
+    }
+
+    void TearDown() override
+    {
+        testing_hooks::ClearAnswers();
+        if (IsWindow(frameWindow)) DestroyWindow(frameWindow);
+        testing_hooks::PumpUntilIdle();
+        testing_hooks::TakeQuitCode();
+        frameWindow = nullptr;
+        clientWindow = nullptr;
+        accelTable = nullptr;
+        appInstance = savedInstance;
+        testing_hooks::ClearDialogRecords();
+    }
+
+    static void Command(UINT command)
+    {
+        SendMessage(frameWindow, WM_COMMAND, command, 0);
+        Pump();
+    }
+
+    // The draft windows in the MDI client, front first.
+    static std::vector<HWND> Drafts()
+    {
+        std::vector<HWND> drafts;
+        for (HWND child = GetWindow(clientWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (!GetWindow(child, GW_OWNER)) drafts.push_back(child);
+        return drafts;
+    }
+
+    static HWND ActiveDraft()
+    {
+        return HWND(static_cast<uint16_t>(SendMessage(clientWindow, WM_MDIGETACTIVE, 0, 0)));
+    }
+
+    template <class F>
+    static void WithDraft(HWND window, F action)
+    {
+        WeavingData* data = LockDraft(window);
+        action(data);
+        UnlockDraft(window);
+    }
+
+    static WeavingData Draft(HWND window)
+    {
+        WeavingData copy{};
+        WithDraft(window, [&](WeavingData* data) { copy = *data; });
+        return copy;
+    }
+
+    // Gives a draft a file name and unsaved changes, so that closing it asks about it.
+    static void MarkChanged(HWND window, const char* fileName)
+    {
+        WithDraft(window, [&](WeavingData* data) {
+            std::snprintf(data->fileName, FILE_NAME_SIZE, "%s", fileName);
+            data->haveFileName = 1;
+            data->changed = 1;
+        });
+    }
+
+    static HWND NewDraft()
+    {
+        Command(IDM_NEW);
+        return ActiveDraft();
+    }
+};
+
+}  // namespace shell_test
