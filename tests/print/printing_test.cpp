@@ -1,0 +1,453 @@
+// Printing a draft through the FILE driver: the PDF rendered back to pixels at 300 dpi,
+// the failures that each give one message, and the dialog that cancels the job.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QtCore/qnamespace.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gdi.h"
+#include "platform/kernel.h"
+#include "platform/testing.h"
+#include "platform/user.h"
+#include "print/printing.h"
+#include "shell/command_ids.h"
+#include "shell/shell_fixture.h"
+#include "view/layout.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t WHITE = 0xFFFFFF;
+constexpr uint32_t GRID = 0x808080;
+
+// A page rendered by pdftoppm, as plain 0xRRGGBB pixels.
+struct Page {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
+
+Page RenderPdf(const fs::path& pdf, const fs::path& scratch)
+{
+    Page page;
+    fs::path prefix = scratch / "page";
+    std::string command = "pdftoppm -r 300 -aa no -aaVector no -singlefile \"" + pdf.string() + "\" \"" +
+                          prefix.string() + "\" 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        return page;
+    std::ifstream in(prefix.string() + ".ppm", std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> page.width >> page.height >> maxValue;
+    in.get();
+    if (magic != "P6" || maxValue != 255)
+        return Page{};
+    std::vector<unsigned char> bytes(static_cast<size_t>(page.width) * page.height * 3);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    page.rgb.resize(bytes.size() / 3);
+    for (size_t i = 0; i < page.rgb.size(); i++)
+        page.rgb[i] = (uint32_t{bytes[i * 3]} << 16) | (uint32_t{bytes[i * 3 + 1]} << 8) | bytes[i * 3 + 2];
+    return page;
+}
+
+uint32_t PaletteColour(const WeavingData& data, int index)
+{
+    return (static_cast<uint32_t>(data.palette[index][0] & 0xFF) << 16) |
+           (static_cast<uint32_t>(data.palette[index][1] & 0xFF) << 8) | (data.palette[index][2] & 0xFF);
+}
+
+// What the test wants done while the job runs: a message posted to this window before
+// the job starts is handled by the job's first call of its abort procedure.
+std::function<void()> duringJob;
+constexpr UINT WM_DURING_JOB = WM_USER + 77;
+
+LRESULT HelperProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DURING_JOB) {
+        if (duringJob)
+            duringJob();
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// The printing dialog's Cancel button, as Qt shows it.
+QAbstractButton* CancelButton()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (!dialog || !dialog->isVisible())
+            continue;
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (button->text().remove('&') == "Cancel")
+                return button;
+    }
+    return nullptr;
+}
+
+class PrintingTest : public shell_test::ShellTest {
+protected:
+    fs::path scratch;
+    fs::path tempDir;
+    fs::path output;
+    std::string savedTmpDir;
+    bool hadTmpDir = false;
+    HWND draft{};
+    HWND helper{};
+
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        scratch = fs::temp_directory_path() / ("loomwright-print-test-" + std::to_string(::getpid()));
+        fs::remove_all(scratch);
+        tempDir = scratch / "tmp";
+        fs::create_directories(tempDir);
+        output = scratch / "out.pdf";
+        // The job's temporary PDF goes to a folder of the test's own, to see it go again.
+        if (const char* old = std::getenv("TMPDIR")) {
+            hadTmpDir = true;
+            savedTmpDir = old;
+        }
+        setenv("TMPDIR", tempDir.c_str(), 1);
+        testing_hooks::SetProfileString("windows", "device", "Test,FILE," + output.string());
+        testing_hooks::SetPrinterWidth(0);
+
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASS helperClass{};
+            helperClass.lpfnWndProc = HelperProc;
+            helperClass.lpszClassName = "PrintTestHelper";
+            registered = RegisterClass(&helperClass) != 0;
+        }
+        helper = CreateWindow("PrintTestHelper", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, appInstance,
+                              nullptr);
+        draft = ActiveDraft();
+        ASSERT_TRUE(draft);
+        // Heddle 0 on shaft 0 in swatch 3, the current colour swatch 8; nothing to save.
+        WithDraft(draft, [](WeavingData* data) {
+            data->shaft[0] = 0;
+            data->threadColour[0] = 3;
+            data->currentColour = 8;
+            data->changed = 0;
+        });
+        Pump();
+    }
+
+    void TearDown() override
+    {
+        duringJob = nullptr;
+        DestroyWindow(helper);
+        testing_hooks::ClearProfileStrings();
+        testing_hooks::SetPrinterWidth(0);
+        if (hadTmpDir)
+            setenv("TMPDIR", savedTmpDir.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        ShellTest::TearDown();
+        fs::remove_all(scratch);
+    }
+
+    // Prints the draft with something done inside the job's abort procedure.
+    void PrintWhile(std::function<void()> action)
+    {
+        duringJob = std::move(action);
+        PostMessage(helper, WM_DURING_JOB, 0, 0);
+        PrintDraftWindow(draft);
+        duringJob = nullptr;
+    }
+
+    bool TempFolderEmpty() const { return fs::is_empty(tempDir); }
+
+    // The one message that every failed or cancelled job shows.
+    void ExpectOneFailureMessage()
+    {
+        const auto& shown = testing_hooks::DialogsShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].kind, testing_hooks::DialogKind::MessageBox);
+        EXPECT_EQ(shown[0].text, "Could not print pattern");
+        EXPECT_EQ(shown[0].caption, "Loomwright");
+        EXPECT_EQ(shown[0].owner, draft);
+        EXPECT_EQ(shown[0].style, uint32_t{MB_ICONEXCLAMATION | MB_OK});
+        EXPECT_EQ(testing_hooks::PendingAnswers(), 0u);
+    }
+
+    void ExpectJobOver()
+    {
+        EXPECT_TRUE(IsWindowEnabled(draft));
+        EXPECT_FALSE(printingDialog);
+        EXPECT_FALSE(IsPrintingDraft(draft));
+    }
+};
+
+// The page shows the screen picture, each layout pixel a scale x scale square with the
+// picture's top-left at the page's (the printable area's) top-left.
+void ExpectPictureAtScale(const Page& page, const WeavingData& data, int s)
+{
+    ASSERT_GE(page.width, 617 * s);
+    ASSERT_GE(page.height, coloursArea.bottom * s);
+
+    // Threading, heddle 0 shaft 0: the cell shrunk twice is filled, x 17..25, y 22..30.
+    RECT cell = threadingCells[0];
+    uint32_t thread = PaletteColour(data, 3);
+    int fillLeft = (cell.left + 2) * s, fillRight = (cell.right - 2) * s;  // right outside
+    int fillTop = (cell.top + 2) * s, fillBottom = (cell.bottom - 2) * s;
+    EXPECT_EQ(fillLeft, 17 * s);
+    EXPECT_EQ(fillRight, 26 * s);
+    EXPECT_EQ(page.at(fillLeft, fillTop), thread);
+    EXPECT_EQ(page.at(fillRight - 1, fillBottom - 1), thread);
+    EXPECT_EQ(page.at(fillLeft - 1, fillTop), WHITE) << "the ring left of the fill";
+    EXPECT_EQ(page.at(fillRight, fillTop), WHITE) << "the ring right of the fill";
+    EXPECT_EQ(page.at(fillLeft, fillBottom), WHITE) << "the ring under the fill";
+    // The cell's outline: one layout pixel, s device pixels wide.
+    EXPECT_EQ(page.at(cell.left * s, cell.top * s), GRID);
+    EXPECT_EQ(page.at(cell.left * s + s - 1, cell.top * s + s - 1), GRID);
+    EXPECT_EQ(page.at(cell.left * s + s, cell.top * s + s), WHITE);
+
+    // The current-colour box: filled x 563..594, y 22..114 with swatch 8.
+    RECT box = currentColourBox;
+    uint32_t current = PaletteColour(data, 8);
+    EXPECT_EQ(page.at((box.left + 1) * s, (box.top + 1) * s), current);
+    EXPECT_EQ(page.at((box.right - 1) * s - 1, (box.bottom - 1) * s - 1), current);
+    EXPECT_EQ(page.at((box.right - 1) * s, (box.top + 1) * s), GRID) << "the box's right outline";
+    EXPECT_EQ(page.at(box.right * s, (box.top + 1) * s), WHITE) << "nothing right of the box";
+    EXPECT_EQ(page.at(0, 0), WHITE);
+}
+
+TEST_F(PrintingTest, PrintsTheDraftEnlargedByAWholeNumber)
+{
+    struct Case {
+        int width;
+        int scale;
+    };
+    // At least once and less than twice the divisor 617 gives 1; three times plus a bit, 3.
+    for (Case c : {Case{617 + 300, 1}, Case{617 * 3 + 100, 3}}) {
+        SCOPED_TRACE("printer width " + std::to_string(c.width));
+        testing_hooks::ClearDialogRecords();
+        fs::remove(output);
+        testing_hooks::SetPrinterWidth(c.width);
+        HDC probe = CreateDefaultPrinterDC();
+        ASSERT_TRUE(probe);
+        EXPECT_EQ(GetDeviceCaps(probe, HORZRES), c.width);
+        DeleteDC(probe);
+
+        PrintDraftWindow(draft);
+        EXPECT_TRUE(testing_hooks::DialogsShown().empty());
+        ExpectJobOver();
+        ASSERT_TRUE(fs::exists(output));
+        EXPECT_TRUE(TempFolderEmpty());
+        Page page = RenderPdf(output, scratch);
+        ASSERT_GT(page.width, 0) << "pdftoppm could not read the PDF";
+        EXPECT_GE(page.width, c.width);
+        ExpectPictureAtScale(page, Draft(draft), c.scale);
+    }
+}
+
+TEST_F(PrintingTest, EveryFailureShowsOneMessageAndSendsNothing)
+{
+    struct Case {
+        const char* what;
+        std::string device;
+        int width;
+        bool noTempFolder;
+    };
+    const std::string missingFolder = (scratch / "no such folder" / "out.pdf").string();
+    const Case cases[] = {
+        {"no device setting", ",,,", 0, false},
+        {"printer and driver, no port", "Test,FILE", 0, false},
+        {"an unknown driver", "Test,LASERDRV,LPT1:", 0, false},
+        {"a CUPS queue that does not exist", "loomwright-no-such-queue,CUPS,loomwright-no-such-queue", 0, false},
+        {"narrower than the picture (scale 0)", "Test,FILE," + output.string(), 600, false},
+        {"the job cannot start (no temporary folder)", "Test,FILE," + output.string(), 0, true},
+        {"the finished job cannot be handed over", "Test,FILE," + missingFolder, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_hooks::ClearDialogRecords();
+        testing_hooks::SetProfileString("windows", "device", c.device);
+        testing_hooks::SetPrinterWidth(c.width);
+        if (c.noTempFolder)
+            setenv("TMPDIR", (scratch / "gone").c_str(), 1);
+        testing_hooks::AnswerMessageBox(IDOK);
+
+        PrintDraftWindow(draft);
+        setenv("TMPDIR", tempDir.c_str(), 1);
+
+        ExpectOneFailureMessage();
+        ExpectJobOver();
+        EXPECT_FALSE(fs::exists(output));
+        EXPECT_FALSE(fs::exists(missingFolder));
+        EXPECT_TRUE(TempFolderEmpty());
+        testing_hooks::ClearAnswers();
+    }
+}
+
+TEST_F(PrintingTest, CancelEnterAndEscAllCancelTheJob)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> cancel;
+    };
+    const Case cases[] = {
+        {"a click on Cancel",
+         [] {
+             QAbstractButton* button = CancelButton();
+             ASSERT_TRUE(button) << "no Cancel button on screen";
+             QTest::mouseClick(button, Qt::LeftButton);
+         }},
+        {"Enter", [] { testing_hooks::KeyClick(printingDialog, Qt::Key_Return); }},
+        {"Esc", [] { testing_hooks::KeyClick(printingDialog, Qt::Key_Escape); }},
+        {"WM_COMMAND IDCANCEL", [] { PostMessage(printingDialog, WM_COMMAND, IDCANCEL, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_hooks::ClearDialogRecords();
+        testing_hooks::AnswerMessageBox(IDOK);
+        // The hourglass shows that the drawing was still made after the cancel: a paint
+        // always ends by setting the arrow.
+        SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        bool dialogSeen = false;
+        bool closeGreyed = false;
+        std::string caption;
+        PrintWhile([&] {
+            dialogSeen = printingDialog;
+            if (!printingDialog)
+                return;
+            caption = testing_hooks::WindowTitle(printingDialog);
+            closeGreyed = (GetMenuState(GetSystemMenu(printingDialog, FALSE), SC_CLOSE, MF_BYCOMMAND) &
+                           MF_GRAYED) != 0;
+            c.cancel();
+        });
+
+        EXPECT_TRUE(dialogSeen);
+        EXPECT_EQ(caption, "Loomwright");
+        EXPECT_TRUE(closeGreyed) << "the dialog's system menu offers Close";
+        EXPECT_EQ(printCancelled, 1);
+        EXPECT_EQ(testing_hooks::CurrentCursor(), LoadCursor(nullptr, IDC_ARROW)) << "the picture was not drawn";
+        ExpectOneFailureMessage();
+        ExpectJobOver();
+        EXPECT_FALSE(fs::exists(output));
+        EXPECT_TRUE(TempFolderEmpty());
+        testing_hooks::ClearAnswers();
+    }
+}
+
+TEST_F(PrintingTest, OtherDraftsStayLiveWhileTheJobRuns)
+{
+    HWND other = NewDraft();
+    ASSERT_TRUE(other);
+    ASSERT_NE(other, draft);
+    SendMessage(clientWindow, WM_MDIACTIVATE, static_cast<WPARAM>(draft), 0);
+    Pump();
+    // The other draft's current colour changes and its box waits for a paint.
+    WithDraft(other, [](WeavingData* data) { data->currentColour = 4; });
+    InvalidateRect(other, &currentColourBox, FALSE);
+
+    bool printedEnabled = true, otherEnabled = false, frameEnabled = false;
+    PrintWhile([&] {
+        printedEnabled = IsWindowEnabled(draft);
+        otherEnabled = IsWindowEnabled(other);
+        frameEnabled = IsWindowEnabled(frameWindow);
+    });
+
+    EXPECT_FALSE(printedEnabled);
+    EXPECT_TRUE(otherEnabled);
+    EXPECT_TRUE(frameEnabled);
+    ExpectJobOver();
+    EXPECT_TRUE(fs::exists(output));
+    // Nothing has pumped since the job: the other draft was painted inside it.
+    EXPECT_TRUE(testing_hooks::UpdateRegion(other).empty());
+    testing_hooks::Pixels pixels = testing_hooks::WindowPixels(other);
+    ASSERT_GT(pixels.width, currentColourBox.right);
+    EXPECT_EQ(pixels.at(currentColourBox.left + 2, currentColourBox.top + 2), PaletteColour(Draft(other), 4));
+}
+
+TEST_F(PrintingTest, ADraftClosedDuringTheJobGoesWhenTheJobEnds)
+{
+    testing_hooks::SetPrinterWidth(617 * 2 + 10);
+    const WeavingData record = Draft(draft);
+    bool stillThere = false, printing = false;
+    PrintWhile([&] {
+        SendMessage(frameWindow, WM_COMMAND, IDM_CLOSE, 0);
+        stillThere = IsWindow(draft);
+        printing = IsPrintingDraft(draft);
+    });
+
+    EXPECT_TRUE(stillThere) << "the draft was destroyed while it was being printed";
+    EXPECT_TRUE(printing);
+    EXPECT_FALSE(IsWindow(draft));
+    EXPECT_FALSE(IsPrintingDraft(draft));
+    EXPECT_TRUE(testing_hooks::DialogsShown().empty());
+    // The record was intact to the end: the page is the whole draft.
+    ASSERT_TRUE(fs::exists(output));
+    Page page = RenderPdf(output, scratch);
+    ASSERT_GT(page.width, 0);
+    ExpectPictureAtScale(page, record, 2);
+}
+
+TEST(DefaultPrinterSetting, SplitsLikeStrtok)
+{
+    struct Case {
+        const char* setting;
+        const char* printer;  // null: no printer
+        const char* driver;
+        const char* port;
+    };
+    const Case cases[] = {
+        {"Office Laser,LASERDRV,LPT1:", "Office Laser", "LASERDRV", "LPT1:"},
+        {"Office Laser,LASERDRV,LPT1:,fourth", "Office Laser", "LASERDRV", "LPT1:"},
+        {"Office Laser, LASERDRV, LPT1:", "Office Laser", "LASERDRV", "LPT1:"},
+        {" Office Laser ,LASERDRV LPT1:", " Office Laser ", "LASERDRV", "LPT1:"},
+        {",,Office Laser,LASERDRV,,LPT1:", "Office Laser", "LASERDRV", "LPT1:"},
+        {"cups-pdf,CUPS,cups-pdf", "cups-pdf", "CUPS", "cups-pdf"},
+        {"Office Laser,LASER DRV,LPT1:", "Office Laser", "LASER", "DRV"},
+        {",,,", nullptr, nullptr, nullptr},
+        {"", nullptr, nullptr, nullptr},
+        {"Office Laser", nullptr, nullptr, nullptr},
+        {"Office Laser,LASERDRV", nullptr, nullptr, nullptr},
+        {"Office Laser,,LPT1:", nullptr, nullptr, nullptr},
+        {"Office Laser,LASERDRV, ,", nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("setting \"") + c.setting + "\"");
+        char buffer[80];
+        std::snprintf(buffer, sizeof buffer, "%s", c.setting);
+        char *printer = nullptr, *driver = nullptr, *port = nullptr;
+        bool complete = SplitDeviceSetting(buffer, &printer, &driver, &port);
+        EXPECT_EQ(complete, c.printer != nullptr);
+        if (!complete || !c.printer)
+            continue;
+        EXPECT_STREQ(printer, c.printer);
+        EXPECT_STREQ(driver, c.driver);
+        EXPECT_STREQ(port, c.port);
+    }
+}
+
+TEST(SystemSettings, TestValuesDefaultsAndTheBuffer)
+{
+    testing_hooks::ClearProfileStrings();
+    char buffer[80];
+    EXPECT_EQ(GetProfileString("windows", "loomwright-no-such-key", "fallback", buffer, sizeof buffer), 8);
+    EXPECT_STREQ(buffer, "fallback");
+
+    testing_hooks::SetProfileString("windows", "device", "Office Laser,LASERDRV,LPT1:");
+    EXPECT_EQ(GetProfileString("Windows", "Device", ",,,", buffer, sizeof buffer), 27);
+    EXPECT_STREQ(buffer, "Office Laser,LASERDRV,LPT1:");
+    char small[7];
+    EXPECT_EQ(GetProfileString("windows", "device", ",,,", small, sizeof small), 6);
+    EXPECT_STREQ(small, "Office");
+    testing_hooks::ClearProfileStrings();
+}
+
+}  // namespace
