@@ -221,23 +221,12 @@ const AcceleratorResource* FindAcceleratorResource(const char* name);
 const DialogResource* FindDialogResource(const char* name);
 const IconResource* FindIconResource(const char* name);
 
-// ---- Menus, keyboard modifiers, system close (menu.cpp, accelerator.cpp) -------------
-// Gives a new top-level window its menu: CreateWindow's menu handle, else the class's
-// menu name through LoadMenu; GetMenu returns it and the QMainWindow's menu bar shows it.
-// Call once the outer QMainWindow exists and before WM_CREATE (the frame's WM_CREATE
-// asks GetMenu for its Window popup). GetMenu also does it on first use.
-void AttachWindowMenu(Window* window, HMENU menuFromCreate);
+// ---- Menus and system close (menu.cpp) ------------------------------------------------
 // Forgets the window's menu bar and system menu (call as its record goes).
 void ForgetWindowMenus(HWND window);
 // True when SC_CLOSE of the window's system menu (GetSystemMenu) is greyed: the window's
 // title-bar close then does nothing.
 bool SystemCloseGreyed(HWND window);
-// Modifier state at key time in lParam of WM_KEYDOWN / WM_KEYUP / WM_CHAR, set by
-// PostKeyEvent: bit 29 is Alt as on Windows; bits 25 and 26 (reserved there) carry Ctrl
-// and Shift, so TranslateAccelerator matches FCONTROL / FSHIFT / FALT as the key was pressed.
-constexpr LPARAM KEY_CONTROL_BIT = LPARAM(1) << 25;
-constexpr LPARAM KEY_SHIFT_BIT = LPARAM(1) << 26;
-constexpr LPARAM KEY_ALT_BIT = LPARAM(1) << 29;
 
 // ---- Application --------------------------------------------------------------------------
 // Creates the QApplication with the start-up policies (Round scale factors, Fusion).

@@ -253,10 +253,7 @@ QAction* FindAction(QWidget* view, uint16_t id, std::vector<QMenu*>* path)
 
 QMenuBar* ShownBar(HWND frame)
 {
-    auto found = windowMenus.find(frame.value);
-    if (found == windowMenus.end())
-        return nullptr;
-    MenuRecord* record = Record(found->second);
+    MenuRecord* record = Record(GetMenu(frame));
     if (!record)
         return nullptr;
     for (const QPointer<QWidget>& view : record->views)
@@ -330,19 +327,23 @@ void SetWindowList(HMENU menu, const std::vector<std::pair<UINT, std::string>>& 
 
 namespace platform {
 
-void AttachWindowMenu(Window* window, HMENU menuFromCreate)
+namespace {
+
+// Shows a top-level window's menu (window->menu, set by CreateWindow) on its menu bar.
+void BuildMenuBar(Window* window)
 {
     if (!window)
         return;
-    HMENU menu = menuFromCreate;
-    if (!menu && window->windowClass && !window->windowClass->menuName.empty())
-        menu = LoadMenu(HINSTANCE(1), window->windowClass->menuName.c_str());
-    window->menu = menu;
-    windowMenus[window->handle.value] = menu;
-    if (menu)
+    windowMenus[window->handle.value] = window->menu;
+    if (window->menu)
         if (auto* main = qobject_cast<QMainWindow*>(window->outer.data()))
-            platform_ui::ShowMenuBar(window->handle, menu, main->menuBar());
+            platform_ui::ShowMenuBar(window->handle, window->menu, main->menuBar());
 }
+
+// The window code calls the builder for every top-level window with a menu.
+[[maybe_unused]] const bool builderSet = (SetMenuBarBuilder(BuildMenuBar), true);
+
+}  // namespace
 
 void ForgetWindowMenus(HWND window)
 {
@@ -372,13 +373,7 @@ HMENU LoadMenu(HINSTANCE, const char* name)
 HMENU GetMenu(HWND window)
 {
     platform::Window* record = platform::FindWindowRecord(window);
-    if (!record)
-        return HMENU();
-    // A top-level window gets its class menu on first use, if no one gave it one yet.
-    if (!windowMenus.count(window.value) && record->kind == platform::WindowKind::TopLevel)
-        platform::AttachWindowMenu(record, record->menu);
-    auto found = windowMenus.find(window.value);
-    return found == windowMenus.end() ? HMENU() : found->second;
+    return record ? record->menu : HMENU();
 }
 
 HMENU GetSubMenu(HMENU menu, int16_t position)
