@@ -1,0 +1,415 @@
+// The MDI client ("MDICLIENT") on QMdiArea, its children in QMdiSubWindows, the window
+// list at the end of the Window menu, DefFrameProc, DefMDIChildProc, EnumChildWindows,
+// TranslateMDISysAccel, and the session end.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSessionManager>
+#include <QStyle>
+#include <algorithm>
+
+#include "platform/internal.h"
+#include "platform/ui_internal.h"
+#include "platform/user.h"
+
+using platform::FindWindowRecord;
+using platform::Window;
+using platform::WindowKind;
+
+namespace {
+
+// What the client keeps beside its record: its children in creation order, which is the
+// order of the window list and of its ids.
+struct ClientData {
+    std::vector<HWND> children;
+};
+
+ClientData* DataOf(Window* client)
+{
+    return client && client->kind == WindowKind::MdiClient ? static_cast<ClientData*>(client->kindData.get())
+                                                           : nullptr;
+}
+
+QMdiArea* AreaOf(Window* client)
+{
+    return client ? qobject_cast<QMdiArea*>(client->outer.data()) : nullptr;
+}
+
+QMdiSubWindow* SubWindowOf(HWND child)
+{
+    Window* record = FindWindowRecord(child);
+    return record && record->kind == WindowKind::MdiChild ? qobject_cast<QMdiSubWindow*>(record->outer.data())
+                                                          : nullptr;
+}
+
+HWND ActiveChild(Window* client)
+{
+    QMdiArea* area = AreaOf(client);
+    if (!area || !area->currentSubWindow())
+        return HWND();
+    HWND child = platform::WindowFromWidget(area->currentSubWindow());
+    Window* record = FindWindowRecord(child);
+    return record && !record->destroyed && record->parent == client->handle ? child : HWND();
+}
+
+void UpdateWindowList(HWND clientHandle)
+{
+    Window* client = FindWindowRecord(clientHandle);
+    ClientData* data = DataOf(client);
+    if (!data || !client->mdiWindowMenu)
+        return;
+    std::vector<std::pair<UINT, std::string>> entries;
+    const HWND active = ActiveChild(client);
+    UINT activeId = 0;
+    for (HWND child : data->children) {
+        Window* record = FindWindowRecord(child);
+        if (!record || record->destroyed)
+            continue;
+        const UINT id = static_cast<UINT>(client->mdiFirstChild + entries.size());
+        if (child == active)
+            activeId = id;
+        entries.emplace_back(id, record->text);
+    }
+    platform_ui::SetWindowList(client->mdiWindowMenu, entries, activeId);
+}
+
+// A sub-window's close from its title bar or system menu is the window's WM_CLOSE; only
+// WM_MDIDESTROY and DestroyWindow remove it.
+class SubWindow : public QMdiSubWindow {
+public:
+    explicit SubWindow(HWND window, HWND client) : window_(window), client_(client) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        if (IsWindow(window_) && !platform::SystemCloseGreyed(window_))
+            PostMessage(window_, WM_CLOSE, 0, 0);
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QMdiSubWindow::changeEvent(event);
+        if (event->type() == QEvent::WindowTitleChange)
+            UpdateWindowList(client_);
+    }
+
+private:
+    HWND window_;
+    HWND client_;
+};
+
+// Where a child made with CW_USEDEFAULT goes: one title bar further down and to the right
+// than the one before, starting again at the corner when it would leave the client.
+QPoint CascadePosition(QMdiArea* area, QMdiSubWindow* sub, size_t existing)
+{
+    const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) +
+                     sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    const QSize room = area->viewport()->size();
+    int places = 1;
+    while (step > 0 && places < 64 && places * step + sub->width() <= room.width() &&
+           places * step + sub->height() <= room.height())
+        ++places;
+    const int at = static_cast<int>(existing % static_cast<size_t>(places));
+    return QPoint(at * step, at * step);
+}
+
+void ChildGone(Window* child)
+{
+    platform::ForgetWindowMenus(child->handle);
+    Window* client = FindWindowRecord(child->parent);
+    QMdiArea* area = AreaOf(client);
+    auto* sub = qobject_cast<QMdiSubWindow*>(child->outer.data());
+    const bool wasActive = area && sub && area->currentSubWindow() == sub;
+    if (area && sub) {
+        sub->hide();
+        area->removeSubWindow(sub);
+    }
+    if (ClientData* data = DataOf(client)) {
+        auto& list = data->children;
+        list.erase(std::remove(list.begin(), list.end(), child->handle), list.end());
+    }
+    if (area && wasActive) {
+        // As Windows does, the window behind the destroyed one becomes active.
+        const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+            if (*it != sub && (*it)->isVisible()) {
+                area->setActiveSubWindow(*it);
+                break;
+            }
+    }
+    if (client)
+        UpdateWindowList(client->handle);
+}
+
+HWND CreateChild(HWND clientHandle, const MDICREATESTRUCT* create)
+{
+    Window* client = FindWindowRecord(clientHandle);
+    QMdiArea* area = AreaOf(client);
+    if (!area || !create)
+        return HWND();
+    const size_t existing = DataOf(client)->children.size();
+    auto maker = [clientHandle, area, create, existing](Window* window, const CREATESTRUCT&) {
+        auto* sub = new SubWindow(window->handle, clientHandle);
+        auto* canvas = new platform::Canvas(window->handle, sub);
+        sub->setWidget(canvas);
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        sub->setWindowTitle(QString::fromLatin1(window->text.c_str()));
+        const HICON icon = window->windowClass ? window->windowClass->icon : HICON();
+        sub->setWindowIcon(icon ? platform::IconFromHandle(icon) : platform::BlankIcon());
+        // The sub-window's own shortcuts (Ctrl+F4 and the rest) would bypass WM_CLOSE.
+        if (QMenu* systemMenu = sub->systemMenu())
+            for (QAction* action : systemMenu->actions())
+                action->setShortcut(QKeySequence());
+        area->addSubWindow(sub);
+        const int width = create->cx == CW_USEDEFAULT ? 400 : std::max<int>(create->cx, 1);
+        const int height = create->cy == CW_USEDEFAULT ? 300 : std::max<int>(create->cy, 1);
+        sub->resize(width, height);
+        // The canvas asks for the client area that the outer size leaves.
+        const QMargins frame = sub->contentsMargins();
+        int titleHeight = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+        canvas->setPreferredSize(QSize(std::max(width - frame.left() - frame.right(), 1),
+                                       std::max(height - frame.top() - frame.bottom() - titleHeight, 1)));
+        if (create->x == CW_USEDEFAULT || create->y == CW_USEDEFAULT)
+            sub->move(CascadePosition(area, sub, existing));
+        else
+            sub->move(create->x, create->y);
+        window->kind = WindowKind::MdiChild;
+        window->outer = sub;
+        window->canvas = canvas;
+        window->onDestroyed = ChildGone;
+        return true;
+    };
+    const HWND child = platform::CreateWindowWith(create->szClass, create->szTitle, create->style | WS_CHILD,
+                                                  create->x, create->y, create->cx, create->cy, clientHandle,
+                                                  HMENU(static_cast<uint16_t>(client->mdiFirstChild + existing)),
+                                                  const_cast<MDICREATESTRUCT*>(create), maker);
+    client = FindWindowRecord(clientHandle);
+    Window* record = FindWindowRecord(child);
+    if (!record || !client)
+        return HWND();
+    DataOf(client)->children.push_back(child);
+    ShowWindow(child, SW_SHOW);
+    if (QMdiSubWindow* sub = SubWindowOf(child))
+        area->setActiveSubWindow(sub);
+    UpdateWindowList(clientHandle);
+    return child;
+}
+
+// Arranges minimised children along the bottom of the client, left to right.
+void ArrangeIcons(QMdiArea* area)
+{
+    int x = 0;
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isMinimized() || !sub->isVisible())
+            continue;
+        if (x > 0 && x + sub->width() > area->viewport()->width())
+            x = 0;
+        sub->move(x, area->viewport()->height() - sub->height());
+        x += sub->width();
+    }
+}
+
+// Windows asks each top-level window whether the session may end; here Qt asks through
+// commitDataRequest, and a refusal cancels the end.
+void ConnectSessionEnd()
+{
+    static bool connected = false;
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (connected || !application)
+        return;
+    connected = true;
+    QObject::connect(application, &QGuiApplication::commitDataRequest, application, [](QSessionManager& manager) {
+        std::vector<HWND> frames;
+        platform::ForEachWindow([&frames](Window* window) {
+            if (window->kind == WindowKind::MdiClient && window->parent && !window->destroyed)
+                frames.push_back(window->parent);
+        });
+        bool mayEnd = true;
+        for (HWND frame : frames)
+            if (IsWindow(frame) && SendMessage(frame, WM_QUERYENDSESSION, 0, 0) == 0) {
+                mayEnd = false;
+                break;
+            }
+        if (!mayEnd)
+            manager.cancel();
+        for (HWND frame : frames)
+            if (IsWindow(frame))
+                SendMessage(frame, WM_ENDSESSION, mayEnd ? 1 : 0, 0);
+    });
+}
+
+bool MakeClient(Window* window, const CREATESTRUCT& create)
+{
+    Window* frame = FindWindowRecord(window->parent);
+    auto* main = frame ? qobject_cast<QMainWindow*>(frame->outer.data()) : nullptr;
+    auto* area = new QMdiArea();
+    area->setActivationOrder(QMdiArea::StackingOrder);
+    if (main) {
+        // The frame's own canvas stays, hidden, behind the client.
+        if (QWidget* previous = main->takeCentralWidget()) {
+            previous->hide();
+            previous->setParent(main);
+        }
+        main->setCentralWidget(area);
+    }
+    window->kind = WindowKind::MdiClient;
+    window->outer = area;
+    window->kindData = std::make_shared<ClientData>();
+    if (const auto* settings = static_cast<const CLIENTCREATESTRUCT*>(create.lpCreateParams)) {
+        window->mdiWindowMenu = settings->hWindowMenu;
+        window->mdiFirstChild = settings->idFirstChild;
+    }
+    const HWND handle = window->handle;
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [handle](QMdiSubWindow*) {
+        UpdateWindowList(handle);
+    });
+    ConnectSessionEnd();
+    return true;
+}
+
+LRESULT ClientProc(HWND clientHandle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Window* client = FindWindowRecord(clientHandle);
+    QMdiArea* area = AreaOf(client);
+    if (!area)
+        return DefWindowProc(clientHandle, message, wParam, lParam);
+    const HWND target(static_cast<uint16_t>(wParam));
+    switch (message) {
+    case WM_MDICREATE:
+        return static_cast<LRESULT>(CreateChild(clientHandle, reinterpret_cast<const MDICREATESTRUCT*>(lParam)).value);
+    case WM_MDIDESTROY:
+        if (SubWindowOf(target) && GetParent(target) == clientHandle)
+            DestroyWindow(target);
+        return 0;
+    case WM_MDIGETACTIVE: return static_cast<LRESULT>(ActiveChild(client).value);
+    case WM_MDIACTIVATE:
+        if (QMdiSubWindow* sub = SubWindowOf(target)) {
+            if (sub->isMinimized())
+                sub->showNormal();
+            area->setActiveSubWindow(sub);
+        }
+        return 0;
+    case WM_MDIRESTORE:
+        if (QMdiSubWindow* sub = SubWindowOf(target))
+            if (sub->isMinimized() || sub->isMaximized())
+                sub->showNormal();
+        return 0;
+    case WM_MDIMAXIMIZE:
+        if (QMdiSubWindow* sub = SubWindowOf(target))
+            sub->showMaximized();
+        return 0;
+    case WM_MDINEXT:
+        if (lParam)
+            area->activatePreviousSubWindow();
+        else
+            area->activateNextSubWindow();
+        return 0;
+    case WM_MDITILE: area->tileSubWindows(); return 0;
+    case WM_MDICASCADE: area->cascadeSubWindows(); return 0;
+    case WM_MDIICONARRANGE: ArrangeIcons(area); return 0;
+    }
+    return DefWindowProc(clientHandle, message, wParam, lParam);
+}
+
+// The class is registered before main() runs.
+[[maybe_unused]] const bool clientClassRegistered = (platform::RegisterSpecialClass("MDICLIENT", ClientProc, MakeClient), true);
+
+}  // namespace
+
+LRESULT DefFrameProc(HWND frame, HWND clientHandle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Window* client = FindWindowRecord(clientHandle);
+    ClientData* data = DataOf(client);
+    switch (message) {
+    case WM_COMMAND:
+        if (data && wParam >= client->mdiFirstChild) {
+            // An entry of the window list: activate that child.
+            size_t index = wParam - client->mdiFirstChild;
+            std::vector<HWND> live;
+            for (HWND child : data->children)
+                if (Window* record = FindWindowRecord(child); record && !record->destroyed)
+                    live.push_back(child);
+            if (index < live.size()) {
+                SendMessage(clientHandle, WM_MDIACTIVATE, live[index].value, 0);
+                return 0;
+            }
+        }
+        return 0;
+    case WM_CLOSE: DestroyWindow(frame); return 0;
+    case WM_SETFOCUS:
+        if (QMdiArea* area = AreaOf(client))
+            area->setFocus();
+        return 0;
+    }
+    return DefWindowProc(frame, message, wParam, lParam);
+}
+
+LRESULT DefMDIChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CLOSE: SendMessage(GetParent(window), WM_MDIDESTROY, window.value, 0); return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE) {
+            if (!platform::SystemCloseGreyed(window))
+                SendMessage(window, WM_CLOSE, 0, 0);
+            return 0;
+        }
+        if ((wParam & 0xFFF0) == SC_NEXTWINDOW) {
+            SendMessage(GetParent(window), WM_MDINEXT, window.value, 0);
+            return 0;
+        }
+        break;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+BOOL TranslateMDISysAccel(HWND clientHandle, MSG* msg)
+{
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
+        return FALSE;
+    if (!platform::KeyControl(msg->lParam) || platform::KeyAlt(msg->lParam))
+        return FALSE;
+    Window* client = FindWindowRecord(clientHandle);
+    const HWND active = ActiveChild(client);
+    if (!active)
+        return FALSE;
+    if (msg->wParam == VK_F4) {
+        SendMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return TRUE;
+    }
+    if (msg->wParam == VK_F6) {
+        SendMessage(clientHandle, WM_MDINEXT, active.value, platform::KeyShift(msg->lParam) ? 1 : 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+namespace {
+
+// Depth first, each window before its children; owned popups (dialogs) are not children.
+bool VisitChildren(HWND parent, WNDENUMPROC procedure, LPARAM data)
+{
+    const std::vector<HWND> snapshot = platform::ChildrenFrontToBack(parent);
+    for (HWND child : snapshot) {
+        Window* record = FindWindowRecord(child);
+        if (!record || record->destroyed || record->kind == WindowKind::Dialog)
+            continue;
+        if (!procedure(child, data))
+            return false;
+        if (IsWindow(child) && !VisitChildren(child, procedure, data))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM data)
+{
+    if (!procedure || !IsWindow(parent))
+        return FALSE;
+    return VisitChildren(parent, procedure, data) ? TRUE : FALSE;
+}
