@@ -1,4 +1,6 @@
 // Start-up, closing drafts, closing the frame and the end of the session.
+#include <QtCore/qnamespace.h>
+
 #include <algorithm>
 #include <string>
 
@@ -193,4 +195,13 @@ TEST_F(ShellTest, ChoosingADraftFromTheWindowListActivatesIt)
     EXPECT_TRUE(testing_hooks::ChooseMenuItem(frameWindow, FIRST_CHILD_ID + 1));
     Pump();
     EXPECT_EQ(ActiveDraft(), second);
+}
+
+TEST_F(ShellTest, TheMessageLoopEndsWithTheQuitMessagesCode)
+{
+    // Ctrl+Q as the weaver would type it, then the real loop until WM_QUIT.
+    testing_hooks::KeyClick(Drafts().at(0), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(RunMessageLoop(), 0);
+    EXPECT_TRUE(Drafts().empty());
+    EXPECT_TRUE(testing_hooks::DialogsShown().empty());
 }
