@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# The real program prints a draft with Ctrl+P on a real CUPS queue: a cupsd of the test's
+# own with a cups-pdf queue as the default printer. The PDF that cups-pdf writes is
+# turned back into pixels and checked, and a screenshot is taken while the printing
+# dialog shows. Needs root (cups-pdf runs as a root backend), cupsd, lpadmin, cups-pdf,
+# Xvfb, xdotool, ImageMagick, pdftoppm and a C compiler; skipped (77) without them.
+set -euo pipefail
+program="$1"; scratch="$2/print_cups"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/lib.sh"
+
+skip() { echo "$1: skipped"; exit 77; }
+[ "$(id -u)" -eq 0 ] || skip "not root"
+for tool in cupsd lpadmin lpinfo lpstat pdftoppm cc; do
+    command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] || skip "$tool missing"
+done
+export PATH="$PATH:/usr/sbin"
+[ -x /usr/lib/cups/backend/cups-pdf ] || skip "the cups-pdf backend is missing"
+command -v Xvfb >/dev/null || skip "Xvfb missing"
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cups="$scratch/cups"
+mkdir -p "$cups/conf/ppd" "$cups/spool/tmp" "$cups/cache" "$cups/state" "$cups/log"
+export CUPS_SERVER="$cups/cups.sock"
+
+# ---- A cupsd of our own, on a private socket, with its own folders ----------------
+cat >"$cups/conf/cupsd.conf" <<EOF
+Listen $CUPS_SERVER
+LogLevel info
+WebInterface No
+Browsing Off
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+EOF
+cat >"$cups/conf/cups-files.conf" <<EOF
+ServerRoot $cups/conf
+RequestRoot $cups/spool
+CacheDir $cups/cache
+StateDir $cups/state
+TempDir $cups/spool/tmp
+AccessLog $cups/log/access_log
+ErrorLog $cups/log/error_log
+PageLog $cups/log/page_log
+Printcap $cups/printcap
+ServerBin /usr/lib/cups
+DataDir /usr/share/cups
+User lp
+Group lp
+SystemGroup root
+EOF
+
+cupsd_pid=""
+stop_all() {
+    e2e_stop
+    if [ -n "$cupsd_pid" ]; then kill "$cupsd_pid" 2>/dev/null; wait "$cupsd_pid" 2>/dev/null || true; fi
+    return 0
+}
+trap stop_all EXIT
+
+cupsd -f -c "$cups/conf/cupsd.conf" -s "$cups/conf/cups-files.conf" &
+cupsd_pid=$!
+for _ in $(seq 100); do lpstat -r 2>/dev/null | grep -q "is running" && break; sleep 0.1; done
+lpstat -r | grep -q "is running" || { echo "cupsd did not start"; cat "$cups/log/error_log"; exit 1; }
+
+ppd=$(lpinfo -m 2>/dev/null | awk '/CUPS-PDF_opt\.ppd/ {print $1; exit}')
+[ -n "$ppd" ] || ppd=$(lpinfo -m 2>/dev/null | awk '/CUPS-PDF/ {print $1; exit}')
+[ -n "$ppd" ] || skip "no cups-pdf driver"
+lpadmin -p loomwright-pdf -v cups-pdf:/ -m "$ppd" -E 2>/dev/null
+lpadmin -d loomwright-pdf
+lpstat -d | grep -q loomwright-pdf || { echo "the queue is not the default"; exit 1; }
+
+# cups-pdf writes to its Out folder, ${HOME} being the job owner's home folder.
+owner_home=$(getent passwd "$(id -un)" | cut -d: -f6)
+out_dir=$(awk '$1 == "Out" {print $2}' /etc/cups/cups-pdf.conf 2>/dev/null | tail -n1)
+out_dir=${out_dir:-'${HOME}/PDF'}
+out_dir=${out_dir//'${HOME}'/$owner_home}
+anon_dir=$(awk '$1 == "AnonDirName" {print $2}' /etc/cups/cups-pdf.conf 2>/dev/null | tail -n1)
+anon_dir=${anon_dir:-/var/spool/cups-pdf/ANONYMOUS}
+mkdir -p "$out_dir"
+list_pdfs() { find "$out_dir" "$anon_dir" -maxdepth 1 -name '*.pdf' 2>/dev/null | sort; }
+list_pdfs >"$scratch/before.txt"
+
+# The job is handed to CUPS only at its end: holding that hand-over back for a moment
+# keeps the printing dialog on screen long enough for a screenshot.
+cat >"$scratch/slow_handover.c" <<'EOF'
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <unistd.h>
+struct cups_option_s;
+int cupsPrintFile(const char* name, const char* file, const char* title, int count, struct cups_option_s* options)
+{
+    int (*real)(const char*, const char*, const char*, int, struct cups_option_s*) =
+        (int (*)(const char*, const char*, const char*, int, struct cups_option_s*))dlsym(RTLD_NEXT, "cupsPrintFile");
+    sleep(3);
+    return real(name, file, title, count, options);
+}
+EOF
+cc -shared -fPIC -o "$scratch/slow_handover.so" "$scratch/slow_handover.c" -ldl
+
+# ---- The program under Xvfb ---------------------------------------------------------
+e2e_start_display
+trap stop_all EXIT
+export LD_PRELOAD="$scratch/slow_handover.so"
+e2e_start_program
+unset LD_PRELOAD
+
+GREEN=0,238,0; BLUE=0,0,153
+e2e_screenshot "$scratch/start.png"
+read -r ox oy < <(e2e_find_draft "$scratch/start.png" "$GREEN")
+echo "draft client origin on screen: $ox $oy"
+# Heddle 0 on shaft 0 in green; then swatch 8 (dark blue) becomes the current colour.
+e2e_click "$ox" "$oy" 21 26
+e2e_click "$ox" "$oy" 579 $((137 + 24 * 8))
+sleep 0.3
+
+xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
+sleep 0.2
+xdotool key ctrl+p
+# The dialog carries the program's title; the frame is the other window of that name.
+dialog=""
+for _ in $(seq 40); do
+    dialog=$(xdotool search --onlyvisible --name '^Loomwright$' 2>/dev/null | grep -vx "$frame" | head -n1) || true
+    [ -n "$dialog" ] && break
+    sleep 0.05
+done
+[ -n "$dialog" ] || { echo "the printing dialog did not show"; exit 1; }
+sleep 0.8
+e2e_screenshot "$scratch/dialog.png"
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+echo "printing dialog at $X,$Y size ${WIDTH}x$HEIGHT"
+colours=$(convert "$scratch/dialog.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage -unique-colors -format '%w' info:)
+echo "the dialog shows $colours colours"
+[ "$colours" -ge 3 ] || { echo "the printing dialog is blank"; exit 1; }
+
+# ---- The PDF that the queue wrote ---------------------------------------------------
+pdf=""
+for _ in $(seq 300); do
+    pdf=$(comm -13 "$scratch/before.txt" <(list_pdfs) | head -n1)
+    [ -n "$pdf" ] && break
+    sleep 0.1
+done
+[ -n "$pdf" ] || { echo "no PDF from cups-pdf"; tail -n 20 "$cups/log/error_log"; exit 1; }
+echo "cups-pdf wrote $pdf"
+cp "$pdf" "$scratch/printed.pdf"
+rm -f "$pdf"
+pdftoppm -r 300 -aa no -aaVector no -singlefile -png "$scratch/printed.pdf" "$scratch/printed" 2>/dev/null
+
+# The picture's origin and scale from the threading fill of heddle 0, shaft 0: layout
+# x 17..25, y 22..30, so its top-left pixel is (17s, 22s) from the origin and it is 9s wide.
+read -r fx fy run < <(python3 - "$scratch/printed.png" "$GREEN" <<'PY'
+import subprocess, sys
+path, colour = sys.argv[1], bytes(int(v) for v in sys.argv[2].split(","))
+size = subprocess.run(["identify", "-format", "%w %h", path], check=True, capture_output=True, text=True).stdout
+width, height = (int(v) for v in size.split())
+body = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+# The first pixel of the colour in reading order, and the length of its run to the right.
+start = body.find(colour)
+while start > 0 and start % 3:
+    start = body.find(colour, start + 1)
+if start < 0:
+    sys.exit("no pixel of that colour on the page")
+x, y = (start // 3) % width, (start // 3) // width
+run = 0
+while x + run < width and body[start + 3 * run:start + 3 * run + 3] == colour:
+    run += 1
+print(x, y, run)
+PY
+)
+echo "green thread fill at $fx,$fy, $run pixels wide"
+s=$(( (run + 4) / 9 ))
+[ "$s" -ge 3 ] || { echo "scale $s: the picture is not enlarged to the page"; exit 1; }
+px=$(( fx - 17 * s )); py=$(( fy - 22 * s ))
+echo "picture origin on the page $px,$py, scale $s"
+# Cell centres, in layout pixels: the thread fill, its outline, the current-colour box
+# (x 563..594, y 22..114, dark blue) and an empty threading cell (heddle 1, shaft 0).
+at() { echo "$(( px + $1 * s + s / 2 )),$(( py + $2 * s + s / 2 ))=$3"; }
+python3 "$here/pixels.py" check "$scratch/printed.png" 0 0 \
+    "$(at 21 26 "$GREEN")" "$(at 15 26 128,128,128)" "$(at 578 68 "$BLUE")" \
+    "$(at 33 26 192,192,192)" "$(at 26 26 255,255,255)"
+echo "printing on a CUPS queue end to end: passed"
