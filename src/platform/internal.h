@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -89,6 +90,8 @@ Window* FindWindowRecord(HWND window);
 // callers as anything but an empty window.
 Window* NewWindowRecord();
 void FreeWindowRecord(HWND window);
+// Every record, in handle order.
+void ForEachWindow(const std::function<void(Window*)>& visit);
 // The window whose outer widget or canvas is this widget or its nearest ancestor.
 HWND WindowFromWidget(const QWidget* widget);
 // Children front to back: MDI children in the client's stacking order, others newest first.
@@ -113,6 +116,18 @@ void RegisterSpecialClass(const char* name, WNDPROC proc, WidgetMaker maker, UIN
 HWND CreateWindowWith(const char* className, const char* windowName, DWORD style, int16_t x, int16_t y,
                       int16_t width, int16_t height, HWND parent, HMENU menu, void* param,
                       const WidgetMaker& maker);
+
+// The client area in client coordinates: the canvas, else the outer widget (an MDI
+// area's viewport).
+QRect ClientArea(const Window* window);
+
+// Set by the menu code: builds or rebuilds the QMenuBar of a top-level window from
+// window->menu. CreateWindow calls it after loading the class menu (when a top-level
+// window has no menu handle, the class's menu name is loaded with LoadMenu), before
+// WM_CREATE.
+using MenuBarBuilder = void (*)(Window* window);
+void SetMenuBarBuilder(MenuBarBuilder builder);
+MenuBarBuilder GetMenuBarBuilder();
 
 // Resizes the backing image to the canvas (kept white), and invalidates the whole
 // client area when the class has CS_HREDRAW or CS_VREDRAW. Sends WM_SIZE.
@@ -151,11 +166,28 @@ void PostMouseEvent(HWND window, const QMouseEvent* event, UINT message);
 WPARAM VirtualKeyFromQt(int qtKey);
 // The WM_CHAR code for a Qt key and modifiers; 0 when the key makes no character.
 uint16_t CharacterFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
-// WM_KEYDOWN carries its character in bits 16..23 of lParam for TranslateMessage.
-inline LPARAM KeyLParam(uint16_t character) { return MAKELPARAM(1, character & 0xFF); }
+// Key messages (WM_KEYDOWN, WM_KEYUP, WM_SYSKEY*, WM_CHAR) carry in lParam: the repeat
+// count 1 in the low word, the character TranslateMessage makes in bits 16..23, and the
+// modifiers held at the time in bits 24 (Shift), 25 (Ctrl) and 26 (Alt). Keys with Alt
+// are WM_SYSKEYDOWN / WM_SYSKEYUP, their characters WM_SYSCHAR.
+constexpr LPARAM KEY_SHIFT_BIT = LPARAM(1) << 24;
+constexpr LPARAM KEY_CONTROL_BIT = LPARAM(1) << 25;
+constexpr LPARAM KEY_ALT_BIT = LPARAM(1) << 26;
+inline LPARAM KeyLParam(uint16_t character, bool shift, bool control, bool alt)
+{
+    return MAKELPARAM(1, character & 0xFF) | (shift ? KEY_SHIFT_BIT : 0) | (control ? KEY_CONTROL_BIT : 0) |
+           (alt ? KEY_ALT_BIT : 0);
+}
+inline uint16_t KeyCharacter(LPARAM lParam) { return static_cast<uint16_t>((lParam >> 16) & 0xFF); }
+inline bool KeyShift(LPARAM lParam) { return (lParam & KEY_SHIFT_BIT) != 0; }
+inline bool KeyControl(LPARAM lParam) { return (lParam & KEY_CONTROL_BIT) != 0; }
+inline bool KeyAlt(LPARAM lParam) { return (lParam & KEY_ALT_BIT) != 0; }
 
 // ---- Queue ------------------------------------------------------------------------------
 void PostToQueue(const MSG& msg);
+void PostToQueueFront(const MSG& msg);
+// Removes the posted messages of a window being destroyed.
+void DropMessagesFor(HWND window);
 // Posts one pump event (at most one outstanding): it drains our queue and paints while
 // a nested Qt loop runs.
 void RequestPump();
@@ -211,6 +243,13 @@ GdiObject* FindGdiObject(HGDIOBJ object);
 // A new object; stock objects are made by GetStockObject.
 HGDIOBJ NewGdiObject(const GdiObject& object);
 QColor ColourFromRef(COLORREF colour);
+// Brushes and fonts made and not yet deleted (stock objects not counted).
+int LiveCreatedObjects();
+
+// ---- Cursors and icons --------------------------------------------------------------------
+// The icon LoadIcon made (a 32 x 32 picture); a blank icon for none or unknown handles.
+QIcon IconFromHandle(HICON icon);
+QIcon BlankIcon();
 
 // ---- Resources -----------------------------------------------------------------------------
 const ResourceTable* Resources();

@@ -1,2 +1,577 @@
 // Window classes, window records, creation and destruction, window words and text.
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+
 #include "platform/internal.h"
+#include "platform/user.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* HANDLE_PROPERTY = "loomWindowHandle";
+
+std::map<uint16_t, std::unique_ptr<Window>>& Records()
+{
+    static std::map<uint16_t, std::unique_ptr<Window>> records;
+    return records;
+}
+
+// Class names are matched without regard to case.
+std::string Folded(const char* name)
+{
+    std::string folded = name ? name : "";
+    std::transform(folded.begin(), folded.end(), folded.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return folded;
+}
+
+std::map<std::string, std::unique_ptr<WindowClass>>& Classes()
+{
+    static std::map<std::string, std::unique_ptr<WindowClass>> classes;
+    return classes;
+}
+
+struct SpecialClass {
+    WindowClass windowClass;
+    WidgetMaker maker;
+};
+
+std::map<std::string, SpecialClass>& SpecialClasses()
+{
+    static std::map<std::string, SpecialClass> classes;
+    return classes;
+}
+
+MenuBarBuilder menuBarBuilder = nullptr;
+
+std::string ResourceName(const char* name)
+{
+    if (!name)
+        return "";
+    if (IS_INTRESOURCE(name))
+        return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+    return name;
+}
+
+// The frame of a top-level window: a close from the window system becomes WM_CLOSE for
+// the window procedure, and keys no child took still reach the queue.
+class FrameWidget : public QMainWindow {
+public:
+    explicit FrameWidget(HWND window) : window_(window) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        if (IsWindow(window_))
+            PostMessage(window_, WM_CLOSE, 0, 0);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!PostKeyEvent(window_, event, true))
+            QMainWindow::keyPressEvent(event);
+    }
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+        if (!PostKeyEvent(window_, event, false))
+            QMainWindow::keyReleaseEvent(event);
+    }
+
+private:
+    HWND window_;
+};
+
+bool MakeDefaultWidgets(Window* window, const CREATESTRUCT& create)
+{
+    if (window->style & WS_CHILD) {
+        Window* parent = FindWindowRecord(window->parent);
+        QWidget* host = parent ? (parent->canvas ? static_cast<QWidget*>(parent->canvas) : parent->outer.data())
+                               : nullptr;
+        if (!host)
+            return false;
+        auto* canvas = new Canvas(window->handle, host);
+        int x = create.x == CW_USEDEFAULT ? 0 : create.x;
+        int y = create.y == CW_USEDEFAULT ? 0 : create.y;
+        int width = create.cx == CW_USEDEFAULT ? 100 : std::max<int>(create.cx, 0);
+        int height = create.cy == CW_USEDEFAULT ? 100 : std::max<int>(create.cy, 0);
+        canvas->setGeometry(x, y, width, height);
+        canvas->hide();
+        window->kind = WindowKind::Child;
+        window->outer = canvas;
+        window->canvas = canvas;
+        return true;
+    }
+
+    auto* frame = new FrameWidget(window->handle);
+    auto* canvas = new Canvas(window->handle, frame);
+    frame->setCentralWidget(canvas);
+    frame->setWindowTitle(QString::fromLatin1(window->text.c_str()));
+    if (window->windowClass)
+        frame->setWindowIcon(IconFromHandle(window->windowClass->icon));
+    int width = create.cx == CW_USEDEFAULT ? 800 : std::max<int>(create.cx, 1);
+    int height = create.cy == CW_USEDEFAULT ? 600 : std::max<int>(create.cy, 1);
+    frame->resize(width, height);
+    if (create.x != CW_USEDEFAULT && create.y != CW_USEDEFAULT)
+        frame->move(create.x, create.y);
+    window->kind = WindowKind::TopLevel;
+    window->outer = frame;
+    window->canvas = canvas;
+    return true;
+}
+
+}  // namespace
+
+QRect ClientArea(const Window* window)
+{
+    if (window->canvas)
+        return QRect(QPoint(0, 0), window->canvas->size());
+    if (auto* area = qobject_cast<QMdiArea*>(window->outer.data()))
+        return QRect(QPoint(0, 0), area->viewport()->size());
+    if (window->outer)
+        return QRect(QPoint(0, 0), window->outer->size());
+    return QRect();
+}
+
+namespace {
+
+std::vector<HWND> Siblings(const Window* window)
+{
+    if (window->parent)
+        return ChildrenFrontToBack(window->parent);
+    std::vector<HWND> topLevel;
+    for (auto it = Records().rbegin(); it != Records().rend(); ++it)
+        if (!it->second->parent && !(it->second->style & WS_CHILD))
+            topLevel.push_back(it->second->handle);
+    return topLevel;
+}
+
+}  // namespace
+
+// ---- Records ---------------------------------------------------------------------------
+
+Window* FindWindowRecord(HWND window)
+{
+    if (!window)
+        return nullptr;
+    auto found = Records().find(window.value);
+    return found == Records().end() ? nullptr : found->second.get();
+}
+
+Window* NewWindowRecord()
+{
+    static uint16_t next = 0x0100;
+    auto& records = Records();
+    if (records.size() >= 0xFF00)
+        return nullptr;
+    while (next < 0x0100 || records.count(next))
+        ++next;
+    auto record = std::make_unique<Window>();
+    record->handle = HWND(next);
+    Window* window = record.get();
+    records[next] = std::move(record);
+    ++next;
+    return window;
+}
+
+void FreeWindowRecord(HWND window) { Records().erase(window.value); }
+
+void ForEachWindow(const std::function<void(Window*)>& visit)
+{
+    std::vector<HWND> handles;
+    for (auto& entry : Records())
+        handles.push_back(entry.second->handle);
+    for (HWND handle : handles)
+        if (Window* window = FindWindowRecord(handle))
+            visit(window);
+}
+
+HWND WindowFromWidget(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        QVariant handle = w->property(HANDLE_PROPERTY);
+        if (handle.isValid()) {
+            HWND found(static_cast<uint16_t>(handle.toUInt()));
+            if (FindWindowRecord(found))
+                return found;
+        }
+    }
+    return HWND();
+}
+
+std::vector<HWND> ChildrenFrontToBack(HWND parent)
+{
+    std::vector<HWND> ordered;
+    Window* window = FindWindowRecord(parent);
+    if (!window)
+        return ordered;
+    if (auto* area = qobject_cast<QMdiArea*>(window->outer.data())) {
+        QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+            HWND child = WindowFromWidget(*it);
+            if (child && std::find(window->children.begin(), window->children.end(), child) != window->children.end() &&
+                std::find(ordered.begin(), ordered.end(), child) == ordered.end())
+                ordered.push_back(child);
+        }
+    }
+    for (auto it = window->children.rbegin(); it != window->children.rend(); ++it)
+        if (std::find(ordered.begin(), ordered.end(), *it) == ordered.end())
+            ordered.push_back(*it);
+    return ordered;
+}
+
+const WindowClass* FindWindowClass(const char* name)
+{
+    auto found = Classes().find(Folded(name));
+    return found == Classes().end() ? nullptr : found->second.get();
+}
+
+void RegisterSpecialClass(const char* name, WNDPROC proc, WidgetMaker maker, UINT classStyle)
+{
+    SpecialClass special;
+    special.windowClass.name = name;
+    special.windowClass.style = classStyle;
+    special.windowClass.proc = proc;
+    special.maker = std::move(maker);
+    SpecialClasses()[Folded(name)] = std::move(special);
+}
+
+void SetMenuBarBuilder(MenuBarBuilder builder) { menuBarBuilder = builder; }
+MenuBarBuilder GetMenuBarBuilder() { return menuBarBuilder; }
+
+HWND CreateWindowWith(const char* className, const char* windowName, DWORD style, int16_t x, int16_t y,
+                      int16_t width, int16_t height, HWND parent, HMENU menu, void* param,
+                      const WidgetMaker& maker)
+{
+    const WindowClass* windowClass = FindWindowClass(className);
+    WidgetMaker classMaker;
+    if (!windowClass) {
+        auto special = SpecialClasses().find(Folded(className));
+        if (special == SpecialClasses().end()) {
+            std::fprintf(stderr, "CreateWindow: no window class \"%s\"\n", className ? className : "");
+            return HWND();
+        }
+        windowClass = &special->second.windowClass;
+        classMaker = special->second.maker;
+    }
+    Window* parentRecord = FindWindowRecord(parent);
+    if ((style & WS_CHILD) && !parentRecord)
+        return HWND();
+
+    Window* window = NewWindowRecord();
+    if (!window)
+        return HWND();
+    HWND handle = window->handle;
+    window->windowClass = windowClass;
+    window->proc = windowClass->proc;
+    window->style = style & ~WS_VISIBLE;
+    window->text = windowName ? windowName : "";
+    window->extraBytes.assign(static_cast<size_t>(std::max<int16_t>(windowClass->windowExtra, 0)), 0);
+    window->enabled = !(style & WS_DISABLED);
+    if (style & WS_CHILD) {
+        window->parent = parent;
+        window->childId = menu.value;
+        parentRecord->children.push_back(handle);
+    } else {
+        window->owner = parent;
+        window->menu = menu;
+        if (!window->menu && !windowClass->menuName.empty())
+            window->menu = LoadMenu(HINSTANCE(), windowClass->menuName.c_str());
+    }
+
+    CREATESTRUCT create{};
+    create.lpCreateParams = param;
+    create.hMenu = menu;
+    create.hwndParent = parent;
+    create.cx = width;
+    create.cy = height;
+    create.x = x;
+    create.y = y;
+    create.style = style;
+    create.lpszName = windowName;
+    create.lpszClass = className;
+
+    const WidgetMaker& chosen = maker ? maker : classMaker;
+    bool made = chosen ? chosen(window, create) : MakeDefaultWidgets(window, create);
+    window = FindWindowRecord(handle);
+    if (!made || !window) {
+        if (window)
+            DestroyWindow(handle);
+        return HWND();
+    }
+    if (window->outer)
+        window->outer->setProperty(HANDLE_PROPERTY, QVariant(static_cast<unsigned>(handle.value)));
+    if (window->canvas)
+        window->canvas->setProperty(HANDLE_PROPERTY, QVariant(static_cast<unsigned>(handle.value)));
+    if (window->outer && !window->enabled)
+        window->outer->setEnabled(false);
+    if (window->kind == WindowKind::TopLevel && window->menu && menuBarBuilder)
+        menuBarBuilder(window);
+    if (window->canvas)
+        ClientResized(window, window->canvas->size());
+
+    if (SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        DestroyWindow(handle);
+        return HWND();
+    }
+    window = FindWindowRecord(handle);
+    if (!window)
+        return HWND();
+    if (style & WS_VISIBLE)
+        ShowWindow(handle, SW_SHOW);
+    return handle;
+}
+
+void ClientResized(Window* window, QSize size)
+{
+    size = size.expandedTo(QSize(0, 0));
+    if (window->image.size() == size)
+        return;
+    QRect oldArea = window->image.rect();
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (!window->image.isNull()) {
+        QPainter copy(&image);
+        copy.drawImage(0, 0, window->image);
+    }
+    window->image = image;
+    QRect client(QPoint(0, 0), size);
+    window->update &= client;
+    UINT classStyle = window->windowClass ? window->windowClass->style : 0;
+    QRegion exposed = (classStyle & (CS_HREDRAW | CS_VREDRAW)) ? QRegion(client) : QRegion(client) - oldArea;
+    if (!exposed.isEmpty()) {
+        window->update |= exposed;
+        window->erase = true;
+        RequestPump();
+    }
+    if (!window->destroyed)
+        SendMessage(window->handle, WM_SIZE, 0, MAKELPARAM(size.width(), size.height()));
+}
+
+}  // namespace platform
+
+using platform::FindWindowRecord;
+using platform::Window;
+
+BOOL RegisterClass(const WNDCLASS* windowClass)
+{
+    if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc)
+        return FALSE;
+    std::string key = platform::Folded(windowClass->lpszClassName);
+    if (platform::Classes().count(key))
+        return FALSE;
+    auto record = std::make_unique<platform::WindowClass>();
+    record->name = windowClass->lpszClassName;
+    record->style = windowClass->style;
+    record->proc = windowClass->lpfnWndProc;
+    record->windowExtra = windowClass->cbWndExtra;
+    record->background = windowClass->hbrBackground;
+    record->cursor = windowClass->hCursor;
+    record->icon = windowClass->hIcon;
+    record->menuName = platform::ResourceName(windowClass->lpszMenuName);
+    platform::Classes()[key] = std::move(record);
+    return TRUE;
+}
+
+HWND CreateWindow(const char* className, const char* windowName, DWORD style, int16_t x, int16_t y,
+                  int16_t width, int16_t height, HWND parent, HMENU menu, HINSTANCE, void* param)
+{
+    return platform::CreateWindowWith(className, windowName, style, x, y, width, height, parent, menu, param,
+                                      platform::WidgetMaker());
+}
+
+BOOL DestroyWindow(HWND handle)
+{
+    Window* window = FindWindowRecord(handle);
+    if (!window || window->destroyed)
+        return FALSE;
+    window->destroyed = true;
+    if (window->outer)
+        window->outer->hide();
+    SendMessage(handle, WM_DESTROY, 0, 0);
+    window = FindWindowRecord(handle);
+    for (HWND child : platform::ChildrenFrontToBack(handle))
+        DestroyWindow(child);
+    SendMessage(handle, WM_NCDESTROY, 0, 0);
+    window = FindWindowRecord(handle);
+    if (!window)
+        return TRUE;
+    if (Window* parent = FindWindowRecord(window->parent)) {
+        auto& siblings = parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
+    }
+    if (window->onDestroyed)
+        window->onDestroyed(window);
+    if (window->outer) {
+        window->outer->setProperty("loomWindowHandle", QVariant());
+        window->outer->deleteLater();
+    }
+    if (window->canvas && window->canvas != window->outer)
+        window->canvas->setProperty("loomWindowHandle", QVariant());
+    platform::DropMessagesFor(handle);
+    platform::FreeWindowRecord(handle);
+    return TRUE;
+}
+
+BOOL IsWindow(HWND window) { return FindWindowRecord(window) ? TRUE : FALSE; }
+
+BOOL ShowWindow(HWND handle, int16_t showCommand)
+{
+    Window* window = FindWindowRecord(handle);
+    if (!window)
+        return FALSE;
+    BOOL wasVisible = window->visible ? TRUE : FALSE;
+    window->visible = showCommand != SW_HIDE;
+    if (window->visible)
+        window->style |= WS_VISIBLE;
+    else
+        window->style &= ~WS_VISIBLE;
+    QWidget* outer = window->outer;
+    if (!outer)
+        return wasVisible;
+    switch (showCommand) {
+    case SW_HIDE: outer->hide(); break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE: outer->showMinimized(); break;
+    case SW_SHOWMAXIMIZED: outer->showMaximized(); break;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE: outer->showNormal(); break;
+    default: outer->show(); break;
+    }
+    if (window->visible && window->kind == platform::WindowKind::TopLevel) {
+        // As a window manager would: the shown frame becomes the active window.
+        outer->raise();
+        outer->activateWindow();
+    }
+    return wasVisible;
+}
+
+BOOL EnableWindow(HWND handle, BOOL enable)
+{
+    Window* window = FindWindowRecord(handle);
+    if (!window)
+        return FALSE;
+    BOOL wasDisabled = window->enabled ? FALSE : TRUE;
+    bool enabled = enable != FALSE;
+    if (window->enabled != enabled) {
+        window->enabled = enabled;
+        if (enabled)
+            window->style &= ~WS_DISABLED;
+        else
+            window->style |= WS_DISABLED;
+        if (window->outer)
+            window->outer->setEnabled(enabled);
+        SendMessage(handle, WM_ENABLE, enabled ? 1 : 0, 0);
+    }
+    return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND handle)
+{
+    Window* window = FindWindowRecord(handle);
+    return window && window->enabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND handle)
+{
+    Window* window = FindWindowRecord(handle);
+    if (!window || window->destroyed)
+        return FALSE;
+    if (window->outer)
+        return window->outer->isVisible() ? TRUE : FALSE;
+    return window->visible ? TRUE : FALSE;
+}
+
+HWND GetParent(HWND handle)
+{
+    Window* window = FindWindowRecord(handle);
+    if (!window)
+        return HWND();
+    return window->parent ? window->parent : window->owner;
+}
+
+HWND GetWindow(HWND handle, UINT relation)
+{
+    Window* window = FindWindowRecord(handle);
+    if (!window)
+        return HWND();
+    if (relation == GW_CHILD) {
+        std::vector<HWND> children = platform::ChildrenFrontToBack(handle);
+        return children.empty() ? HWND() : children.front();
+    }
+    if (relation == GW_OWNER)
+        return window->owner;
+    std::vector<HWND> siblings = platform::Siblings(window);
+    auto at = std::find(siblings.begin(), siblings.end(), handle);
+    switch (relation) {
+    case GW_HWNDFIRST: return siblings.empty() ? HWND() : siblings.front();
+    case GW_HWNDLAST: return siblings.empty() ? HWND() : siblings.back();
+    case GW_HWNDNEXT: return at == siblings.end() || at + 1 == siblings.end() ? HWND() : *(at + 1);
+    case GW_HWNDPREV: return at == siblings.end() || at == siblings.begin() ? HWND() : *(at - 1);
+    }
+    return HWND();
+}
+
+WORD GetWindowWord(HWND handle, int16_t offset)
+{
+    Window* window = FindWindowRecord(handle);
+    if (!window || offset < 0 || static_cast<size_t>(offset) + 2 > window->extraBytes.size())
+        return 0;
+    return static_cast<WORD>(window->extraBytes[offset] | (window->extraBytes[offset + 1] << 8));
+}
+
+WORD SetWindowWord(HWND handle, int16_t offset, WORD value)
+{
+    Window* window = FindWindowRecord(handle);
+    if (!window || offset < 0 || static_cast<size_t>(offset) + 2 > window->extraBytes.size())
+        return 0;
+    WORD previous = GetWindowWord(handle, offset);
+    window->extraBytes[offset] = static_cast<uint8_t>(value & 0xFF);
+    window->extraBytes[offset + 1] = static_cast<uint8_t>(value >> 8);
+    return previous;
+}
+
+void SetWindowText(HWND handle, const char* text)
+{
+    Window* window = FindWindowRecord(handle);
+    if (!window)
+        return;
+    window->text = text ? text : "";
+    if (window->outer && window->kind != platform::WindowKind::Child)
+        window->outer->setWindowTitle(QString::fromLatin1(window->text.c_str()));
+}
+
+int16_t GetWindowText(HWND handle, char* buffer, int16_t maxCount)
+{
+    Window* window = FindWindowRecord(handle);
+    if (!buffer || maxCount <= 0)
+        return 0;
+    if (!window) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    size_t count = std::min(window->text.size(), static_cast<size_t>(maxCount - 1));
+    std::memcpy(buffer, window->text.data(), count);
+    buffer[count] = '\0';
+    return static_cast<int16_t>(count);
+}
+
+void GetClientRect(HWND handle, RECT* rect)
+{
+    if (!rect)
+        return;
+    *rect = RECT{0, 0, 0, 0};
+    Window* window = FindWindowRecord(handle);
+    if (!window)
+        return;
+    QRect area = platform::ClientArea(window);
+    rect->right = static_cast<int16_t>(area.width());
+    rect->bottom = static_cast<int16_t>(area.height());
+}

@@ -1,0 +1,36 @@
+// The application object with the program's start-up policies, shared by main() and
+// the test program's start.
+#include <QApplication>
+#include <QSessionManager>
+#include <QStyleFactory>
+
+#include "platform/internal.h"
+#include "platform/user.h"
+
+namespace platform {
+
+void StartApplication(int& argc, char** argv)
+{
+    // Whole-number device-pixel ratios only, so the fixed picture stays crisp.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    auto* application = new QApplication(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+#ifndef QT_NO_SESSIONMANAGER
+    // The end of the X session asks every top-level window, as the system's
+    // WM_QUERYENDSESSION does; one refusal cancels it.
+    QObject::connect(application, &QGuiApplication::commitDataRequest, application, [](QSessionManager& manager) {
+        bool allowed = true;
+        ForEachWindow([&](Window* window) {
+            if (allowed && !window->parent && !window->destroyed && window->kind == WindowKind::TopLevel &&
+                SendMessage(window->handle, WM_QUERYENDSESSION, 0, 0) == 0)
+                allowed = false;
+        });
+        if (!allowed)
+            manager.cancel();
+    });
+#else
+    (void)application;
+#endif
+}
+
+}  // namespace platform

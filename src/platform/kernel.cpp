@@ -1,0 +1,92 @@
+// Local memory blocks with 16-bit handles and nesting locks, and procedure instances.
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+
+#include "platform/kernel.h"
+#include "platform/testing.h"
+
+namespace {
+
+struct Block {
+    std::unique_ptr<uint8_t[]> bytes;
+    UINT size = 0;
+    UINT lockCount = 0;
+};
+
+std::map<uint16_t, Block>& Blocks()
+{
+    static std::map<uint16_t, Block> blocks;
+    return blocks;
+}
+
+bool failNextAllocation = false;
+
+}  // namespace
+
+HLOCAL LocalAlloc(UINT, UINT bytes)
+{
+    if (failNextAllocation) {
+        failNextAllocation = false;
+        return HLOCAL();
+    }
+    auto& blocks = Blocks();
+    if (blocks.size() >= 0xFF00)
+        return HLOCAL();
+    static uint16_t next = 0x0100;
+    while (next < 0x0100 || blocks.count(next))
+        ++next;
+    // Every block starts zero-filled, whether or not LMEM_ZEROINIT asked for it.
+    Block block;
+    block.bytes.reset(new (std::nothrow) uint8_t[bytes ? bytes : 1]());
+    if (!block.bytes)
+        return HLOCAL();
+    block.size = bytes;
+    uint16_t handle = next++;
+    blocks[handle] = std::move(block);
+    return HLOCAL(handle);
+}
+
+void* LocalLock(HLOCAL handle)
+{
+    auto found = Blocks().find(handle.value);
+    if (found == Blocks().end())
+        return nullptr;
+    ++found->second.lockCount;
+    return found->second.bytes.get();
+}
+
+BOOL LocalUnlock(HLOCAL handle)
+{
+    auto found = Blocks().find(handle.value);
+    if (found == Blocks().end())
+        return FALSE;
+    if (found->second.lockCount > 0)
+        --found->second.lockCount;
+    return found->second.lockCount > 0 ? TRUE : FALSE;
+}
+
+HLOCAL LocalFree(HLOCAL handle)
+{
+    auto found = Blocks().find(handle.value);
+    if (found == Blocks().end())
+        return handle;
+    Blocks().erase(found);
+    return HLOCAL();
+}
+
+UINT LocalLockCount(HLOCAL handle)
+{
+    auto found = Blocks().find(handle.value);
+    return found == Blocks().end() ? 0 : found->second.lockCount;
+}
+
+FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE) { return procedure; }
+void FreeProcInstance(FARPROC) {}
+
+namespace testing_hooks {
+
+void FailNextLocalAlloc() { failNextAllocation = true; }
+
+}  // namespace testing_hooks

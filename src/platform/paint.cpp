@@ -1,0 +1,133 @@
+// The paint model: each window's update region and erase flag, BeginPaint/EndPaint,
+// GetDC/ReleaseDC on the backing image.
+#include "platform/internal.h"
+#include "platform/user.h"
+
+namespace {
+
+QRect ToQRect(const RECT& rect) { return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top); }
+
+RECT ToRect(const QRect& rect)
+{
+    if (rect.isEmpty())
+        return RECT{0, 0, 0, 0};
+    return RECT{static_cast<int16_t>(rect.left()), static_cast<int16_t>(rect.top()),
+                static_cast<int16_t>(rect.left() + rect.width()), static_cast<int16_t>(rect.top() + rect.height())};
+}
+
+void ShowChangedPixels(platform::Window* window, const QRegion& region)
+{
+    if (!window || !window->canvas)
+        return;
+    if (region.isEmpty())
+        window->canvas->update();
+    else
+        window->canvas->update(region);
+}
+
+}  // namespace
+
+using platform::FindWindowRecord;
+using platform::Window;
+
+void InvalidateRect(HWND handle, const RECT* rect, BOOL erase)
+{
+    Window* window = FindWindowRecord(handle);
+    if (!window)
+        return;
+    QRect client = platform::ClientArea(window);
+    QRect area = rect ? ToQRect(*rect) & client : client;
+    if (area.isEmpty())
+        return;
+    window->update |= area;
+    if (erase)
+        window->erase = true;
+    platform::RequestPump();
+}
+
+void ValidateRect(HWND handle, const RECT* rect)
+{
+    Window* window = FindWindowRecord(handle);
+    if (!window)
+        return;
+    if (rect)
+        window->update -= ToQRect(*rect);
+    else
+        window->update = QRegion();
+    if (window->update.isEmpty())
+        window->erase = false;
+}
+
+BOOL GetUpdateRect(HWND handle, RECT* rect, BOOL)
+{
+    Window* window = FindWindowRecord(handle);
+    QRect bounds = window ? window->update.boundingRect() : QRect();
+    if (rect)
+        *rect = ToRect(bounds);
+    return bounds.isEmpty() ? FALSE : TRUE;
+}
+
+HDC BeginPaint(HWND handle, PAINTSTRUCT* paint)
+{
+    if (!paint)
+        return HDC();
+    *paint = PAINTSTRUCT{};
+    Window* window = FindWindowRecord(handle);
+    if (!window)
+        return HDC();
+    QRegion region = window->update & platform::ClientArea(window);
+    bool erase = window->erase;
+    window->update = QRegion();
+    window->erase = false;
+
+    HDC dc = platform::NewDC(window->image.isNull() ? nullptr : &window->image, handle, false);
+    platform::DeviceContext* record = platform::FindDC(dc);
+    if (record) {
+        record->clipped = true;
+        record->clip = region;
+        if (record->painter)
+            record->painter->setClipRegion(region);
+    }
+    paint->hdc = dc;
+    paint->rcPaint = ToRect(region.boundingRect());
+    paint->fErase = FALSE;
+    if (erase && !region.isEmpty())
+        paint->fErase = SendMessage(handle, WM_ERASEBKGND, dc.value, 0) ? FALSE : TRUE;
+    return dc;
+}
+
+void EndPaint(HWND handle, const PAINTSTRUCT* paint)
+{
+    if (!paint)
+        return;
+    platform::DeviceContext* record = platform::FindDC(paint->hdc);
+    QRegion changed = record ? record->clip : QRegion();
+    platform::FreeDC(paint->hdc);
+    Window* window = FindWindowRecord(handle);
+    if (window && !changed.isEmpty())
+        ShowChangedPixels(window, changed);
+}
+
+HDC GetDC(HWND handle)
+{
+    Window* window = FindWindowRecord(handle);
+    if (!window)
+        return HDC();
+    return platform::NewDC(window->image.isNull() ? nullptr : &window->image, handle, false);
+}
+
+int16_t ReleaseDC(HWND handle, HDC dc)
+{
+    if (!platform::FindDC(dc))
+        return 0;
+    platform::FreeDC(dc);
+    ShowChangedPixels(FindWindowRecord(handle), QRegion());
+    return 1;
+}
+
+void UpdateWindow(HWND handle)
+{
+    Window* window = FindWindowRecord(handle);
+    if (window && !window->update.isEmpty())
+        SendMessage(handle, WM_PAINT, 0, 0);
+}

@@ -1,0 +1,208 @@
+// The testing hooks of the windows, the queue and painting: start, pump, see, click
+// and type through Qt's real event path.
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <cstdlib>
+
+#include "platform/internal.h"
+#include "platform/testing.h"
+#include "platform/user.h"
+
+
+namespace platform {
+}
+
+namespace {
+
+using platform::FindWindowRecord;
+using platform::Window;
+
+// True when something was dispatched.
+bool DispatchWaiting(HWND client, HWND frame, HACCEL table, bool programLoop)
+{
+    bool dispatched = false;
+    MSG msg;
+    while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
+        dispatched = true;
+        if (msg.message == WM_QUIT)
+            continue;
+        if (programLoop) {
+            if (client && TranslateMDISysAccel(client, &msg))
+                continue;
+            if (table && TranslateAccelerator(frame, table, &msg))
+                continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return dispatched;
+}
+
+void Pump(HWND client, HWND frame, HACCEL table, bool programLoop)
+{
+    // Idle: two rounds in a row in which Qt delivered nothing that reached our queue.
+    int quietRounds = 0;
+    for (int round = 0; round < 10000 && quietRounds < 2; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        quietRounds = DispatchWaiting(client, frame, table, programLoop) ? 0 : quietRounds + 1;
+    }
+}
+
+QWidget* TopWidget(Window* window) { return window && window->outer ? window->outer->window() : nullptr; }
+
+QPoint TopLevelPoint(Window* window, int x, int y)
+{
+    QWidget* target = window->canvas ? static_cast<QWidget*>(window->canvas) : window->outer.data();
+    return target->mapTo(target->window(), QPoint(x, y));
+}
+
+Qt::KeyboardModifiers MouseModifiers(uint16_t keys)
+{
+    Qt::KeyboardModifiers modifiers;
+    if (keys & MK_CONTROL)
+        modifiers |= Qt::ControlModifier;
+    if (keys & MK_SHIFT)
+        modifiers |= Qt::ShiftModifier;
+    return modifiers;
+}
+
+QWindow* NativeWindow(Window* window)
+{
+    QWidget* top = TopWidget(window);
+    if (!top)
+        return nullptr;
+    if (!top->windowHandle())
+        top->winId();
+    return top->windowHandle();
+}
+
+}  // namespace
+
+namespace testing_hooks {
+
+void StartTestApplication(int& argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt remembers dialog state under XDG_CONFIG_HOME: a fresh folder per run.
+    static QTemporaryDir* configHome = nullptr;
+    QString base = QDir::tempPath() + QStringLiteral("/loomwright-test-XXXXXX");
+    configHome = new QTemporaryDir(base);
+    if (configHome->isValid())
+        qputenv("XDG_CONFIG_HOME", configHome->path().toLocal8Bit());
+    platform::StartApplication(argc, argv);
+}
+
+void PumpUntilIdle() { Pump(HWND(), HWND(), HACCEL(), false); }
+
+void PumpProgramLoopUntilIdle(HWND client, HWND frame, HACCEL table) { Pump(client, frame, table, true); }
+
+int TakeQuitCode()
+{
+    int code = platform::LastQuitCode();
+    platform::LastQuitCode() = -1;
+    return code;
+}
+
+Pixels WindowPixels(HWND handle)
+{
+    Pixels pixels;
+    Window* window = FindWindowRecord(handle);
+    if (!window || window->image.isNull())
+        return pixels;
+    const QImage& image = window->image;
+    pixels.width = image.width();
+    pixels.height = image.height();
+    pixels.rgb.resize(static_cast<size_t>(pixels.width) * pixels.height);
+    for (int y = 0; y < pixels.height; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < pixels.width; ++x)
+            pixels.rgb[static_cast<size_t>(y) * pixels.width + x] = line[x] & 0xFFFFFF;
+    }
+    return pixels;
+}
+
+std::vector<RECT> UpdateRegion(HWND handle)
+{
+    std::vector<RECT> rects;
+    Window* window = FindWindowRecord(handle);
+    if (!window)
+        return rects;
+    for (const QRect& rect : window->update)
+        rects.push_back(RECT{static_cast<int16_t>(rect.left()), static_cast<int16_t>(rect.top()),
+                             static_cast<int16_t>(rect.left() + rect.width()),
+                             static_cast<int16_t>(rect.top() + rect.height())});
+    return rects;
+}
+
+bool UpdateRegionErases(HWND handle)
+{
+    Window* window = FindWindowRecord(handle);
+    return window && window->erase;
+}
+
+std::string WindowTitle(HWND handle)
+{
+    Window* window = FindWindowRecord(handle);
+    if (!window)
+        return "";
+    if (window->outer && window->kind != platform::WindowKind::Child)
+        return window->outer->windowTitle().toStdString();
+    return window->text;
+}
+
+void WindowOuterSize(HWND handle, int* width, int* height)
+{
+    Window* window = FindWindowRecord(handle);
+    QSize size = window && window->outer ? window->outer->frameGeometry().size() : QSize();
+    if (width)
+        *width = size.width();
+    if (height)
+        *height = size.height();
+}
+
+int LiveGdiObjects() { return platform::LiveCreatedObjects(); }
+
+void MouseDown(HWND handle, int x, int y, uint16_t keys)
+{
+    Window* window = FindWindowRecord(handle);
+    QWindow* native = NativeWindow(window);
+    if (!native)
+        return;
+    QTest::mousePress(native, Qt::LeftButton, MouseModifiers(keys), TopLevelPoint(window, x, y));
+}
+
+void MouseUp(HWND handle, int x, int y, uint16_t keys)
+{
+    Window* window = FindWindowRecord(handle);
+    QWindow* native = NativeWindow(window);
+    if (!native)
+        return;
+    QTest::mouseRelease(native, Qt::LeftButton, MouseModifiers(keys), TopLevelPoint(window, x, y));
+}
+
+void Click(HWND window, int x, int y, uint16_t keys)
+{
+    MouseDown(window, x, y, keys);
+    MouseUp(window, x, y, keys);
+}
+
+void KeyClick(HWND handle, int qtKey, int qtModifiers)
+{
+    Window* window = FindWindowRecord(handle);
+    QWindow* native = NativeWindow(window);
+    if (!native)
+        return;
+    // With nothing focused in the top-level window yet, the given window takes the keys.
+    QWidget* top = TopWidget(window);
+    if (!top->focusWidget() && window->canvas)
+        window->canvas->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(native, static_cast<Qt::Key>(qtKey), Qt::KeyboardModifiers(qtModifiers));
+}
+
+}  // namespace testing_hooks
