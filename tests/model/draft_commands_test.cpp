@@ -252,6 +252,13 @@ TEST_F(DraftCommandsTest, TogglesFlipTheirFlags)
 
 TEST_F(DraftCommandsTest, WithoutAutomaticRedrawThePatternWaitsForRedrawNowOrSwitchingItOn)
 {
+    // Switching automatic redraw off does not catch up with an edit not yet calculated.
+    StraightDraft();
+    data->shaft[0] = -1;
+    ToggleAutomaticRedraw(window);
+    EXPECT_NE(data->pattern[0][19], COLOUR_EMPTY);
+    ExpectNothingInvalid();
+
     for (void (*catchUp)(HWND) : {RedrawNow, ToggleAutomaticRedraw}) {
         ResetDraft(window, data, 0);
         StraightDraft();
