@@ -1,0 +1,241 @@
+// Modeless dialogs from the program's dialog templates: a QDialog with push buttons and
+// static texts placed in dialog units, a window record of its own, and IsDialogMessage
+// for Enter and Esc.
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QWindow>
+#include <cstring>
+#include <strings.h>
+
+#include "platform/internal.h"
+#include "platform/resources.h"
+#include "platform/ui_internal.h"
+#include "platform/user.h"
+
+using platform::FindWindowRecord;
+using platform::Window;
+using platform::WindowKind;
+
+namespace {
+
+constexpr const char* DIALOG_CLASS = "#32770";
+constexpr int BN_CLICKED = 0;
+
+struct DialogData {
+    DLGPROC procedure = nullptr;
+    int16_t defaultId = IDOK;  // the button Enter presses
+};
+
+DialogData* DataOf(HWND dialog)
+{
+    Window* record = FindWindowRecord(dialog);
+    return record && record->kind == WindowKind::Dialog ? static_cast<DialogData*>(record->kindData.get()) : nullptr;
+}
+
+bool IsEnterOrEscape(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// Enter and Esc go to the queue as the dialog's key messages, so that IsDialogMessage
+// turns them into commands; Qt's own handling (reject, default button) is kept out.
+class DialogWidget : public QDialog {
+public:
+    explicit DialogWidget(HWND window) : window_(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (IsEnterOrEscape(key)) {
+                platform::PostKeyEvent(window_, key, event->type() == QEvent::KeyPress);
+                return true;
+            }
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (IsEnterOrEscape(event))
+            platform::PostKeyEvent(window_, event, true);
+        else
+            QDialog::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        // The title-bar close is the system menu's Close: nothing when it is greyed.
+        event->ignore();
+        if (IsWindow(window_) && !platform::SystemCloseGreyed(window_))
+            PostMessage(window_, WM_CLOSE, 0, 0);
+    }
+
+private:
+    HWND window_;
+};
+
+LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    DialogData* data = DataOf(dialog);
+    const DLGPROC procedure = data ? data->procedure : nullptr;
+    if (procedure) {
+        const BOOL handled = procedure(dialog, message, wParam, lParam);
+        if (handled)
+            return handled;
+    }
+    switch (message) {
+    case WM_CLOSE:
+        // A dialog is not destroyed by its close: it is told its Cancel was pressed.
+        if (IsWindow(dialog))
+            SendMessage(dialog, WM_COMMAND, IDCANCEL, MAKELPARAM(0, BN_CLICKED));
+        return 0;
+    case WM_INITDIALOG:
+    case WM_COMMAND: return 0;
+    }
+    return DefWindowProc(dialog, message, wParam, lParam);
+}
+
+[[maybe_unused]] const bool dialogClassRegistered =
+    (platform::RegisterSpecialClass(DIALOG_CLASS, DialogWindowProc, platform::WidgetMaker()), true);
+
+// Dialog units: x in quarters and y in eighths of the font's average character.
+struct DialogUnits {
+    int baseX = 4;
+    int baseY = 8;
+    int x(int units) const { return units * baseX / 4; }
+    int y(int units) const { return units * baseY / 8; }
+};
+
+DialogUnits UnitsOf(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    DialogUnits units;
+    const int alphabet = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    units.baseX = std::max(1, (alphabet / 26 + 1) / 2);
+    units.baseY = std::max(1, metrics.height());
+    return units;
+}
+
+bool IsClass(const char* name, const char* wanted) { return name && strcasecmp(name, wanted) == 0; }
+
+}  // namespace
+
+HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC procedure)
+{
+    const DialogResource* resource = platform::FindDialogResource(templateName);
+    if (!resource || !resource->dialog)
+        return HWND();
+    const DLGTEMPLATE& form = *resource->dialog;
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(form.pointSize > 0 ? form.pointSize : 8);
+    const DialogUnits units = UnitsOf(font);
+    std::string staticTexts;
+
+    auto maker = [&](Window* window, const CREATESTRUCT&) {
+        auto* widget = new DialogWidget(window->handle);
+        widget->setFont(font);
+        widget->setWindowTitle(QString::fromLatin1(window->text.c_str()));
+        widget->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+        widget->setModal(false);
+        widget->setFixedSize(units.x(form.cx), units.y(form.cy));
+        widget->installEventFilter(widget);
+        auto data = std::make_shared<DialogData>();
+        data->procedure = procedure;
+        const HWND dialog = window->handle;
+        for (int16_t i = 0; i < form.itemCount && form.items; ++i) {
+            const DLGITEMTEMPLATE& item = form.items[i];
+            const QRect place(units.x(item.x), units.y(item.y), units.x(item.cx), units.y(item.cy));
+            const QString text = QString::fromLatin1(item.text ? item.text : "");
+            QWidget* control = nullptr;
+            if (IsClass(item.className, "BUTTON")) {
+                auto* button = new QPushButton(text, widget);
+                button->setAutoDefault(false);
+                const int16_t id = item.id;
+                if ((item.style & 0x0F) == BS_DEFPUSHBUTTON) {
+                    data->defaultId = id;
+                    button->setDefault(true);
+                }
+                // A click reaches the procedure through the queue, as a Windows button's would.
+                QObject::connect(button, &QPushButton::clicked, button, [dialog, id]() {
+                    if (IsWindow(dialog))
+                        PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), MAKELPARAM(0, BN_CLICKED));
+                });
+                control = button;
+            } else if (IsClass(item.className, "STATIC")) {
+                auto* label = new QLabel(text, widget);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                control = label;
+                if (!staticTexts.empty())
+                    staticTexts += '\n';
+                staticTexts += item.text ? item.text : "";
+            }
+            if (!control)
+                continue;
+            control->setObjectName(QString::number(item.id));
+            control->setGeometry(place);
+            control->setVisible(item.style & WS_VISIBLE);
+            control->installEventFilter(widget);
+        }
+        // Placed in dialog units from the top left of the parent's client area.
+        if (Window* owner = FindWindowRecord(parent)) {
+            QWidget* anchor = owner->canvas ? static_cast<QWidget*>(owner->canvas) : owner->outer.data();
+            if (anchor)
+                widget->move(anchor->mapToGlobal(QPoint(units.x(form.x), units.y(form.y))));
+            widget->winId();
+            if (anchor && anchor->window()->windowHandle() && widget->windowHandle())
+                widget->windowHandle()->setTransientParent(anchor->window()->windowHandle());
+        }
+        window->kind = WindowKind::Dialog;
+        window->outer = widget;
+        window->kindData = data;
+        window->onDestroyed = [](Window* gone) { platform::ForgetWindowMenus(gone->handle); };
+        return true;
+    };
+
+    const HWND dialog = platform::CreateWindowWith(DIALOG_CLASS, form.caption, form.style & ~WS_VISIBLE, form.x,
+                                                   form.y, form.cx, form.cy, parent, HMENU(), nullptr, maker);
+    if (!dialog)
+        return HWND();
+    SendMessage(dialog, WM_INITDIALOG, 0, 0);
+    if (!IsWindow(dialog))
+        return HWND();
+    if (form.style & WS_VISIBLE) {
+        ShowWindow(dialog, SW_SHOW);
+        if (Window* record = FindWindowRecord(dialog); record && record->outer) {
+            record->outer->raise();
+            record->outer->activateWindow();
+        }
+    }
+    char caption[256];
+    GetWindowText(dialog, caption, sizeof caption);
+    platform_ui::RecordDialog(testing_hooks::DialogKind::Printing, parent, staticTexts, caption, form.style);
+    // A scripted answer of this kind stands for a click queued on the button it names.
+    testing_hooks::DialogAnswer answer;
+    if (platform_ui::NextAnswerIs(testing_hooks::DialogKind::Printing) &&
+        platform_ui::TakeScriptedAnswer(testing_hooks::DialogKind::Printing, &answer) && answer.result)
+        PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(answer.result), MAKELPARAM(0, BN_CLICKED));
+    return dialog;
+}
+
+BOOL IsDialogMessage(HWND dialog, MSG* msg)
+{
+    DialogData* data = DataOf(dialog);
+    if (!data || !msg || msg->hwnd != dialog)
+        return FALSE;
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) {
+        const int16_t id = msg->wParam == VK_ESCAPE ? IDCANCEL : data->defaultId;
+        SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), MAKELPARAM(0, BN_CLICKED));
+        return TRUE;
+    }
+    if (msg->message == WM_KEYUP && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN))
+        return TRUE;
+    TranslateMessage(msg);
+    DispatchMessage(msg);
+    return TRUE;
+}
