@@ -21,3 +21,10 @@ void WriteLine(const char* text);
 int32_t ReadNumber();
 // The message box for a failed file operation: reason, path and the system's error text.
 void ReportPatternFileError(const char* reason, const char* path, int code);
+
+// Test hook: from now on every pattern file write fails with ENOSPC once this many bytes
+// of the file are written, as on a full disk; a negative count switches it off.
+void FailPatternWritesAfter(int bytes);
+// Test hook: called before each piece of a pattern file is written, and once more after
+// the whole file is flushed to disk, with the bytes written so far; null switches it off.
+void WatchPatternWrites(void (*watcher)(long bytesWritten));
