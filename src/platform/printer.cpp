@@ -3,6 +3,7 @@
 // back what it has sent, so nothing leaves the program before the job is complete.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -115,7 +116,11 @@ int16_t StartDocument(platform::DeviceContext* dc, PrintState* state, int16_t co
         length = static_cast<size_t>(count);
     state->jobName.assign(name ? name : "", length);
 
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/loomwright-print-XXXXXX.pdf"));
+    // Qt gives no folder at all when the temporary folder it is told of does not exist.
+    QString folder = QDir::tempPath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return 0;
+    QTemporaryFile file(folder + QStringLiteral("/loomwright-print-XXXXXX.pdf"));
     file.setAutoRemove(false);
     if (!file.open())
         return 0;

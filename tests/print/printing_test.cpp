@@ -170,12 +170,21 @@ protected:
 
     bool TempFolderEmpty() const { return fs::is_empty(tempDir); }
 
+    // Records of the message boxes shown (the printing dialog is recorded too).
+    static std::vector<testing_hooks::DialogRecord> Shown(testing_hooks::DialogKind kind)
+    {
+        std::vector<testing_hooks::DialogRecord> shown;
+        for (const auto& record : testing_hooks::DialogsShown())
+            if (record.kind == kind)
+                shown.push_back(record);
+        return shown;
+    }
+
     // The one message that every failed or cancelled job shows.
     void ExpectOneFailureMessage()
     {
-        const auto& shown = testing_hooks::DialogsShown();
+        const auto shown = Shown(testing_hooks::DialogKind::MessageBox);
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].kind, testing_hooks::DialogKind::MessageBox);
         EXPECT_EQ(shown[0].text, "Could not print pattern");
         EXPECT_EQ(shown[0].caption, "Loomwright");
         EXPECT_EQ(shown[0].owner, draft);
@@ -215,11 +224,13 @@ void ExpectPictureAtScale(const Page& page, const WeavingData& data, int s)
     EXPECT_EQ(page.at(cell.left * s + s - 1, cell.top * s + s - 1), GRID);
     EXPECT_EQ(page.at(cell.left * s + s, cell.top * s + s), WHITE);
 
-    // The current-colour box: filled x 563..594, y 22..114 with swatch 8.
+    // The current-colour box, shrunk twice: filled x 563..594, y 22..114 with swatch 8.
     RECT box = currentColourBox;
     uint32_t current = PaletteColour(data, 8);
-    EXPECT_EQ(page.at((box.left + 1) * s, (box.top + 1) * s), current);
-    EXPECT_EQ(page.at((box.right - 1) * s - 1, (box.bottom - 1) * s - 1), current);
+    EXPECT_EQ((box.left + 2) * s, 563 * s);
+    EXPECT_EQ(page.at((box.left + 2) * s, (box.top + 2) * s), current);
+    EXPECT_EQ(page.at((box.right - 2) * s - 1, (box.bottom - 2) * s - 1), current);
+    EXPECT_EQ(page.at((box.right - 2) * s, (box.top + 2) * s), WHITE);
     EXPECT_EQ(page.at((box.right - 1) * s, (box.top + 1) * s), GRID) << "the box's right outline";
     EXPECT_EQ(page.at(box.right * s, (box.top + 1) * s), WHITE) << "nothing right of the box";
     EXPECT_EQ(page.at(0, 0), WHITE);
@@ -243,7 +254,7 @@ TEST_F(PrintingTest, PrintsTheDraftEnlargedByAWholeNumber)
         DeleteDC(probe);
 
         PrintDraftWindow(draft);
-        EXPECT_TRUE(testing_hooks::DialogsShown().empty());
+        EXPECT_TRUE(Shown(testing_hooks::DialogKind::MessageBox).empty());
         ExpectJobOver();
         ASSERT_TRUE(fs::exists(output));
         EXPECT_TRUE(TempFolderEmpty());
@@ -262,7 +273,7 @@ TEST_F(PrintingTest, EveryFailureShowsOneMessageAndSendsNothing)
         int width;
         bool noTempFolder;
     };
-    const std::string missingFolder = (scratch / "no such folder" / "out.pdf").string();
+    const std::string missingFolder = (scratch / "missing-folder" / "out.pdf").string();
     const Case cases[] = {
         {"no device setting", ",,,", 0, false},
         {"printer and driver, no port", "Test,FILE", 0, false},
@@ -388,7 +399,7 @@ TEST_F(PrintingTest, ADraftClosedDuringTheJobGoesWhenTheJobEnds)
     EXPECT_TRUE(printing);
     EXPECT_FALSE(IsWindow(draft));
     EXPECT_FALSE(IsPrintingDraft(draft));
-    EXPECT_TRUE(testing_hooks::DialogsShown().empty());
+    EXPECT_TRUE(Shown(testing_hooks::DialogKind::MessageBox).empty());
     // The record was intact to the end: the page is the whole draft.
     ASSERT_TRUE(fs::exists(output));
     Page page = RenderPdf(output, scratch);
