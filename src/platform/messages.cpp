@@ -81,7 +81,7 @@ HWND WindowNeedingPaint(HWND filter)
     return found;
 }
 
-bool TakeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove)
+bool TakeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove, bool quitToo = true)
 {
     auto& queue = Queue();
     for (auto it = queue.begin(); it != queue.end(); ++it) {
@@ -94,7 +94,7 @@ bool TakeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool rem
     }
     MSG quit{};
     quit.message = WM_QUIT;
-    if (quitPending && Matches(quit, HWND(), filterMin, filterMax)) {
+    if (quitToo && quitPending && Matches(quit, HWND(), filterMin, filterMax)) {
         quit.wParam = static_cast<WPARAM>(quitCode);
         *msg = quit;
         if (remove) {
@@ -152,7 +152,7 @@ void DrainQueue()
 {
     MSG msg;
     // WM_QUIT is left for the program's own loop; the quit flag is not a queue entry.
-    while (TakeMessage(&msg, HWND(), 0, WM_QUIT - 1, true) || TakeMessage(&msg, HWND(), WM_QUIT + 1, 0xFFFF, true)) {
+    while (TakeMessage(&msg, HWND(), 0, 0, true, false)) {
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }

@@ -1,5 +1,6 @@
 // Window classes, window records, creation and destruction, window words and text.
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -71,7 +72,7 @@ protected:
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore();
-        if (IsWindow(window_))
+        if (IsWindow(window_) && !SystemCloseGreyed(window_))
             PostMessage(window_, WM_CLOSE, 0, 0);
     }
     void keyPressEvent(QKeyEvent* event) override
@@ -416,6 +417,7 @@ BOOL DestroyWindow(HWND handle)
     if (window->canvas && window->canvas != window->outer)
         window->canvas->setProperty("loomWindowHandle", QVariant());
     platform::DropMessagesFor(handle);
+    platform::ForgetWindowMenus(handle);
     platform::FreeWindowRecord(handle);
     return TRUE;
 }
@@ -447,7 +449,8 @@ BOOL ShowWindow(HWND handle, int16_t showCommand)
     }
     if (window->visible && window->kind == platform::WindowKind::TopLevel) {
         // As a window manager would: the shown frame becomes the active window.
-        outer->raise();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            outer->raise();
         outer->activateWindow();
     }
     return wasVisible;

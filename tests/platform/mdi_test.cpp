@@ -1,0 +1,177 @@
+// The MDI client: children made and destroyed through messages, the active child, the
+// visit of EnumChildWindows, the window list in the Window menu, Ctrl+F4 and Ctrl+F6.
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <Qt>
+#include <algorithm>
+
+#include "ui_fixture.h"
+
+namespace ui_test {
+namespace {
+
+std::vector<HWND> visited;
+HWND destroyDuringVisit[2];
+
+BOOL VisitAndDestroy(HWND window, LPARAM client)
+{
+    visited.push_back(window);
+    // The first visit destroys two others: one already visited never, one not yet visited.
+    if (visited.size() == 1)
+        for (HWND victim : destroyDuringVisit)
+            SendMessage(HWND(static_cast<uint16_t>(client)), WM_MDIDESTROY, victim.value, 0);
+    return 1;
+}
+
+TEST_F(UiTest, MdiCreateMakesAnActiveChildOfTheGivenOuterSizeAndDestroyRemovesIt)
+{
+    const HWND first = NewChild("First");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(GetParent(first), client);
+    EXPECT_EQ(Messages(WM_CREATE).size(), 1u);
+    int width = 0, height = 0;
+    testing_hooks::WindowOuterSize(first, &width, &height);
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(height, 200);
+    const HWND second = NewChild("Second");
+    EXPECT_EQ(ActiveChild(), second);
+    EXPECT_EQ(GetWindow(client, GW_CHILD), second) << "the front child";
+    EXPECT_FALSE(GetWindow(second, GW_OWNER));
+
+    Log().clear();
+    SendMessage(client, WM_MDIDESTROY, second.value, 0);
+    EXPECT_FALSE(IsWindow(second));
+    ASSERT_EQ(Log().size(), 2u);
+    EXPECT_EQ(Log()[0].message, WM_DESTROY);
+    EXPECT_EQ(Log()[1].message, WM_NCDESTROY);
+    EXPECT_EQ(ActiveChild(), first) << "the child behind becomes active";
+    EXPECT_EQ(GetWindow(client, GW_CHILD), first);
+    SendMessage(client, WM_MDIDESTROY, first.value, 0);
+    EXPECT_FALSE(ActiveChild());
+    EXPECT_FALSE(GetWindow(client, GW_CHILD));
+}
+
+TEST_F(UiTest, ACreateRefusedByTheChildGivesNoWindow)
+{
+    struct Refuse {
+        static LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+        {
+            return message == WM_CREATE ? -1 : DefMDIChildProc(window, message, wParam, lParam);
+        }
+    };
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASS refusing{};
+        refusing.lpfnWndProc = Refuse::Proc;
+        refusing.lpszClassName = "UiTestRefusing";
+        registered = RegisterClass(&refusing);
+    }
+    MDICREATESTRUCT create{"UiTestRefusing", "No", HINSTANCE(1), CW_USEDEFAULT, CW_USEDEFAULT, 200, 100, 0, 0};
+    EXPECT_EQ(SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)), 0);
+    EXPECT_FALSE(GetWindow(client, GW_CHILD));
+    EXPECT_FALSE(ActiveChild());
+}
+
+TEST_F(UiTest, EnumChildWindowsVisitsEachChildPresentAtTheStartOnceFrontFirst)
+{
+    std::vector<HWND> children;
+    for (const char* title : {"A", "B", "C", "D", "E"})
+        children.push_back(NewChild(title));
+    // Front to back: E D C B A. Destroy B (not yet visited) and E (visited first).
+    destroyDuringVisit[0] = children[1];
+    destroyDuringVisit[1] = children[4];
+    visited.clear();
+    EnumChildWindows(client, VisitAndDestroy, static_cast<LPARAM>(client.value));
+    EXPECT_EQ(visited, (std::vector<HWND>{children[4], children[3], children[2], children[0]}));
+
+    // Every child present is visited once even when each visit destroys the child.
+    visited.clear();
+    EnumChildWindows(
+        client,
+        [](HWND window, LPARAM data) -> BOOL {
+            visited.push_back(window);
+            SendMessage(HWND(static_cast<uint16_t>(data)), WM_MDIDESTROY, window.value, 0);
+            return 1;
+        },
+        static_cast<LPARAM>(client.value));
+    EXPECT_EQ(visited, (std::vector<HWND>{children[3], children[2], children[0]}));
+    EXPECT_FALSE(GetWindow(client, GW_CHILD));
+}
+
+TEST_F(UiTest, TheWindowMenuListsTheChildrenWithTheActiveOneChecked)
+{
+    const HWND first = NewChild("First");
+    const HWND second = NewChild("Second");
+    EXPECT_EQ(testing_hooks::MenuPopupTexts(frame, 1),
+              (std::vector<std::string>{"&Tile", "-", "&1 First", "&2 Second"}));
+    EXPECT_TRUE(testing_hooks::MenuItem(frame, FIRST_CHILD + 1).checked);
+    EXPECT_FALSE(testing_hooks::MenuItem(frame, FIRST_CHILD).checked);
+
+    // Choosing an entry reaches the frame as a command; DefFrameProc activates the child.
+    ASSERT_TRUE(testing_hooks::ChooseMenuItem(frame, FIRST_CHILD));
+    Pump();
+    ASSERT_EQ(Messages(WM_COMMAND).size(), 1u);
+    DefFrameProc(frame, client, WM_COMMAND, FIRST_CHILD, 0);
+    EXPECT_EQ(ActiveChild(), first);
+    EXPECT_TRUE(testing_hooks::MenuItem(frame, FIRST_CHILD).checked);
+    EXPECT_FALSE(testing_hooks::MenuItem(frame, FIRST_CHILD + 1).checked);
+
+    SetWindowText(second, "Renamed");
+    EXPECT_EQ(testing_hooks::MenuItem(frame, FIRST_CHILD + 1).text, "&2 Renamed");
+    SendMessage(client, WM_MDIDESTROY, first.value, 0);
+    EXPECT_EQ(testing_hooks::MenuPopupTexts(frame, 1), (std::vector<std::string>{"&Tile", "-", "&1 Renamed"}));
+    EXPECT_TRUE(testing_hooks::MenuItem(frame, FIRST_CHILD).checked);
+    SendMessage(client, WM_MDIDESTROY, second.value, 0);
+    EXPECT_EQ(testing_hooks::MenuPopupTexts(frame, 1), (std::vector<std::string>{"&Tile"}));
+}
+
+TEST_F(UiTest, CtrlF4ClosesTheActiveChildAndCtrlF6MovesToTheNext)
+{
+    const HWND first = NewChild("First");
+    const HWND second = NewChild("Second");
+    Pump();
+    Log().clear();
+    testing_hooks::KeyClick(second, Qt::Key_F4, Qt::ControlModifier);
+    Pump();
+    ASSERT_EQ(Messages(WM_CLOSE).size(), 1u);
+    EXPECT_EQ(Messages(WM_CLOSE)[0].window, second);
+    EXPECT_TRUE(IsWindow(second)) << "the child's procedure decides";
+
+    testing_hooks::KeyClick(second, Qt::Key_F6, Qt::ControlModifier);
+    Pump();
+    EXPECT_EQ(ActiveChild(), first);
+
+    // The sub-window's own close (title bar, system menu) is WM_CLOSE too.
+    childrenCloseThemselves = true;
+    Log().clear();
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* candidate = qobject_cast<QMdiSubWindow*>(widget); candidate && candidate->windowTitle() == "First")
+            sub = candidate;
+    ASSERT_TRUE(sub);
+    sub->close();
+    EXPECT_TRUE(IsWindow(first)) << "posted, not done at once";
+    Pump();
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ(ActiveChild(), second);
+}
+
+TEST_F(UiTest, RestoreTileAndCascadeKeepEveryChild)
+{
+    const HWND first = NewChild("First");
+    const HWND second = NewChild("Second");
+    ShowWindow(first, SW_SHOWMINIMIZED);
+    SendMessage(client, WM_MDIICONARRANGE, 0, 0);
+    SendMessage(client, WM_MDIRESTORE, first.value, 0);
+    SendMessage(client, WM_MDITILE, 0, 0);
+    SendMessage(client, WM_MDICASCADE, 0, 0);
+    SendMessage(client, WM_MDIACTIVATE, first.value, 0);
+    EXPECT_EQ(ActiveChild(), first);
+    SendMessage(client, WM_MDINEXT, 0, 0);
+    EXPECT_EQ(ActiveChild(), second);
+    EXPECT_TRUE(IsWindowVisible(first));
+    EXPECT_TRUE(IsWindowVisible(second));
+}
+
+}  // namespace
+}  // namespace ui_test

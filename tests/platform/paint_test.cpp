@@ -1,0 +1,300 @@
+// The paint model and GDI drawing: exact pixels of FillRect and FrameRect, clipping to
+// the update region, erasing with the class brush, and when WM_PAINT comes.
+#include <QEventLoop>
+#include <QTimer>
+
+#include "platform_fixture.h"
+
+using namespace platform_test;
+
+namespace {
+
+constexpr uint32_t WHITE = 0xFFFFFF;
+constexpr uint32_t BLACK = 0x000000;
+constexpr uint32_t RED = 0xFF0000;
+
+// Paints the whole client area red through an unclipped DC and clears the update region.
+void FillClient(HWND window, COLORREF colour)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    HDC dc = GetDC(window);
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+    ReleaseDC(window, dc);
+    ValidateRect(window, nullptr);
+}
+
+bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+}  // namespace
+
+class PlatformPaint : public PlatformFixture {};
+
+TEST_F(PlatformPaint, FillRectAndFrameRectHitTheInsidePixelsOnly)
+{
+    HWND window = MakeShownWindow();
+    FillClient(window, RGB(255, 255, 255));
+    struct Case {
+        bool frame;
+        RECT rect;
+    };
+    // A filled rect, a framed one, a one-pixel-wide frame and fill, a 2 x 2 frame,
+    // and empty ones (right == left, bottom < top) that draw nothing.
+    const Case cases[] = {
+        {false, {2, 3, 6, 5}},     {true, {10, 10, 15, 14}},  {true, {20, 20, 21, 25}},
+        {false, {30, 20, 31, 21}}, {true, {40, 40, 42, 42}},  {true, {50, 50, 50, 60}},
+        {false, {60, 50, 60, 60}}, {true, {70, 60, 75, 55}},
+    };
+    HDC dc = GetDC(window);
+    HBRUSH black = GetStockObject(BLACK_BRUSH);
+    for (const Case& c : cases)
+        (c.frame ? FrameRect : FillRect)(dc, &c.rect, black);
+    ReleaseDC(window, dc);
+
+    testing_hooks::Pixels pixels = testing_hooks::WindowPixels(window);
+    ASSERT_GT(pixels.width, 80);
+    ASSERT_GT(pixels.height, 65);
+    for (int y = 0; y < 65; ++y)
+        for (int x = 0; x < 80; ++x) {
+            bool painted = false;
+            for (const Case& c : cases) {
+                const RECT& r = c.rect;
+                bool on = Inside(r, x, y) &&
+                          (!c.frame || x == r.left || x == r.right - 1 || y == r.top || y == r.bottom - 1);
+                painted = painted || on;
+            }
+            ASSERT_EQ(pixels.at(x, y), painted ? BLACK : WHITE) << "at " << x << "," << y;
+        }
+}
+
+TEST_F(PlatformPaint, BeginPaintClipsToTheUpdateRegionAndValidates)
+{
+    HWND window = MakeShownWindow();
+    FillClient(window, RGB(255, 255, 255));
+    CurrentAnswer() = [](HWND w, UINT message, WPARAM, LPARAM, LRESULT* result) {
+        if (message != WM_PAINT)
+            return false;
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(w, &paint);
+        RECT everything{0, 0, 1000, 1000};
+        // Outside the update region nothing changes; RectVisible says so beforehand.
+        RECT outside{0, 0, 5, 5};
+        RECT inside{12, 12, 13, 13};
+        EXPECT_FALSE(RectVisible(dc, &outside));
+        EXPECT_TRUE(RectVisible(dc, &inside));
+        FillRect(dc, &everything, GetStockObject(BLACK_BRUSH));
+        EndPaint(w, &paint);
+        *result = 0;
+        return true;
+    };
+    RECT a{10, 10, 20, 20};
+    RECT b{30, 5, 35, 8};
+    InvalidateRect(window, &a, FALSE);
+    InvalidateRect(window, &b, FALSE);
+    testing_hooks::PumpUntilIdle();
+
+    EXPECT_EQ(Count(WM_PAINT), 1);
+    EXPECT_TRUE(testing_hooks::UpdateRegion(window).empty());
+    testing_hooks::Pixels pixels = testing_hooks::WindowPixels(window);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x)
+            ASSERT_EQ(pixels.at(x, y), Inside(a, x, y) || Inside(b, x, y) ? BLACK : WHITE) << x << "," << y;
+}
+
+TEST_F(PlatformPaint, BeginPaintErasesWithTheClassBrushOnlyWhenAsked)
+{
+    HWND window = MakeShownWindow(BLACK_CLASS);
+    FillClient(window, RGB(255, 0, 0));
+    RECT kept{0, 0, 20, 20};
+    InvalidateRect(window, &kept, FALSE);
+    EXPECT_FALSE(testing_hooks::UpdateRegionErases(window));
+    testing_hooks::PumpUntilIdle();
+    EXPECT_EQ(Count(WM_ERASEBKGND), 0);
+    EXPECT_EQ(testing_hooks::WindowPixels(window).at(5, 5), RED);
+
+    RECT erased{20, 0, 40, 20};
+    InvalidateRect(window, &erased, TRUE);
+    InvalidateRect(window, &kept, FALSE);  // the erase flag gathers over invalidations
+    EXPECT_TRUE(testing_hooks::UpdateRegionErases(window));
+    testing_hooks::PumpUntilIdle();
+    testing_hooks::Pixels pixels = testing_hooks::WindowPixels(window);
+    EXPECT_EQ(Count(WM_ERASEBKGND), 1);
+    EXPECT_EQ(pixels.at(25, 5), BLACK);
+    EXPECT_EQ(pixels.at(5, 5), BLACK);
+    EXPECT_EQ(pixels.at(45, 5), RED);
+    EXPECT_EQ(pixels.at(25, 25), RED);
+}
+
+TEST_F(PlatformPaint, PaintComesAfterPostedMessagesAndOncePerInvalidation)
+{
+    HWND window = MakeShownWindow();
+    InvalidateRect(window, nullptr, FALSE);
+    PostMessage(window, WM_USER, 1, 0);
+    InvalidateRect(window, nullptr, TRUE);
+    PostMessage(window, WM_USER, 2, 0);
+    testing_hooks::PumpUntilIdle();
+    EXPECT_EQ(Messages(window), (std::vector<UINT>{WM_USER, WM_USER, WM_PAINT, WM_ERASEBKGND}));
+
+    Seen().clear();
+    testing_hooks::PumpUntilIdle();
+    EXPECT_EQ(Count(WM_PAINT), 0);
+
+    // UpdateWindow paints at once, and only when something is invalid.
+    RECT small{0, 0, 4, 4};
+    InvalidateRect(window, &small, FALSE);
+    UpdateWindow(window);
+    EXPECT_EQ(Count(WM_PAINT), 1);
+    UpdateWindow(window);
+    EXPECT_EQ(Count(WM_PAINT), 1);
+}
+
+TEST_F(PlatformPaint, ValidateRectTakesAreaOutOfTheUpdateRegion)
+{
+    HWND window = MakeShownWindow();
+    RECT all{0, 0, 20, 20};
+    RECT left{0, 0, 10, 20};
+    InvalidateRect(window, &all, TRUE);
+    ValidateRect(window, &left);
+    std::vector<RECT> region = testing_hooks::UpdateRegion(window);
+    ASSERT_EQ(region.size(), 1u);
+    RECT expected{10, 0, 20, 20};
+    EXPECT_TRUE(EqualRect(&region[0], &expected));
+    RECT bounds;
+    EXPECT_TRUE(GetUpdateRect(window, &bounds, FALSE));
+    EXPECT_TRUE(EqualRect(&bounds, &expected));
+
+    // Whatever lies outside the client area is never invalid.
+    RECT beyond{-50, -50, 5, 5};
+    ValidateRect(window, nullptr);
+    InvalidateRect(window, &beyond, FALSE);
+    region = testing_hooks::UpdateRegion(window);
+    ASSERT_EQ(region.size(), 1u);
+    RECT clipped{0, 0, 5, 5};
+    EXPECT_TRUE(EqualRect(&region[0], &clipped));
+
+    ValidateRect(window, nullptr);
+    EXPECT_TRUE(testing_hooks::UpdateRegion(window).empty());
+    EXPECT_FALSE(testing_hooks::UpdateRegionErases(window));
+    EXPECT_FALSE(GetUpdateRect(window, &bounds, FALSE));
+}
+
+TEST_F(PlatformPaint, ANestedQtLoopStillDispatchesPostedMessagesAndPaints)
+{
+    HWND window = MakeShownWindow();
+    FillClient(window, RGB(255, 0, 0));
+    bool inLoop = false;
+    bool timedOut = false;
+    std::vector<UINT> duringLoop;
+    QEventLoop* running = nullptr;
+    CurrentAnswer() = [&](HWND w, UINT message, WPARAM, LPARAM, LRESULT* result) {
+        *result = 0;
+        if (inLoop)
+            duringLoop.push_back(message);
+        if (message == WM_USER) {
+            // As a message box would: a Qt loop run from inside a window procedure.
+            QEventLoop loop;
+            running = &loop;
+            PostMessage(w, WM_USER + 1, 0, 0);
+            InvalidateRect(w, nullptr, TRUE);
+            QTimer::singleShot(20000, &loop, [&] {
+                timedOut = true;
+                loop.quit();
+            });
+            inLoop = true;
+            loop.exec();
+            inLoop = false;
+            running = nullptr;
+            return true;
+        }
+        if (message == WM_PAINT && running) {
+            PAINTSTRUCT paint;
+            BeginPaint(w, &paint);
+            EndPaint(w, &paint);
+            running->quit();
+            return true;
+        }
+        return false;
+    };
+    PostMessage(window, WM_USER, 0, 0);
+    testing_hooks::PumpUntilIdle();
+
+    EXPECT_FALSE(timedOut);
+    ASSERT_GE(duringLoop.size(), 3u);
+    EXPECT_EQ(duringLoop[0], WM_USER + 1);
+    EXPECT_EQ(duringLoop[1], WM_PAINT);
+    EXPECT_EQ(duringLoop[2], WM_ERASEBKGND);
+    EXPECT_EQ(testing_hooks::WindowPixels(window).at(3, 3), WHITE);
+}
+
+TEST_F(PlatformPaint, ResizingInvalidatesTheWholeClientAreaAndKeepsItWhite)
+{
+    HWND window = MakeShownWindow(WHITE_CLASS, 200, 150);
+    ValidateRect(window, nullptr);
+    ShowWindow(window, SW_SHOWMAXIMIZED);
+    testing_hooks::PumpUntilIdle();
+    RECT client;
+    GetClientRect(window, &client);
+    testing_hooks::Pixels pixels = testing_hooks::WindowPixels(window);
+    EXPECT_EQ(pixels.width, client.right);
+    EXPECT_EQ(pixels.height, client.bottom);
+    if (client.right > 200) {
+        EXPECT_GE(Count(WM_PAINT), 1);
+        EXPECT_EQ(pixels.at(client.right - 1, client.bottom - 1), WHITE);
+    }
+}
+
+TEST_F(PlatformPaint, DrawTextPlacesTheTextInsideItsRectangle)
+{
+    HWND window = MakeShownWindow();
+    FillClient(window, RGB(255, 0, 0));
+    HDC dc = GetDC(window);
+    RECT box{10, 10, 110, 50};
+    // Opaque black on white by default; bottom right of the box.
+    int16_t height = DrawText(dc, "W", -1, &box, DT_SINGLELINE | DT_RIGHT | DT_BOTTOM);
+    ReleaseDC(window, dc);
+    EXPECT_GT(height, 8);
+    EXPECT_LE(height, 18);
+
+    testing_hooks::Pixels pixels = testing_hooks::WindowPixels(window);
+    int black = 0, white = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x) {
+            uint32_t p = pixels.at(x, y);
+            if (p == RED)
+                continue;
+            ASSERT_TRUE(Inside(box, x, y)) << x << "," << y;
+            ASSERT_GE(x, 110 - 20);
+            ASSERT_GE(y, 50 - height);
+            black += p == BLACK;
+            white += p == WHITE;
+        }
+    EXPECT_GT(black, 10);
+    EXPECT_GT(white, 10);
+}
+
+TEST_F(PlatformPaint, ObjectsSelectAndDeleteAsTheirKindAsks)
+{
+    HWND window = MakeShownWindow();
+    int live = testing_hooks::LiveGdiObjects();
+    HBRUSH plain = CreateSolidBrush(RGB(1, 2, 3));
+    HBRUSH palette = CreateSolidBrush(PALETTERGB(10, 20, 30));
+    EXPECT_EQ(testing_hooks::LiveGdiObjects(), live + 2);
+
+    HDC dc = GetDC(window);
+    HGDIOBJ first = SelectObject(dc, plain);
+    EXPECT_EQ(SelectObject(dc, palette), plain);
+    EXPECT_EQ(SelectObject(dc, GetStockObject(SYSTEM_FONT)), GetStockObject(SYSTEM_FONT));
+    EXPECT_EQ(SelectObject(dc, first), palette);
+    RECT cell{0, 0, 2, 2};
+    FillRect(dc, &cell, palette);
+    ReleaseDC(window, dc);
+    EXPECT_EQ(testing_hooks::WindowPixels(window).at(1, 1), 0x0A141Eu);
+
+    EXPECT_TRUE(DeleteObject(plain));
+    EXPECT_TRUE(DeleteObject(palette));
+    EXPECT_FALSE(DeleteObject(palette));
+    EXPECT_FALSE(DeleteObject(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(testing_hooks::LiveGdiObjects(), live);
+}
