@@ -122,11 +122,11 @@ TEST_F(ShellTest, TwoHelpBoxesStayOpenTogetherWhileTheFrameTakesCommands)
         } else if (step == 1 && boxes.size() == 2) {
             step = 2;
             testing_hooks::ChooseMenuItem(frameWindow, IDM_NEW);
-            draftsWhileOpen = Drafts().size();
             for (QMessageBox* box : boxes)
                 if (box->windowTitle() == "Entering threading") box->button(QMessageBox::Ok)->click();
         } else if (step == 2 && boxes.size() == 1) {
             step = 3;
+            draftsWhileOpen = Drafts().size();  // New has run; the first box is still open
             boxes[0]->button(QMessageBox::Ok)->click();
         }
     });

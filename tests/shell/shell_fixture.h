@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/weaving_data.h"
+#include "platform/resources.h"
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "shell/command_ids.h"
@@ -37,6 +38,7 @@ protected:
     void SetUp() override
     {
         savedInstance = appInstance;
+        UseResourceTable(&programResources);  // as the layer's main() does
         testing_hooks::ClearAnswers();
         testing_hooks::ClearDialogRecords();
         testing_hooks::TakeQuitCode();

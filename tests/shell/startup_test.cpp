@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "shell/draft_windows.h"
 #include "shell_fixture.h"
@@ -85,9 +86,10 @@ TEST_F(ShellTest, CloseAllAsksEachChangedDraftOnceAndDestroysThoseLetGo)
     }
     // The draft answered Cancel is the only one left, whichever order they were asked in.
     HWND kept = nullptr;
-    for (HWND draft : {first, second, fourth}) {
-        std::string question =
-            std::string("Save changes to \"") + Draft(draft).fileName + "\" before closing?";
+    const std::pair<HWND, const char*> named[] = {
+        {first, "first.lmw"}, {second, "second.lmw"}, {fourth, "fourth.lmw"}};
+    for (const auto& [draft, name] : named) {
+        std::string question = std::string("Save changes to \"") + name + "\" before closing?";
         EXPECT_EQ(
             std::count_if(shown.begin(), shown.end(), [&](const auto& box) { return box.text == question; }),
             1);
