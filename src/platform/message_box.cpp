@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -54,6 +55,22 @@ int16_t ResultOf(QMessageBox::StandardButton button)
     }
 }
 
+// A Yes/No box has no answer for Esc or the title-bar close; Qt would take No for both.
+class NoEscape : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            return true;
+        if (event->type() == QEvent::Close && event->spontaneous())
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
 
 int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT style)
@@ -74,6 +91,8 @@ int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT style
     box->setDefaultButton(set.defaultButton);
     if (set.escapeButton != QMessageBox::NoButton)
         box->setEscapeButton(set.escapeButton);
+    else
+        box->installEventFilter(new NoEscape(box));
     platform_ui::WatchDialog(box, shownCaption + ": " + shownText);
 
     if (owner && IsWindow(owner)) {
