@@ -32,7 +32,7 @@ e2e_start_program() {
     program_pid=$!
     frame=""
     for _ in $(seq 100); do
-        frame=$(xdotool search --name '^Loomwright' 2>/dev/null | head -n1) && [ -n "$frame" ] && break
+        frame=$(xdotool search --onlyvisible --name '^Loomwright' 2>/dev/null | head -n1) && [ -n "$frame" ] && break
         sleep 0.1
     done
     [ -n "$frame" ] || { echo "the frame window did not appear"; exit 1; }
