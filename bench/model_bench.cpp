@@ -27,6 +27,7 @@ HWND BenchWindow()
         RegisterClass(&windowClass);
         window = CreateWindow("ModelBenchWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(), HMENU(),
                               HINSTANCE(), nullptr);
+        ShowWindow(window, SW_SHOW);
         ComputeLayout();
     }
     return window;

@@ -1,55 +1,91 @@
 // The drawdown: which colour the cloth shows where each warp thread crosses each weft row.
 #include "model/drawdown.h"
 
+#include <cstring>
+
 #include "platform/user.h"
 #include "view/layout.h"
 
+namespace {
+
+// A column of the pattern (one heddle, 20 rows) is handled as five 64-bit words of four
+// 16-bit cells each, so that a whole column is chosen between warp and weft in five steps.
+constexpr int CELLS_PER_WORD = 4;
+constexpr int WORDS_PER_COLUMN = ROWS / CELLS_PER_WORD;
+static_assert(ROWS % CELLS_PER_WORD == 0);
+constexpr uint64_t EACH_CELL = 0x0001000100010001ull;
+
+uint64_t EveryCell(int16_t colour) { return EACH_CELL * static_cast<uint16_t>(colour); }
+
+// Four cells in one word, the first in the lowest 16 bits (and the first in memory).
+uint64_t PackCells(const uint16_t* cells)
+{
+    uint64_t word = 0;
+    for (int i = CELLS_PER_WORD - 1; i >= 0; --i) word = (word << 16) | cells[i];
+    return word;
+}
+
+void WriteWord(int16_t* cells, uint64_t word) { std::memcpy(cells, &word, sizeof word); }
+
+}  // namespace
+
 void CalculatePattern(HWND window, WeavingData* data)
 {
-    // Per row, one look at its pedal and at that pedal's eight tie-up entries: a bit per
-    // shaft that the row raises (already swapped for the reverse side), and the colour of
-    // its lowered cells. A row without a pedal raises nothing and is empty throughout.
-    uint16_t raisedShafts[ROWS];
-    int16_t loweredColour[ROWS];
-    const uint16_t sideMask = data->inverse ? 0xFF : 0;
-    for (int r = 0; r < ROWS; ++r) {
-        const int p = data->pedal[r];
-        if (p < 0) {
-            raisedShafts[r] = 0;
-            loweredColour[r] = COLOUR_EMPTY;
-            continue;
-        }
-        uint16_t tied = 0;
-        for (int s = 0; s < SHAFTS; ++s) {
-            if (data->connected[p][s] != 0) tied |= static_cast<uint16_t>(1u << s);
-        }
-        raisedShafts[r] = static_cast<uint16_t>(tied ^ sideMask);
-        loweredColour[r] = data->rowColour[r];
+    // Each pedal's eight tie-up entries, looked at once: a bit for each shaft that the
+    // pedal raises, already swapped for the reverse side.
+    const uint16_t sideSwap = data->inverse != 0 ? 0xFF : 0;
+    uint16_t raisedByPedal[PEDALS];
+    for (int p = 0; p < PEDALS; ++p) {
+        const int16_t* ties = data->connected[p];
+        const int tied = (ties[0] != 0) | (ties[1] != 0) << 1 | (ties[2] != 0) << 2 | (ties[3] != 0) << 3 |
+                         (ties[4] != 0) << 4 | (ties[5] != 0) << 5 | (ties[6] != 0) << 6 | (ties[7] != 0) << 7;
+        raisedByPedal[p] = static_cast<uint16_t>(tied ^ sideSwap);
     }
 
-    // The new pattern, laid out like the stored one: [heddle][row].
+    // Per row, one look at its pedal: the shafts it raises and the colour of its lowered
+    // cells. A row without a pedal raises nothing and is empty throughout, on both sides.
+    uint16_t raisedShafts[ROWS];
+    uint16_t lowered[ROWS];
+    for (int r = 0; r < ROWS; ++r) {
+        const int p = data->pedal[r];
+        raisedShafts[r] = p < 0 ? 0 : raisedByPedal[p];
+        lowered[r] = p < 0 ? COLOUR_EMPTY : static_cast<uint16_t>(data->rowColour[r]);
+    }
+
+    // For each shaft, its column of raised cells (a cell of ones where raised), and the
+    // column of weft colours, as words.
+    uint64_t raisedColumn[SHAFTS][WORDS_PER_COLUMN];
+    uint64_t loweredColumn[WORDS_PER_COLUMN];
+    for (int w = 0; w < WORDS_PER_COLUMN; ++w) {
+        const uint64_t shaftBits = PackCells(&raisedShafts[w * CELLS_PER_WORD]);
+        for (int s = 0; s < SHAFTS; ++s) raisedColumn[s][w] = ((shaftBits >> s) & EACH_CELL) * 0xFFFF;
+        loweredColumn[w] = PackCells(&lowered[w * CELLS_PER_WORD]);
+    }
+
+    // The new pattern, laid out like the stored one: [heddle][row]. A raised cell shows
+    // the warp, any other the weft; a heddle without a thread is empty in every row.
     int16_t newPattern[HEDDLES][ROWS];
+    const uint64_t empty = EveryCell(COLOUR_EMPTY);
     for (int h = 0; h < HEDDLES; ++h) {
         int16_t* column = newPattern[h];
         const int s = data->shaft[h];
         if (s < 0) {
-            for (int r = 0; r < ROWS; ++r) column[r] = COLOUR_EMPTY;
+#pragma GCC unroll 5
+            for (int w = 0; w < WORDS_PER_COLUMN; ++w) WriteWord(&column[w * CELLS_PER_WORD], empty);
             continue;
         }
-        const uint16_t shaftBit = static_cast<uint16_t>(1u << s);
-        const int16_t warpColour = data->threadColour[h];
-        for (int r = 0; r < ROWS; ++r) column[r] = (raisedShafts[r] & shaftBit) ? warpColour : loweredColour[r];
+        const uint64_t warp = EveryCell(data->threadColour[h]);
+#pragma GCC unroll 5
+        for (int w = 0; w < WORDS_PER_COLUMN; ++w) {
+            const uint64_t weft = loweredColumn[w];
+            WriteWord(&column[w * CELLS_PER_WORD], weft ^ ((weft ^ warp) & raisedColumn[s][w]));
+        }
     }
 
-    // Compare in storage order and keep the new value wherever it differs.
-    int16_t* stored = &data->pattern[0][0];
-    const int16_t* computed = &newPattern[0][0];
-    int differs = 0;
-    for (int i = 0; i < HEDDLES * ROWS; ++i) {
-        differs |= stored[i] ^ computed[i];
-        stored[i] = computed[i];
-    }
-    if (differs == 0) return;
+    // Keep the new pattern only if it differs; a pattern found equal is left alone,
+    // with no repaint and `changed` as it was.
+    if (std::memcmp(data->pattern, newPattern, sizeof newPattern) == 0) return;
+    std::memcpy(data->pattern, newPattern, sizeof newPattern);
     data->changed = 1;
     InvalidateRect(window, &patternArea, FALSE);
 }

@@ -33,8 +33,12 @@ inline HWND CreateDraftTestWindow()
         windowClass.lpszClassName = "ModelTestWindow";
         registered = RegisterClass(&windowClass) != 0;
     }
-    return CreateWindow("ModelTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(), HMENU(),
-                        HINSTANCE(), nullptr);
+    // Shown, so that the client area has the window's size and invalidations within the
+    // picture are kept whole.
+    const HWND window = CreateWindow("ModelTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(), HMENU(),
+                                     HINSTANCE(), nullptr);
+    if (window) ShowWindow(window, SW_SHOW);
+    return window;
 }
 
 // Pixels of a client area that a set of rectangles covers, so that two descriptions of
