@@ -1,0 +1,112 @@
+// Reads any bytes as a pattern file into a draft. A file that reads must leave a record
+// within its value ranges; a file that does not must leave the draft exactly as it was,
+// with one message box telling why.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "file/pattern_file.h"
+#include "model/weaving_data.h"
+#include "platform/gdi.h"
+#include "platform/testing.h"
+#include "platform/user.h"
+#include "view/layout.h"
+
+namespace {
+
+HWND window;
+WeavingData* data;
+char inputPath[] = "/tmp/pattern_file_fuzzer.XXXXXX";
+
+LRESULT PlainWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProc(handle, message, wParam, lParam);
+}
+
+void Check(bool condition, const char* what)
+{
+    if (condition) return;
+    std::fprintf(stderr, "pattern file fuzzer: %s\n", what);
+    std::abort();
+}
+
+bool InRange(int value, int low, int high) { return value >= low && value <= high; }
+
+void CheckInvariants(const WeavingData* draft)
+{
+    for (int h = 0; h < HEDDLES; ++h) {
+        Check(InRange(draft->shaft[h], -1, SHAFTS - 1), "shaft out of range");
+        Check(InRange(draft->threadColour[h], 0, SWATCHES - 1), "thread colour out of range");
+    }
+    for (int r = 0; r < ROWS; ++r) {
+        Check(InRange(draft->pedal[r], -1, PEDALS - 1), "pedal out of range");
+        Check(InRange(draft->rowColour[r], 0, SWATCHES - 1), "row colour out of range");
+    }
+    for (const auto& column : draft->pattern) {
+        for (int16_t cell : column) Check(InRange(cell, 0, SWATCHES - 1) || cell == COLOUR_EMPTY, "pattern cell");
+    }
+    Check(InRange(draft->currentColour, 0, SWATCHES - 1), "current colour out of range");
+    Check(draft->changed == 0, "changed after reading");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    testing_hooks::StartTestApplication(*argc, *argv);
+    ComputeLayout();
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = PlainWindowProc;
+    windowClass.cbWndExtra = 2;
+    windowClass.hbrBackground = GetStockObject(WHITE_BRUSH);
+    windowClass.lpszClassName = "PatternFileFuzzWindow";
+    RegisterClass(&windowClass);
+    window = CreateWindow("PatternFileFuzzWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(), HMENU(),
+                          HINSTANCE(), nullptr);
+    if (!window || !AllocateDraft(window)) std::abort();
+    data = LockDraft(window);
+    const int descriptor = mkstemp(inputPath);
+    if (descriptor < 0) std::abort();
+    close(descriptor);
+    std::atexit([] { unlink(inputPath); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
+{
+    FILE* input = std::fopen(inputPath, "wb");
+    if (!input) std::abort();
+    if (size) std::fwrite(bytes, 1, size, input);
+    std::fclose(input);
+
+    // Start from a changed draft that has a file, so a failed read shows if it lost anything.
+    std::snprintf(data->fileName, FILE_NAME_SIZE, "%s", inputPath);
+    ResetDraft(window, data, 1);
+    data->shaft[3] = 2;
+    data->changed = 1;
+    ValidateRect(window, nullptr);
+    WeavingData before;
+    std::memcpy(&before, data, sizeof before);
+
+    testing_hooks::ClearDialogRecords();
+    testing_hooks::AnswerMessageBox(IDOK);
+    const bool read = ReadPatternFile(window, data);
+    const size_t boxes = testing_hooks::DialogsShown().size();
+    testing_hooks::ClearAnswers();
+    testing_hooks::ClearDialogRecords();
+
+    Check(patternFile == nullptr, "pattern file left open");
+    if (read) {
+        Check(boxes == 0, "a box after a good read");
+        CheckInvariants(data);
+    } else {
+        Check(boxes == 1, "not exactly one box after a failed read");
+        Check(std::memcmp(&before, data, sizeof before) == 0, "a failed read changed the draft");
+        Check(testing_hooks::UpdateRegion(window).empty(), "a failed read invalidated the window");
+    }
+    ValidateRect(window, nullptr);
+    return 0;
+}

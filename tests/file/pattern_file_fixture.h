@@ -1,0 +1,238 @@
+// A top-level window holding a draft record, a scratch folder for pattern files, and the
+// helpers the pattern file tests share: the expected file text, file bytes, record checks.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "file/pattern_file.h"
+#include "model/weaving_data.h"
+#include "platform/gdi.h"
+#include "platform/kernel.h"
+#include "platform/testing.h"
+#include "platform/user.h"
+#include "shell/globals.h"
+#include "view/layout.h"
+
+namespace file_test {
+
+inline LRESULT PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+inline HWND CreatePatternTestWindow()
+{
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASS windowClass{};
+        windowClass.lpfnWndProc = PlainWindowProc;
+        windowClass.cbWndExtra = 2;
+        windowClass.hbrBackground = GetStockObject(WHITE_BRUSH);
+        windowClass.lpszClassName = "PatternFileTestWindow";
+        registered = RegisterClass(&windowClass) != 0;
+    }
+    return CreateWindow("PatternFileTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(), HMENU(),
+                        HINSTANCE(), nullptr);
+}
+
+inline std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// The file text a draft must give, line by line as the pattern file layout lists it:
+// every line ends in CR LF, palette components are unsigned 16-bit, the rest signed.
+inline std::string ExpectedFileText(const WeavingData& d)
+{
+    std::vector<std::string> lines = {"*  Weaving pattern file.", "", "*  File version:", "2",
+                                      "*  Number of shafts:", "8", "*  Number of heddles:", "36",
+                                      "*  Number of rows:", "20", "*  Number of pedals:", "8",
+                                      "*  Number of colour swatches:", "10", "*  Inverse flag:",
+                                      std::to_string(d.inverse), "*  Spare flags:"};
+    for (int i = 0; i < 10; ++i) lines.push_back("0");
+    lines.insert(lines.end(), {"", "*  Which shaft each heddle is on:", ""});
+    for (int h = 0; h < HEDDLES; ++h) lines.push_back(std::to_string(d.shaft[h]));
+    lines.insert(lines.end(), {"", "*  Colour for each thread in each heddle:", ""});
+    for (int h = 0; h < HEDDLES; ++h) lines.push_back(std::to_string(d.threadColour[h]));
+    lines.insert(lines.end(), {"", "*  Which pedal is pressed for each row:", ""});
+    for (int r = ROWS - 1; r >= 0; --r) lines.push_back(std::to_string(d.pedal[r]));
+    lines.insert(lines.end(), {"", "*  Colour used in each pedalling row:", ""});
+    for (int r = ROWS - 1; r >= 0; --r) lines.push_back(std::to_string(d.rowColour[r]));
+    lines.insert(lines.end(), {"", "*  Which pedal is connected to which shaft:", ""});
+    for (int p = 0; p < PEDALS; ++p) {
+        for (int s = 0; s < SHAFTS; ++s) lines.push_back(std::to_string(d.connected[p][s]));
+    }
+    lines.insert(lines.end(), {"", "*  RGB component of each palette entry:", ""});
+    for (int k = 0; k < SWATCHES; ++k) {
+        for (int c = 0; c < 3; ++c) lines.push_back(std::to_string(static_cast<uint16_t>(d.palette[k][c])));
+    }
+    lines.insert(lines.end(), {"", "*  -- End of pattern details file --", ""});
+    EXPECT_EQ(lines.size(), 254u);
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// What a file holds: threading, colours, pedalling, tie-up, swatches and inverse.
+inline void ExpectSameFileContent(const WeavingData& actual, const WeavingData& expected, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    for (int h = 0; h < HEDDLES; ++h) {
+        EXPECT_EQ(actual.shaft[h], expected.shaft[h]) << "shaft of heddle " << h;
+        EXPECT_EQ(actual.threadColour[h], expected.threadColour[h]) << "colour of heddle " << h;
+    }
+    for (int r = 0; r < ROWS; ++r) {
+        EXPECT_EQ(actual.pedal[r], expected.pedal[r]) << "pedal of row " << r;
+        EXPECT_EQ(actual.rowColour[r], expected.rowColour[r]) << "colour of row " << r;
+    }
+    for (int p = 0; p < PEDALS; ++p) {
+        for (int s = 0; s < SHAFTS; ++s) EXPECT_EQ(actual.connected[p][s], expected.connected[p][s]) << p << "," << s;
+    }
+    for (int k = 0; k < PALETTE_SIZE; ++k) {
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(actual.palette[k][c], expected.palette[k][c]) << "palette " << k;
+    }
+    EXPECT_EQ(actual.inverse, expected.inverse);
+}
+
+// Every record keeps its fields in range, whatever file it was read from.
+inline void ExpectRecordInvariants(const WeavingData& d, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    for (int h = 0; h < HEDDLES; ++h) {
+        EXPECT_TRUE(d.shaft[h] >= -1 && d.shaft[h] < SHAFTS) << h;
+        EXPECT_TRUE(d.threadColour[h] >= 0 && d.threadColour[h] < SWATCHES) << h;
+    }
+    for (int r = 0; r < ROWS; ++r) {
+        EXPECT_TRUE(d.pedal[r] >= -1 && d.pedal[r] < PEDALS) << r;
+        EXPECT_TRUE(d.rowColour[r] >= 0 && d.rowColour[r] < SWATCHES) << r;
+    }
+    for (const auto& column : d.pattern) {
+        for (int16_t cell : column) EXPECT_TRUE((cell >= 0 && cell < SWATCHES) || cell == COLOUR_EMPTY) << cell;
+    }
+}
+
+// The text of the error box: reason, path and, when there is an error number, its text.
+inline std::string ErrorBoxText(const char* reason, const std::string& path, int code)
+{
+    std::string text = std::string(reason) + "\n" + path;
+    if (code) text += std::string("\n") + std::strerror(code);
+    return text;
+}
+
+class PatternFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ComputeLayout();
+        char folderTemplate[] = "/tmp/pattern_file_test.XXXXXX";
+        ASSERT_TRUE(mkdtemp(folderTemplate));
+        folder = folderTemplate;
+        window = CreatePatternTestWindow();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(AllocateDraft(window));
+        data = LockDraft(window);
+        ASSERT_NE(data, nullptr);
+        ResetDraft(window, data, 0);
+        ValidateRect(window, nullptr);
+        testing_hooks::ClearAnswers();
+        testing_hooks::ClearDialogRecords();
+    }
+
+    void TearDown() override
+    {
+        FailPatternWritesAfter(-1);
+        WatchPatternWrites(nullptr);
+        EXPECT_EQ(patternFile, nullptr) << "a pattern file was left open";
+        EXPECT_EQ(testing_hooks::PendingAnswers(), 0u) << "a scripted box was not shown";
+        testing_hooks::ClearAnswers();
+        testing_hooks::ClearDialogRecords();
+        if (window) {
+            if (data) UnlockDraft(window);
+            FreeDraft(window);
+            DestroyWindow(window);
+        }
+        std::error_code ignored;
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::string PathOf(const std::string& name) const { return folder + "/" + name; }
+
+    void UseFile(const std::string& path, int16_t haveFileName = 1)
+    {
+        std::snprintf(data->fileName, FILE_NAME_SIZE, "%s", path.c_str());
+        data->haveFileName = haveFileName;
+    }
+
+    // A draft with every kind of entry, its pattern left stale as with automatic redraw off.
+    void FillDraft()
+    {
+        for (int h = 0; h < HEDDLES; ++h) {
+            data->shaft[h] = static_cast<int16_t>(h % 9 == 8 ? -1 : (h * 5) % SHAFTS);
+            data->threadColour[h] = static_cast<int16_t>((h * 7) % SWATCHES);
+        }
+        for (int r = 0; r < ROWS; ++r) {
+            data->pedal[r] = static_cast<int16_t>(r % 6 == 5 ? -1 : (r * 3) % PEDALS);
+            data->rowColour[r] = static_cast<int16_t>((r + 3) % SWATCHES);
+        }
+        for (int p = 0; p < PEDALS; ++p) {
+            for (int s = 0; s < SHAFTS; ++s) data->connected[p][s] = static_cast<int16_t>((p * s + p) % 3 == 0);
+        }
+        for (int k = 0; k < SWATCHES; ++k) SetPaletteEntry(data, static_cast<int16_t>(k), k * 6000, 65535 - k * 5000, k * 257);
+        data->inverse = 1;
+        data->autoRedraw = 0;
+        data->changed = 1;
+    }
+
+    // Exactly one error box, shown as every file failure is shown.
+    void ExpectOneErrorBox(const char* reason, const std::string& path, int code)
+    {
+        const auto& shown = testing_hooks::DialogsShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].kind, testing_hooks::DialogKind::MessageBox);
+        EXPECT_EQ(shown[0].text, ErrorBoxText(reason, path, code));
+        EXPECT_EQ(shown[0].caption, std::string(appTitle));
+        EXPECT_EQ(shown[0].style, MB_ICONHAND | MB_OK);
+        EXPECT_EQ(shown[0].owner, frameWindow);
+    }
+
+    // Bytes of the whole record, to show that a failure changed nothing at all.
+    std::vector<unsigned char> Snapshot() const
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+        return std::vector<unsigned char>(bytes, bytes + sizeof *data);
+    }
+
+    // Names in the scratch folder, so a left-over temporary file shows.
+    std::vector<std::string> FolderNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string folder;
+    HWND window;
+    WeavingData* data = nullptr;
+};
+
+}  // namespace file_test

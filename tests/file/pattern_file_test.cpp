@@ -1,0 +1,319 @@
+// Writing and reading pattern files: the exact layout, round trips, the reader's line
+// rules and counts, and the seed corpus and past crashers of the fuzzer.
+#include <functional>
+
+#include "file/pattern_file_fixture.h"
+#include "model/drawdown.h"
+
+namespace file_test {
+namespace {
+
+const char READ_FAILED[] = "Error reading pattern file";
+
+std::string Lines(std::initializer_list<std::string> lines, const char* end = "\r\n")
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + end;
+    return text;
+}
+
+// The header after the version: the five counts, the inverse flag and ten spare flags.
+std::string Counts(long shafts, long heddles, long rows, long pedals, long swatches, long inverse = 0)
+{
+    std::string text = Lines({std::to_string(shafts), std::to_string(heddles), std::to_string(rows),
+                              std::to_string(pedals), std::to_string(swatches), std::to_string(inverse)});
+    for (int i = 0; i < 10; ++i) text += "0\r\n";
+    return text;
+}
+
+std::string Header(long shafts, long heddles, long rows, long pedals, long swatches, long inverse = 0)
+{
+    return "2\r\n" + Counts(shafts, heddles, rows, pedals, swatches, inverse);
+}
+
+std::string Repeat(const std::string& line, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i) text += line + "\r\n";
+    return text;
+}
+
+TEST_F(PatternFileTest, NewDraftIsWrittenAsTheExact254LineLayout)
+{
+    const std::string path = PathOf("new.lmw");
+    UseFile(path, 0);
+    ASSERT_TRUE(WritePatternFile(window, data));
+
+    const std::string written = ReadBytes(path);
+    EXPECT_EQ(written, ExpectedFileText(*data));
+    size_t lineEnds = 0;
+    for (size_t at = written.find("\r\n"); at != std::string::npos; at = written.find("\r\n", at + 2)) ++lineEnds;
+    EXPECT_EQ(lineEnds, 254u);
+    EXPECT_EQ(written.find('\n'), written.find("\r\n") + 1) << "every line ends in CR LF";
+    EXPECT_EQ(data->haveFileName, 1);
+    EXPECT_EQ(data->changed, 0);
+    EXPECT_EQ(testing_hooks::WindowTitle(window), path);
+    EXPECT_TRUE(testing_hooks::DialogsShown().empty());
+}
+
+// A draft whose pattern is stale (automatic redraw off) is written, then read back over a
+// different draft: every field of the file comes back and the pattern is calculated afresh.
+TEST_F(PatternFileTest, AnyDraftReadsBackAsWrittenWithThePatternRecalculated)
+{
+    const std::string path = PathOf("full.lmw");
+    FillDraft();
+    UseFile(path, 0);
+    ASSERT_TRUE(WritePatternFile(window, data));
+    EXPECT_EQ(ReadBytes(path), ExpectedFileText(*data));
+    const WeavingData saved = *data;
+
+    ResetDraft(window, data, 1);
+    data->shaft[0] = 7;
+    data->labelParts = 1;
+    data->changed = 1;
+    SetWindowText(window, "something else");
+    ValidateRect(window, nullptr);
+    ASSERT_TRUE(ReadPatternFile(window, data));
+
+    ExpectSameFileContent(*data, saved, "read back");
+    WeavingData expected = saved;
+    expected.autoRedraw = 1;
+    CalculatePattern(window, &expected);
+    EXPECT_EQ(std::memcmp(data->pattern, expected.pattern, sizeof data->pattern), 0);
+    EXPECT_NE(std::memcmp(data->pattern, saved.pattern, sizeof data->pattern), 0) << "the stale pattern stayed";
+    EXPECT_EQ(data->autoRedraw, 1);
+    EXPECT_EQ(data->changed, 0);
+    EXPECT_EQ(data->haveFileName, 1);
+    EXPECT_EQ(data->labelParts, 1) << "the view setting is not in the file";
+    EXPECT_EQ(testing_hooks::WindowTitle(window), path);
+    RECT client;
+    GetClientRect(window, &client);
+    const std::vector<RECT> region = testing_hooks::UpdateRegion(window);
+    ASSERT_EQ(region.size(), 1u);
+    EXPECT_TRUE(EqualRect(&region[0], &client));
+    EXPECT_TRUE(testing_hooks::DialogsShown().empty());
+}
+
+// A draft opened read-only reads its file but stays untitled.
+TEST_F(PatternFileTest, ReadingWithoutAFileToKeepTitlesTheDraftUntitled)
+{
+    const std::string path = PathOf("read_only.lmw");
+    WriteBytes(path, Header(0, 1, 0, 0, 0) + "4\r\n2\r\n");
+    UseFile(path, 0);
+    ASSERT_TRUE(ReadPatternFile(window, data));
+    EXPECT_EQ(data->shaft[0], 4);
+    EXPECT_EQ(data->haveFileName, 0);
+    EXPECT_EQ(testing_hooks::WindowTitle(window), "Untitled");
+}
+
+// Values that a file brings beyond what editing makes are kept and written back whole.
+TEST_F(PatternFileTest, ValuesFromAFileAreWrittenBackWhole)
+{
+    const std::string path = PathOf("odd_values.lmw");
+    WriteBytes(path, Header(1, 0, 0, 1, 1, 5) + Lines({"7", "300", "-5", "65535"}));
+    UseFile(path);
+    ASSERT_TRUE(ReadPatternFile(window, data));
+    EXPECT_EQ(data->inverse, 5);
+    EXPECT_EQ(data->connected[0][0], 7);
+    EXPECT_EQ(data->palette[0][0], 300);
+    EXPECT_EQ(data->palette[0][1], -5);
+
+    ASSERT_TRUE(WritePatternFile(window, data));
+    const std::string written = ReadBytes(path);
+    EXPECT_EQ(written, ExpectedFileText(*data));
+    EXPECT_NE(written.find("*  Inverse flag:\r\n5\r\n"), std::string::npos);
+    EXPECT_NE(written.find("*  RGB component of each palette entry:\r\n\r\n300\r\n65531\r\n65535\r\n"),
+              std::string::npos);
+}
+
+struct ReaderCase {
+    const char* name;
+    std::string bytes;
+    const char* failure;                    // null: the file reads
+    std::function<void(WeavingData*)> expect;  // the reset draft changed as the file says
+};
+
+std::vector<ReaderCase> ReaderCases()
+{
+    std::string beyondTheLoom = Header(9, 38, 22, 9, 11);
+    for (int h = 0; h < 38; ++h) beyondTheLoom += std::to_string(h < HEDDLES ? h % 8 : 7) + "\r\n";
+    for (int h = 0; h < 38; ++h) beyondTheLoom += std::to_string(h < HEDDLES ? h % 10 : 9) + "\r\n";
+    for (int row = 21; row >= 0; --row) beyondTheLoom += std::to_string(row < ROWS ? row % 8 : 7) + "\r\n";
+    for (int row = 21; row >= 0; --row) beyondTheLoom += std::to_string(row < ROWS ? row % 10 : 9) + "\r\n";
+    beyondTheLoom += Repeat("1", 81) + Repeat("2", 30) + Lines({"9", "9", "9"});
+
+    return {
+        {"hand-made file with 10 rows fills rows 9 to 0",
+         Header(8, 0, 10, 0, 0) + Lines({"0", "1", "2", "3", "4", "5", "6", "7", "0", "1"}) +
+             Lines({"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}),
+         nullptr,
+         [](WeavingData* d) {
+             const int pedals[10] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1};
+             const int colours[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+             for (int k = 0; k < 10; ++k) {
+                 d->pedal[9 - k] = static_cast<int16_t>(pedals[k]);
+                 d->rowColour[9 - k] = static_cast<int16_t>(colours[k]);
+             }
+         }},
+        {"a comment is cut after 255 characters and its rest read as a line",
+         "*" + std::string(254, 'x') + "2\r\n*" + std::string(254, 'y') + "*still a comment\r\n" +
+             Counts(0, 0, 0, 0, 0),
+         nullptr, [](WeavingData*) {}},
+        {"bare CR and bare LF end lines",
+         Lines({"2", "0", "2", "0"}, "\r") + Lines({"0", "0", "0"}, "\n") + Repeat("0", 10) +
+             Lines({"3", "4"}, "\n") + Lines({"5", "6"}, "\r"),
+         nullptr,
+         [](WeavingData* d) {
+             d->shaft[0] = 3;
+             d->shaft[1] = 4;
+             d->threadColour[0] = 5;
+             d->threadColour[1] = 6;
+         }},
+        {"a TAB between two numbers ends the first",
+         "2\r\n0\t2\r\n" + Lines({"0", "0", "0", "0"}) + Repeat("0", 10) + "1\t2\r\n3\r\n4\r\n", nullptr,
+         [](WeavingData* d) {
+             d->shaft[0] = 1;
+             d->shaft[1] = 2;
+             d->threadColour[0] = 3;
+             d->threadColour[1] = 4;
+         }},
+        {"Ctrl-Z ends the last line and the file", Header(0, 1, 0, 0, 0) + "6\r\n7\x1a" "99\r\n*\r\n",
+         nullptr,
+         [](WeavingData* d) {
+             d->shaft[0] = 6;
+             d->threadColour[0] = 7;
+         }},
+        {"nothing after Ctrl-Z is read", Header(0, 1, 0, 0, 0) + "6\x1a" "7\r\n", READ_FAILED, nullptr},
+        {"a sign, spaces and letters around the digits",
+         Header(2, 0, 0, 1, 1) + Lines({"12abc", " *", "+7", "  42", "-"}), nullptr,
+         [](WeavingData* d) {
+             d->connected[0][0] = 12;
+             d->connected[0][1] = 0;
+             d->palette[0][0] = 7;
+             d->palette[0][1] = 42;
+             d->palette[0][2] = 0;
+         }},
+        {"tie-up, palette and inverse are stored with no range test",
+         Header(1, 0, 0, 1, 2, 5) + Lines({"7", "300", "-5", "65535", "70000", "0", "1"}), nullptr,
+         [](WeavingData* d) {
+             d->inverse = 5;
+             d->connected[0][0] = 7;
+             d->palette[0][0] = 300;
+             d->palette[0][1] = -5;
+             d->palette[0][2] = -1;
+             d->palette[1][0] = 70000 - 65536;
+             d->palette[1][1] = 0;
+             d->palette[1][2] = 1;
+         }},
+        {"shafts, pedals and colours out of range are dropped",
+         Header(0, 3, 2, 0, 0) + Lines({"8", "-1", "5", "10", "9", "-1", "8", "7", "10", "4"}), nullptr,
+         [](WeavingData* d) {
+             d->shaft[2] = 5;
+             d->threadColour[1] = 9;
+             d->pedal[0] = 7;
+             d->rowColour[0] = 4;
+         }},
+        {"entries beyond the loom are read and dropped", beyondTheLoom, nullptr,
+         [](WeavingData* d) {
+             for (int h = 0; h < HEDDLES; ++h) {
+                 d->shaft[h] = static_cast<int16_t>(h % 8);
+                 d->threadColour[h] = static_cast<int16_t>(h % 10);
+             }
+             for (int row = 0; row < ROWS; ++row) {
+                 d->pedal[row] = static_cast<int16_t>(row % 8);
+                 d->rowColour[row] = static_cast<int16_t>(row % 10);
+             }
+             for (auto& ties : d->connected) {
+                 for (int16_t& tie : ties) tie = 1;
+             }
+             for (int k = 0; k < SWATCHES; ++k) d->palette[k][0] = d->palette[k][1] = d->palette[k][2] = 2;
+         }},
+        {"bytes from 128 to 255 are ordinary characters",
+         "*\xe9\xff\x80" "3\r\n" + Header(0, 1, 0, 0, 0) + "5\xe9" "9\r\n2\r\n", nullptr,
+         [](WeavingData* d) {
+             d->shaft[0] = 5;
+             d->threadColour[0] = 2;
+         }},
+        {"digits beyond 32 bits wrap", "4294967298\r\n" + Counts(0, 0, 0, 0, 0, -2147483648L), nullptr,
+         [](WeavingData* d) { d->inverse = INT32_MIN; }},
+        {"counts of zero or less read nothing", Header(-5, 0, -2147483648L, 3, -1), nullptr,
+         [](WeavingData*) {}},
+        {"no shafts per pedal, however many pedals", Header(0, 0, 0, 2147483647, 0), nullptr,
+         [](WeavingData*) {}},
+        {"huge counts in a short file fail at its end", Header(2147483647, 2147483647, 2147483647,
+                                                                2147483647, 2147483647) +
+                                                             Lines({"1", "2", "3"}),
+         READ_FAILED, nullptr},
+        {"an empty file", "", READ_FAILED, nullptr},
+        {"a file of comments only", Lines({"*  Weaving pattern file.", "", "*"}), READ_FAILED, nullptr},
+    };
+}
+
+TEST_F(PatternFileTest, ReaderFollowsEveryLineRuleAndCount)
+{
+    const std::string path = PathOf("case.lmw");
+    for (const ReaderCase& c : ReaderCases()) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, c.bytes);
+        ResetDraft(window, data, 1);
+        UseFile(path);
+        data->shaft[35] = 6;  // an edit, so that a reset shows
+        data->changed = 1;
+        ValidateRect(window, nullptr);
+        testing_hooks::ClearDialogRecords();
+
+        if (c.failure) {
+            const std::vector<unsigned char> before = Snapshot();
+            testing_hooks::AnswerMessageBox(IDOK);
+            EXPECT_FALSE(ReadPatternFile(window, data));
+            ExpectOneErrorBox(c.failure, path, 0);
+            EXPECT_TRUE(Snapshot() == before) << "a failed read changed the draft";
+            EXPECT_TRUE(testing_hooks::UpdateRegion(window).empty());
+            continue;
+        }
+        WeavingData expected = *data;
+        ResetDraft(HWND(), &expected, 1);
+        c.expect(&expected);
+        EXPECT_TRUE(ReadPatternFile(window, data));
+        EXPECT_TRUE(testing_hooks::DialogsShown().empty());
+        ExpectSameFileContent(*data, expected, c.name);
+        EXPECT_EQ(data->changed, 0);
+    }
+}
+
+// Every file the fuzzer started from or once crashed on: a file that reads gives a record
+// within its ranges; one that does not leaves the draft as it was, with one box.
+TEST_F(PatternFileTest, FuzzCorpusAndCrashersReadSafely)
+{
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (const char* corpus : {"/fuzz/corpus/pattern_file", "/fuzz/crashers/pattern_file"}) {
+        const fs::path folderPath = fs::path(LOOM_SOURCE_DIR) / fs::path(corpus).relative_path();
+        if (!fs::is_directory(folderPath)) continue;
+        for (const auto& entry : fs::directory_iterator(folderPath)) {
+            if (!entry.is_regular_file()) continue;
+            SCOPED_TRACE(entry.path().string());
+            ++files;
+            ResetDraft(window, data, 1);
+            UseFile(entry.path().string());
+            data->changed = 1;
+            ValidateRect(window, nullptr);
+            const std::vector<unsigned char> before = Snapshot();
+            testing_hooks::ClearDialogRecords();
+            testing_hooks::AnswerMessageBox(IDOK);
+            if (ReadPatternFile(window, data)) {
+                testing_hooks::ClearAnswers();
+                EXPECT_TRUE(testing_hooks::DialogsShown().empty());
+                ExpectRecordInvariants(*data, entry.path().string());
+                EXPECT_EQ(data->changed, 0);
+            } else {
+                EXPECT_EQ(testing_hooks::DialogsShown().size(), 1u);
+                EXPECT_TRUE(Snapshot() == before) << "a failed read changed the draft";
+            }
+        }
+    }
+    EXPECT_GT(files, 0) << "no seed corpus found under " << LOOM_SOURCE_DIR;
+}
+
+}  // namespace
+}  // namespace file_test
