@@ -1,0 +1,218 @@
+// A real draft window for the view tests: a top-level window whose procedure routes
+// painting and the mouse as the draft window procedure does, with a fresh draft.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/weaving_data.h"
+#include "platform/gdi.h"
+#include "platform/testing.h"
+#include "platform/user.h"
+#include "shell/globals.h"
+#include "view/layout.h"
+#include "view/mouse_editing.h"
+#include "view/painting.h"
+
+namespace view_test {
+
+inline LRESULT TestDraftProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        return AllocateDraft(window) ? 0 : -1;
+    case WM_PAINT: {
+        WeavingData* data = LockDraft(window);
+        PaintDraftWindow(window, data);
+        UnlockDraft(window);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+        DraftButtonDown(window, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)),
+                        wParam);
+        return 0;
+    case WM_LBUTTONUP:
+        DraftButtonUp(window);
+        return 0;
+    case WM_NCDESTROY:
+        FreeDraft(window);
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+inline LRESULT StandInFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+constexpr int CLIENT_WIDTH = 617;
+constexpr int CLIENT_HEIGHT = 436;
+
+constexpr uint32_t WHITE = 0xFFFFFF;
+constexpr uint32_t GRID = 0x808080;
+constexpr uint32_t EMPTY = 0xC0C0C0;
+constexpr uint32_t BLACK = 0x000000;
+
+class DraftWindowTest : public ::testing::Test {
+protected:
+    HWND window{};
+    HWND standInFrame{};
+    HWND savedFrame{};
+
+    void SetUp() override
+    {
+        static bool registered = false;
+        if (!registered) {
+            ComputeLayout();
+            WNDCLASS draftClass{};
+            draftClass.style = CS_HREDRAW | CS_VREDRAW;
+            draftClass.lpfnWndProc = TestDraftProc;
+            draftClass.cbWndExtra = 2;
+            draftClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+            draftClass.hbrBackground = GetStockObject(WHITE_BRUSH);
+            draftClass.lpszClassName = "ViewTestDraft";
+            RegisterClass(&draftClass);
+            WNDCLASS frameClass{};
+            frameClass.lpfnWndProc = StandInFrameProc;
+            frameClass.hbrBackground = GetStockObject(WHITE_BRUSH);
+            frameClass.lpszClassName = "ViewTestFrame";
+            RegisterClass(&frameClass);
+            registered = true;
+        }
+        // The warning's owner is the frame; a plain window stands in for it.
+        savedFrame = frameWindow;
+        standInFrame = CreateWindow("ViewTestFrame", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                    nullptr, appInstance, nullptr);
+        frameWindow = standInFrame;
+        window = CreateWindow("ViewTestDraft", "Untitled", WS_POPUP, 0, 0, CLIENT_WIDTH, CLIENT_HEIGHT, nullptr,
+                              nullptr, appInstance, nullptr);
+        ASSERT_TRUE(window);
+        ShowWindow(window, SW_SHOWNORMAL);
+        WeavingData* data = LockDraft(window);
+        ResetDraft(window, data, 0);
+        UnlockDraft(window);
+        testing_hooks::ClearDialogRecords();
+        testing_hooks::ClearAnswers();
+        testing_hooks::PumpUntilIdle();
+    }
+
+    void TearDown() override
+    {
+        testing_hooks::ClearAnswers();
+        DestroyWindow(window);
+        DestroyWindow(standInFrame);
+        frameWindow = savedFrame;
+        testing_hooks::PumpUntilIdle();
+    }
+
+    // The record for direct set-up or inspection; nothing keeps it between calls.
+    template <class F>
+    void WithDraft(F action)
+    {
+        WeavingData* data = LockDraft(window);
+        action(data);
+        UnlockDraft(window);
+    }
+    WeavingData Draft()
+    {
+        WeavingData copy;
+        WithDraft([&](WeavingData* data) { copy = *data; });
+        return copy;
+    }
+
+    void RepaintAll()
+    {
+        InvalidateRect(window, nullptr, TRUE);
+        testing_hooks::PumpUntilIdle();
+    }
+
+    // Hands the posted button messages to the window without running any paint, so that
+    // the update region can be read as the click left it.
+    void DispatchButtonMessages()
+    {
+        MSG msg;
+        while (PeekMessage(&msg, window, WM_LBUTTONDOWN, WM_LBUTTONUP, PM_REMOVE))
+            DispatchMessage(&msg);
+    }
+    void PressWithoutPainting(int x, int y, uint16_t keys = 0)
+    {
+        testing_hooks::MouseDown(window, x, y, keys);
+        DispatchButtonMessages();
+        testing_hooks::MouseUp(window, x, y, keys);
+        DispatchButtonMessages();
+    }
+};
+
+inline uint32_t PaletteColour(const WeavingData& data, int index)
+{
+    return (static_cast<uint32_t>(data.palette[index][0] & 0xFF) << 16) |
+           (static_cast<uint32_t>(data.palette[index][1] & 0xFF) << 8) | (data.palette[index][2] & 0xFF);
+}
+
+inline RECT Rect(int left, int top, int right, int bottom)
+{
+    return RECT{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
+                static_cast<int16_t>(bottom)};
+}
+
+inline RECT Shrunk(const RECT& rect)
+{
+    return Rect(rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1);
+}
+
+inline std::string Hex(uint32_t colour)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%06X", colour);
+    return text;
+}
+
+// Pixels of the rectangle (right and bottom outside) that differ from the colour.
+inline int CountOtherThan(const testing_hooks::Pixels& pixels, const RECT& rect, uint32_t colour)
+{
+    int count = 0;
+    for (int y = rect.top; y < rect.bottom; y++)
+        for (int x = rect.left; x < rect.right; x++)
+            if (pixels.at(x, y) != colour)
+                count++;
+    return count;
+}
+
+inline int CountOf(const testing_hooks::Pixels& pixels, const RECT& rect, uint32_t colour)
+{
+    return (rect.right - rect.left) * (rect.bottom - rect.top) - CountOtherThan(pixels, rect, colour);
+}
+
+// The set of client pixels that a list of rectangles covers, as a bitmap.
+inline std::vector<bool> Coverage(const std::vector<RECT>& rects)
+{
+    std::vector<bool> covered(static_cast<size_t>(CLIENT_WIDTH) * CLIENT_HEIGHT, false);
+    for (const RECT& rect : rects)
+        for (int y = std::max<int>(rect.top, 0); y < std::min<int>(rect.bottom, CLIENT_HEIGHT); y++)
+            for (int x = std::max<int>(rect.left, 0); x < std::min<int>(rect.right, CLIENT_WIDTH); x++)
+                covered[static_cast<size_t>(y) * CLIENT_WIDTH + x] = true;
+    return covered;
+}
+
+// The update region covers exactly the union of the expected rectangles.
+inline ::testing::AssertionResult RegionIs(HWND window, const std::vector<RECT>& expected)
+{
+    std::vector<RECT> region = testing_hooks::UpdateRegion(window);
+    if (Coverage(region) == Coverage(expected))
+        return ::testing::AssertionSuccess();
+    auto describe = [](const std::vector<RECT>& rects) {
+        std::string text;
+        for (const RECT& r : rects)
+            text += "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+                    "," + std::to_string(r.bottom) + ") ";
+        return text.empty() ? std::string("nothing") : text;
+    };
+    return ::testing::AssertionFailure() << "update region " << describe(region) << "but expected "
+                                         << describe(expected);
+}
+
+}  // namespace view_test

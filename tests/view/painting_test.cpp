@@ -1,0 +1,322 @@
+// Painting of a draft window, seen in the pixels of its backing image.
+#include "model/drawdown.h"
+#include "view/draft_window_fixture.h"
+
+using namespace view_test;
+using testing_hooks::Pixels;
+using testing_hooks::WindowPixels;
+
+namespace {
+
+class PaintingTest : public DraftWindowTest {
+protected:
+    // Threading, tie-up, pedalling in several colours and a calculated pattern.
+    void DesignDraft()
+    {
+        WithDraft([&](WeavingData* data) {
+            for (int h = 0; h < HEDDLES; h++) {
+                data->shaft[h] = static_cast<int16_t>(h % 5 == 4 ? -1 : h % 4);
+                data->threadColour[h] = static_cast<int16_t>(h % 3);
+            }
+            for (int p = 0; p < 4; p++)
+                data->connected[p][p] = 1;
+            data->connected[5][6] = 7;  // any nonzero value is tied
+            for (int r = 4; r < ROWS; r++) {
+                data->pedal[r] = static_cast<int16_t>(r % 4);
+                data->rowColour[r] = static_cast<int16_t>(3 + r % 7);
+            }
+            data->currentColour = 8;
+            CalculatePattern(window, data);
+        });
+    }
+};
+
+// Every pixel of a cell's 9 x 9 fill has the colour, and its one-pixel ring is white.
+void ExpectGridCell(const Pixels& pixels, const RECT& cell, uint32_t colour, const char* what, int index)
+{
+    RECT fill = Rect(cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2);
+    EXPECT_EQ(CountOtherThan(pixels, fill, colour), 0) << what << " " << index << " fill, want " << Hex(colour);
+    RECT ring = Shrunk(cell);
+    int ringPixels = 2 * (ring.right - ring.left) + 2 * (ring.bottom - ring.top) - 4;
+    EXPECT_EQ(CountOf(pixels, ring, WHITE) - CountOf(pixels, fill, WHITE), ringPixels) << what << " " << index;
+    // The outline: a grid-coloured line along the cell's inside edges.
+    EXPECT_EQ(CountOtherThan(pixels, Rect(cell.left, cell.top, cell.right, cell.top + 1), GRID), 0)
+        << what << " " << index;
+    EXPECT_EQ(CountOtherThan(pixels, Rect(cell.left, cell.top, cell.left + 1, cell.bottom), GRID), 0)
+        << what << " " << index;
+}
+
+TEST_F(PaintingTest, FullPaintDrawsEveryAreaFromTheRecord)
+{
+    DesignDraft();
+    RepaintAll();
+    Pixels pixels = WindowPixels(window);
+    ASSERT_GE(pixels.width, CLIENT_WIDTH);
+    ASSERT_GE(pixels.height, CLIENT_HEIGHT);
+    WeavingData data = Draft();
+
+    // Threading: heddle 0 on shaft 0 is filled at x 17..25, y 22..30.
+    EXPECT_EQ(CountOtherThan(pixels, Rect(17, 22, 26, 31), PaletteColour(data, data.threadColour[0])), 0);
+    for (int h = 0; h < HEDDLES; h++)
+        for (int s = 0; s < SHAFTS; s++)
+            ExpectGridCell(pixels, threadingCells[h * 8 + s],
+                           data.shaft[h] == s ? PaletteColour(data, data.threadColour[h]) : EMPTY, "threading",
+                           h * 8 + s);
+    for (int p = 0; p < PEDALS; p++)
+        for (int s = 0; s < SHAFTS; s++)
+            ExpectGridCell(pixels, tieUpCells[p * 8 + s], data.connected[p][s] ? BLACK : EMPTY, "tie-up", p * 8 + s);
+    for (int p = 0; p < PEDALS; p++)
+        for (int r = 0; r < ROWS; r++)
+            ExpectGridCell(pixels, pedallingCells[p * 20 + r],
+                           data.pedal[r] == p ? PaletteColour(data, data.rowColour[r]) : EMPTY, "pedalling",
+                           p * 20 + r);
+    // The far edge lines of the last cells: x 447 and y 116 for the threading.
+    EXPECT_EQ(CountOtherThan(pixels, Rect(447, 20, 448, 117), GRID), 0);
+    EXPECT_EQ(CountOtherThan(pixels, Rect(15, 116, 448, 117), GRID), 0);
+
+    // Pattern: one outline (13..448, 123..366), a white gap ring inside it, and the
+    // 12 x 12 squares (x 15+12h..26+12h, y 125+12r..136+12r) touching each other.
+    EXPECT_EQ(CountOtherThan(pixels, Rect(13, 123, 449, 124), GRID), 0);
+    EXPECT_EQ(CountOtherThan(pixels, Rect(13, 366, 449, 367), GRID), 0);
+    EXPECT_EQ(CountOtherThan(pixels, Rect(13, 123, 14, 367), GRID), 0);
+    EXPECT_EQ(CountOtherThan(pixels, Rect(448, 123, 449, 367), GRID), 0);
+    EXPECT_EQ(CountOtherThan(pixels, Rect(14, 124, 448, 125), WHITE), 0);
+    EXPECT_EQ(CountOtherThan(pixels, Rect(14, 365, 448, 366), WHITE), 0);
+    EXPECT_EQ(CountOtherThan(pixels, Rect(14, 124, 15, 366), WHITE), 0);
+    EXPECT_EQ(CountOtherThan(pixels, Rect(447, 124, 448, 366), WHITE), 0);
+    bool sawWarpAndWeft = false;
+    for (int h = 0; h < HEDDLES; h++) {
+        for (int r = 0; r < ROWS; r++) {
+            int16_t value = data.pattern[h][r];
+            uint32_t want = value == COLOUR_EMPTY ? EMPTY : PaletteColour(data, value);
+            RECT square = Rect(15 + 12 * h, 125 + 12 * r, 27 + 12 * h, 137 + 12 * r);
+            EXPECT_EQ(CountOtherThan(pixels, square, want), 0) << "pattern heddle " << h << " row " << r;
+            if (value != COLOUR_EMPTY && value != data.rowColour[r])
+                sawWarpAndWeft = true;
+        }
+    }
+    EXPECT_TRUE(sawWarpAndWeft) << "the design should raise some warp threads";
+
+    // The current-colour box: outline 561..596 / 20..116, fill x 563..594, y 22..114.
+    EXPECT_EQ(CountOtherThan(pixels, Rect(563, 22, 595, 115), PaletteColour(data, 8)), 0);
+    EXPECT_EQ(CountOtherThan(pixels, Rect(561, 20, 597, 21), GRID), 0);
+    EXPECT_EQ(CountOtherThan(pixels, Rect(562, 21, 596, 22), WHITE), 0);
+    // Swatches: 21 x 21 squares inside their outlines; neighbours share an outline row.
+    for (int i = 0; i < SWATCHES; i++) {
+        const RECT& box = colourBoxes[i];
+        EXPECT_EQ(CountOtherThan(pixels, Rect(box.left + 2, box.top + 2, box.right - 2, box.bottom - 2),
+                                 PaletteColour(data, i)),
+                  0)
+            << "swatch " << i;
+        EXPECT_EQ(box.right - 2 - (box.left + 2), 21);
+        EXPECT_EQ(pixels.at(box.left + 1, box.top + 5), WHITE) << "swatch " << i;
+        EXPECT_EQ(pixels.at(box.left, box.top + 5), GRID) << "swatch " << i;
+        EXPECT_EQ(pixels.at(box.left + 5, box.bottom - 1), GRID) << "swatch " << i;
+    }
+    // Labels are off in a new draft: the label bands stay white.
+    EXPECT_EQ(CountOtherThan(pixels, Rect(0, 0, CLIENT_WIDTH, 18), WHITE), 0);
+    EXPECT_EQ(CountOtherThan(pixels, Rect(0, 368, CLIENT_WIDTH, CLIENT_HEIGHT), WHITE), 0);
+}
+
+// The five label bands, as the labels are placed under and over their areas.
+const RECT LABEL_BANDS[] = {Rect(15, 0, 448, 18), Rect(456, 0, 553, 18), Rect(456, 368, 553, 386),
+                            Rect(13, 369, 449, 436), Rect(517, 368, 592, 386)};
+
+int DarkPixels(const Pixels& pixels, const RECT& rect)
+{
+    int count = 0;
+    for (int y = rect.top; y < rect.bottom; y++)
+        for (int x = rect.left; x < rect.right; x++)
+            if ((pixels.at(x, y) & 0xFF) < 0x80)
+                count++;
+    return count;
+}
+
+TEST_F(PaintingTest, LabelsAreDrawnAndErasedWithoutRedrawingAnyGrid)
+{
+    DesignDraft();
+    RepaintAll();
+    Pixels before = WindowPixels(window);
+    // A repaint of any grid would now show heddle 0 empty and swatch 2 in white.
+    WithDraft([](WeavingData* data) {
+        data->shaft[0] = -1;
+        data->palette[2][0] = data->palette[2][1] = data->palette[2][2] = 255;
+        for (int h = 0; h < HEDDLES; h++)
+            for (int r = 0; r < ROWS; r++)
+                data->pattern[h][r] = COLOUR_EMPTY;
+    });
+    auto expectGridsUntouched = [&](const Pixels& now) {
+        for (const RECT* area : {&threadingArea, &tieUpArea, &pedallingArea, &patternArea, &currentColourBox,
+                                 &coloursArea}) {
+            int differing = 0;
+            for (int y = area->top; y < area->bottom; y++)
+                for (int x = area->left; x < area->right; x++)
+                    if (now.at(x, y) != before.at(x, y))
+                        differing++;
+            EXPECT_EQ(differing, 0) << "area at " << area->left << "," << area->top << " was redrawn";
+        }
+    };
+
+    ToggleLabelParts(window);
+    EXPECT_EQ(Draft().labelParts, 1);
+    EXPECT_TRUE(testing_hooks::UpdateRegionErases(window));
+    testing_hooks::PumpUntilIdle();
+    Pixels on = WindowPixels(window);
+    expectGridsUntouched(on);
+    for (const RECT& band : LABEL_BANDS)
+        EXPECT_GT(DarkPixels(on, band), 10) << "no text in the band at " << band.left << "," << band.top;
+    // "Threading" and "Tie-up" sit on the bottom of their bands; "Colours" ends at the
+    // right edge of its band (left-aligned, the short word would end near x 570).
+    EXPECT_EQ(DarkPixels(on, Rect(15, 0, 448, 3)), 0);
+    EXPECT_GT(DarkPixels(on, Rect(582, 368, 592, 386)), 0);
+    // Nothing is written outside the bands.
+    EXPECT_EQ(DarkPixels(on, Rect(0, 0, 15, 18)), 0);
+    EXPECT_EQ(DarkPixels(on, Rect(597, 0, CLIENT_WIDTH, CLIENT_HEIGHT)), 0);
+
+    ToggleLabelParts(window);
+    EXPECT_EQ(Draft().labelParts, 0);
+    testing_hooks::PumpUntilIdle();
+    Pixels off = WindowPixels(window);
+    expectGridsUntouched(off);
+    for (const RECT& band : LABEL_BANDS)
+        EXPECT_EQ(CountOtherThan(off, band, WHITE), 0) << "text left in the band at " << band.left;
+}
+
+TEST_F(PaintingTest, PaintOfLabelSpaceOnlyDrawsNoGrid)
+{
+    RepaintAll();
+    Pixels before = WindowPixels(window);
+    WithDraft([](WeavingData* data) { data->connected[0][0] = 1; });  // would show if the tie-up were drawn
+    HBRUSH brushBefore = cachedBrush;
+    RECT labelSpace = Rect(0, 0, CLIENT_WIDTH, 19);
+    InvalidateRect(window, &labelSpace, FALSE);
+    testing_hooks::PumpUntilIdle();
+    Pixels after = WindowPixels(window);
+    EXPECT_EQ(after.rgb, before.rgb);
+    // Areas outside the update region are skipped whole: not a single brush was asked for.
+    EXPECT_EQ(cachedBrush, brushBefore);
+    EXPECT_EQ(cachedColour, COLOUR_GRID);
+}
+
+TEST_F(PaintingTest, OnlyTheChangedCellIsDrawnWhenOnlyItIsInvalid)
+{
+    RepaintAll();
+    // An invalid rectangle inside the tie-up area paints the tie-up, clipped to it.
+    WithDraft([](WeavingData* data) {
+        data->connected[0][0] = 1;
+        data->connected[1][0] = 1;
+    });
+    RECT inside = Shrunk(tieUpCells[0]);
+    InvalidateRect(window, &inside, FALSE);
+    testing_hooks::PumpUntilIdle();
+    Pixels pixels = WindowPixels(window);
+    EXPECT_EQ(CountOtherThan(pixels, Rect(458, 22, 467, 31), BLACK), 0);
+    EXPECT_EQ(CountOtherThan(pixels, Rect(470, 22, 479, 31), EMPTY), 0) << "a cell outside the update region";
+}
+
+TEST_F(PaintingTest, BrushCacheKeepsOneBrushKeyedByColourIndex)
+{
+    DesignDraft();
+    RepaintAll();
+    // Every area ends on the grid colour, so the paint leaves that brush cached.
+    EXPECT_EQ(cachedColour, COLOUR_GRID);
+    int live = testing_hooks::LiveGdiObjects();
+    RepaintAll();
+    EXPECT_EQ(testing_hooks::LiveGdiObjects(), live) << "a paint must leave exactly the cached brush alive";
+
+    // After the dither switch the cached grid brush stays until another index is asked.
+    HBRUSH gridBrush = cachedBrush;
+    ToggleDitherColours(window);
+    EXPECT_EQ(ditherColours, 1);
+    EXPECT_TRUE(testing_hooks::UpdateRegionErases(window));
+    HDC dc = GetDC(window);
+    WeavingData data = Draft();
+    SelectColour(&data, dc, COLOUR_GRID);
+    EXPECT_EQ(cachedBrush, gridBrush);
+    SelectColour(&data, dc, COLOUR_BLACK);
+    EXPECT_NE(cachedBrush, gridBrush);
+    EXPECT_EQ(cachedColour, COLOUR_BLACK);
+    EXPECT_EQ(testing_hooks::LiveGdiObjects(), live);
+    // Indices outside the palette paint as empty cells and read nothing outside it.
+    for (int16_t outside : {int16_t(14), int16_t(-1), int16_t(32767)}) {
+        SelectColour(&data, dc, outside);
+        EXPECT_EQ(cachedColour, COLOUR_EMPTY);
+        RECT probe = Rect(600, 400, 610, 410);
+        FillCell(dc, &probe);
+    }
+    ReleaseDC(window, dc);
+    EXPECT_EQ(WindowPixels(window).at(605, 405), EMPTY);
+    EXPECT_EQ(testing_hooks::LiveGdiObjects(), live);
+
+    testing_hooks::PumpUntilIdle();
+    EXPECT_EQ(CountOtherThan(WindowPixels(window), Rect(17, 22, 26, 31), PaletteColour(data, data.threadColour[0])),
+              0)
+        << "a dithered paint shows the same picture on a true-colour display";
+    EXPECT_EQ(testing_hooks::LiveGdiObjects(), live);
+    ToggleDitherColours(window);
+    EXPECT_EQ(ditherColours, 0);
+    testing_hooks::PumpUntilIdle();
+}
+
+TEST_F(PaintingTest, HourglassOnlyAfterFortyFiveCoarseTicks)
+{
+    HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+    HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+    ASSERT_NE(arrow, wait);
+    struct Case {
+        uint32_t elapsedMilliseconds;
+        bool hourglass;
+    } cases[] = {{0, false}, {45 * 16, false}, {46 * 16 - 1, false}, {46 * 16, true}, {100000, true}};
+    for (const Case& c : cases) {
+        testing_hooks::SetTickCount(50000);
+        paintStartTicks = CoarseTickCount();
+        EXPECT_EQ(paintStartTicks, 50000u >> 4);
+        busyCursorShown = 0;
+        SetCursor(arrow);
+        testing_hooks::SetTickCount(50000 + c.elapsedMilliseconds);
+        UpdateBusyCursor();
+        EXPECT_EQ(testing_hooks::CurrentCursor() == wait, c.hourglass) << c.elapsedMilliseconds << " ms";
+        EXPECT_EQ(busyCursorShown != 0, c.hourglass) << c.elapsedMilliseconds << " ms";
+    }
+    // Set at most once per paint: it is not set again once shown.
+    SetCursor(arrow);
+    UpdateBusyCursor();
+    EXPECT_EQ(testing_hooks::CurrentCursor(), arrow);
+
+    // The grid painters look at the clock as they go.
+    WeavingData data = Draft();
+    HDC dc = GetDC(window);
+    for (auto painter : {PaintThreading, PaintTieUp, PaintPedalling, PaintPattern}) {
+        paintStartTicks = 0;
+        busyCursorShown = 0;
+        SetCursor(arrow);
+        painter(&data, dc);
+        EXPECT_EQ(testing_hooks::CurrentCursor(), wait);
+    }
+    ReleaseDC(window, dc);
+    testing_hooks::UseRealTickCount();
+}
+
+TEST_F(PaintingTest, EveryPaintEndsWithTheArrow)
+{
+    HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+    HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+    // A paint that starts long past an earlier one: the start is taken afresh.
+    testing_hooks::SetTickCount(1000);
+    paintStartTicks = 0;
+    busyCursorShown = 1;
+    SetCursor(wait);
+    RepaintAll();
+    EXPECT_EQ(testing_hooks::CurrentCursor(), arrow);
+    EXPECT_EQ(paintStartTicks, 1000u >> 4);
+    EXPECT_EQ(busyCursorShown, 0) << "the clock did not move, so no hourglass";
+    // Also a paint of label space alone.
+    SetCursor(wait);
+    RECT labelSpace = Rect(0, 0, CLIENT_WIDTH, 19);
+    InvalidateRect(window, &labelSpace, FALSE);
+    testing_hooks::PumpUntilIdle();
+    EXPECT_EQ(testing_hooks::CurrentCursor(), arrow);
+    testing_hooks::UseRealTickCount();
+}
+
+}  // namespace
