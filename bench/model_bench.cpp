@@ -44,7 +44,8 @@ void FullDraft(WeavingData* data)
         data->rowColour[r] = static_cast<int16_t>((r + 4) % SWATCHES);
     }
     for (int p = 0; p < PEDALS; ++p) {
-        for (int s = 0; s < SHAFTS; ++s) data->connected[p][s] = static_cast<int16_t>((p + s) % 3 == 0 ? 1 : 0);
+        for (int s = 0; s < SHAFTS; ++s)
+            data->connected[p][s] = static_cast<int16_t>((p + s) % 3 == 0 ? 1 : 0);
     }
 }
 
@@ -89,7 +90,9 @@ BENCHMARK(BM_CalculatePatternUnchanged);
 
 }  // namespace
 
-int main(int argc, char** argv)
+// Weak, as in the other bench files: all of them link into one program, and the
+// application object has to exist before any window does.
+__attribute__((weak)) int main(int argc, char** argv)
 {
     testing_hooks::StartTestApplication(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,7 @@
 // The drawdown: which colour the cloth shows where each warp thread crosses each weft row.
 #include "model/drawdown.h"
 
+#include <bit>
 #include <cstring>
 
 #include "platform/user.h"
@@ -15,17 +16,27 @@ constexpr int WORDS_PER_COLUMN = ROWS / CELLS_PER_WORD;
 static_assert(ROWS % CELLS_PER_WORD == 0);
 constexpr uint64_t EACH_CELL = 0x0001000100010001ull;
 
-uint64_t EveryCell(int16_t colour) { return EACH_CELL * static_cast<uint16_t>(colour); }
+uint64_t EveryCell(int16_t colour)
+{
+    return EACH_CELL * static_cast<uint16_t>(colour);
+}
 
-// Four cells in one word, the first in the lowest 16 bits (and the first in memory).
+// Four cells in one word, laid out as they lie in memory, so that the word written back
+// puts each cell where it came from.
 uint64_t PackCells(const uint16_t* cells)
 {
     uint64_t word = 0;
-    for (int i = CELLS_PER_WORD - 1; i >= 0; --i) word = (word << 16) | cells[i];
+    for (int i = 0; i < CELLS_PER_WORD; ++i) {
+        const int lane = std::endian::native == std::endian::little ? i : CELLS_PER_WORD - 1 - i;
+        word |= static_cast<uint64_t>(cells[i]) << (16 * lane);
+    }
     return word;
 }
 
-void WriteWord(int16_t* cells, uint64_t word) { std::memcpy(cells, &word, sizeof word); }
+void WriteWord(int16_t* cells, uint64_t word)
+{
+    std::memcpy(cells, &word, sizeof word);
+}
 
 }  // namespace
 
@@ -38,7 +49,8 @@ void CalculatePattern(HWND window, WeavingData* data)
     for (int p = 0; p < PEDALS; ++p) {
         const int16_t* ties = data->connected[p];
         const int tied = (ties[0] != 0) | (ties[1] != 0) << 1 | (ties[2] != 0) << 2 | (ties[3] != 0) << 3 |
-                         (ties[4] != 0) << 4 | (ties[5] != 0) << 5 | (ties[6] != 0) << 6 | (ties[7] != 0) << 7;
+                         (ties[4] != 0) << 4 | (ties[5] != 0) << 5 | (ties[6] != 0) << 6 |
+                         (ties[7] != 0) << 7;
         raisedByPedal[p] = static_cast<uint16_t>(tied ^ sideSwap);
     }
 

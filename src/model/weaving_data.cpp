@@ -7,19 +7,25 @@
 
 namespace {
 
-HLOCAL DraftHandle(HWND window) { return HLOCAL(GetWindowWord(window, 0)); }
+HLOCAL DraftHandle(HWND window)
+{
+    return HLOCAL(GetWindowWord(window, 0));
+}
 
 // The default palette on the 16-bit colour scale: the ten swatches, then white, black,
 // the grid grey and the empty-cell grey.
 constexpr int32_t DEFAULT_PALETTE[PALETTE_SIZE][3] = {
-    {0, 0xEEEE, 0},           {0, 0x5555, 0},      {0xAAAA, 0, 0},           {0xEEEE, 0, 0},
-    {0xFFFF, 0xFFFF, 0},      {0xFFFF, 0xFFFF, 0x9999}, {0x6666, 0x3333, 0}, {0xFFFF, 0x9999, 0},
-    {0, 0, 0x9999},           {0xFFFF, 0, 0xFFFF}, {0xFFFF, 0xFFFF, 0xFFFF}, {0, 0, 0},
+    {0, 0xEEEE, 0},           {0, 0x5555, 0},           {0xAAAA, 0, 0},           {0xEEEE, 0, 0},
+    {0xFFFF, 0xFFFF, 0},      {0xFFFF, 0xFFFF, 0x9999}, {0x6666, 0x3333, 0},      {0xFFFF, 0x9999, 0},
+    {0, 0, 0x9999},           {0xFFFF, 0, 0xFFFF},      {0xFFFF, 0xFFFF, 0xFFFF}, {0, 0, 0},
     {0x8000, 0x8000, 0x8000}, {0xC000, 0xC000, 0xC000},
 };
 
 // High byte of a 16-bit component: an arithmetic shift, keeping the low 16 bits.
-int16_t ComponentByte(int32_t component) { return static_cast<int16_t>((component >> 8) & 0xFFFF); }
+int16_t ComponentByte(int32_t component)
+{
+    return static_cast<int16_t>((component >> 8) & 0xFFFF);
+}
 
 }  // namespace
 
@@ -31,11 +37,20 @@ bool AllocateDraft(HWND window)
     return true;
 }
 
-WeavingData* LockDraft(HWND window) { return static_cast<WeavingData*>(LocalLock(DraftHandle(window))); }
+WeavingData* LockDraft(HWND window)
+{
+    return static_cast<WeavingData*>(LocalLock(DraftHandle(window)));
+}
 
-void UnlockDraft(HWND window) { LocalUnlock(DraftHandle(window)); }
+void UnlockDraft(HWND window)
+{
+    LocalUnlock(DraftHandle(window));
+}
 
-void FreeDraft(HWND window) { LocalFree(DraftHandle(window)); }
+void FreeDraft(HWND window)
+{
+    LocalFree(DraftHandle(window));
+}
 
 void ResetDraft(HWND window, WeavingData* data, int16_t haveFileName)
 {

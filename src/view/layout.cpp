@@ -24,16 +24,19 @@ constexpr int PEDAL_COUNT = 8;
 constexpr int ROW_COUNT = 20;
 constexpr int SWATCH_COUNT = 10;
 
-constexpr int PITCH = 12;            // distance between neighbouring cells
-constexpr int CELL_SIZE = 13;        // grid cells share their edge lines
-constexpr int GAP = 8;               // space between neighbouring parts of the picture
-constexpr int BOX_PITCH = 24;        // colour boxes share one pixel row
+constexpr int PITCH = 12;      // distance between neighbouring cells
+constexpr int CELL_SIZE = 13;  // grid cells share their edge lines
+constexpr int GAP = 8;         // space between neighbouring parts of the picture
+constexpr int BOX_PITCH = 24;  // colour boxes share one pixel row
 constexpr int BOX_SIZE = 25;
 constexpr int CURRENT_BOX_WIDTH = 36;
 constexpr int FIRST_LEFT = 15;
-constexpr int FIRST_TOP = 20;        // room for the labels above the upper row
+constexpr int FIRST_TOP = 20;  // room for the labels above the upper row
 
-int16_t I16(int value) { return static_cast<int16_t>(value); }
+int16_t I16(int value)
+{
+    return static_cast<int16_t>(value);
+}
 
 // The bounding rectangle of a table: the first cell's top-left, the last one's far corner.
 void SpanCells(RECT* area, const RECT& first, const RECT& last)

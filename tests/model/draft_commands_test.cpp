@@ -49,7 +49,7 @@ protected:
 // empty; position k has colour (k + 3) mod 10, so copied colours are visible.
 struct DuplicateCase {
     std::string name;
-    std::vector<int> given;          // positions 0, 1, ... ; the rest empty
+    std::vector<int> given;  // positions 0, 1, ... ; the rest empty
     bool acts;
     std::function<int(int)> source;  // which given position each position ends up with
 };
@@ -63,7 +63,10 @@ std::vector<DuplicateCase> DuplicateCases(int count)
          [count](int d) { return d % (count - 2); }},
         {"only one empty: nothing happens", std::vector<int>(count - 1, 3), false, nullptr},
         {"all given: nothing happens", std::vector<int>(count, 4), false, nullptr},
-        {"a gap sends the source back to the start", {4, NONE, 5, 6}, true, [](int d) { return d < 4 ? d : 0; }},
+        {"a gap sends the source back to the start",
+         {4, NONE, 5, 6},
+         true,
+         [](int d) { return d < 4 ? d : 0; }},
         {"an empty first position repeats as an empty one", {NONE, 6, 7}, true, [](int d) { return d % 3; }},
         {"a single one fills everything", {5}, true, [](int) { return 0; }},
         {"nothing given: all take the first position's colour", {}, true, [](int) { return 0; }},
@@ -75,7 +78,10 @@ int16_t GivenAt(const DuplicateCase& c, int position)
     return static_cast<int16_t>(position < static_cast<int>(c.given.size()) ? c.given[position] : NONE);
 }
 
-int16_t ColourAt(int position) { return static_cast<int16_t>((position + 3) % 10); }
+int16_t ColourAt(int position)
+{
+    return static_cast<int16_t>((position + 3) % 10);
+}
 
 TEST_F(DraftCommandsTest, DuplicateThreadingRightRepeatsTheRunBeforeTheFirstGap)
 {
@@ -197,10 +203,18 @@ TEST_F(DraftCommandsTest, EachCommandRepaintsWhatItChangedAndMarksTheDraft)
         {"clear pedalling", ClearPedalling, true, {&pedallingArea, &patternArea}, 1, true},
         {"clear pedalling without automatic redraw", ClearPedalling, false, {&pedallingArea}, 1, false},
         {"duplicate threading", DuplicateThreadingRight, true, {&threadingArea, &patternArea}, 1, false},
-        {"duplicate threading without automatic redraw", DuplicateThreadingRight, false, {&threadingArea}, 1,
+        {"duplicate threading without automatic redraw",
+         DuplicateThreadingRight,
+         false,
+         {&threadingArea},
+         1,
          false},
         {"duplicate pedalling", DuplicatePedallingUp, true, {&pedallingArea, &patternArea}, 1, false},
-        {"duplicate pedalling without automatic redraw", DuplicatePedallingUp, false, {&pedallingArea}, 1,
+        {"duplicate pedalling without automatic redraw",
+         DuplicatePedallingUp,
+         false,
+         {&pedallingArea},
+         1,
          false},
         {"redraw now with nothing to redraw", RedrawNow, true, {}, 0, false},
         {"automatic redraw switched off", ToggleAutomaticRedraw, true, {}, 0, false},

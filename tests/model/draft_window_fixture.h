@@ -35,8 +35,8 @@ inline HWND CreateDraftTestWindow()
     }
     // Shown, so that the client area has the window's size and invalidations within the
     // picture are kept whole.
-    const HWND window = CreateWindow("ModelTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(), HMENU(),
-                                     HINSTANCE(), nullptr);
+    const HWND window = CreateWindow("ModelTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(),
+                                     HMENU(), HINSTANCE(), nullptr);
     if (window) ShowWindow(window, SW_SHOW);
     return window;
 }
@@ -52,7 +52,8 @@ inline std::vector<bool> Coverage(const std::vector<RECT>& rects)
     for (const RECT& rect : rects) {
         for (int y = rect.top; y < rect.bottom; ++y) {
             for (int x = rect.left; x < rect.right; ++x) {
-                if (x >= 0 && y >= 0 && x < COVER_WIDTH && y < COVER_HEIGHT) covered[y * COVER_WIDTH + x] = true;
+                if (x >= 0 && y >= 0 && x < COVER_WIDTH && y < COVER_HEIGHT)
+                    covered[y * COVER_WIDTH + x] = true;
             }
         }
     }

@@ -40,8 +40,8 @@ TEST_F(DrawdownTest, CellColoursFollowThreadingTieUpPedallingAndSide)
 {
     struct Case {
         const char* name;
-        int16_t pedal0Shaft0;    // tie of pedal 0 to shaft 0
-        int16_t pedal1Shaft1;    // tie of pedal 1 to shaft 1
+        int16_t pedal0Shaft0;  // tie of pedal 0 to shaft 0
+        int16_t pedal1Shaft1;  // tie of pedal 1 to shaft 1
         int32_t inverse;
         int16_t h0r19, h1r19, h0r18, h1r18;
     };

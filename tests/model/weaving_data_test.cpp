@@ -70,12 +70,13 @@ TEST_F(WeavingDataTest, ResetDraftMakesANewEmptyDraft)
     EXPECT_EQ(data->autoRedraw, 1);
 
     const int16_t palette[PALETTE_SIZE][3] = {
-        {0, 238, 0},   {0, 85, 0},    {170, 0, 0},     {238, 0, 0},     {255, 255, 0},
+        {0, 238, 0},     {0, 85, 0},   {170, 0, 0},     {238, 0, 0},     {255, 255, 0},
         {255, 255, 153}, {102, 51, 0}, {255, 153, 0},   {0, 0, 153},     {255, 0, 255},
         {255, 255, 255}, {0, 0, 0},    {128, 128, 128}, {192, 192, 192},
     };
     for (int i = 0; i < PALETTE_SIZE; ++i) {
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(data->palette[i][c], palette[i][c]) << "entry " << i << " part " << c;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(data->palette[i][c], palette[i][c]) << "entry " << i << " part " << c;
     }
 
     // What the reset leaves alone.
@@ -110,9 +111,14 @@ TEST_F(WeavingDataTest, SetPaletteEntryStoresTheHighByteAndIgnoresIndicesOutside
         int16_t stored;
     };
     const Case cases[] = {
-        {0, 0x9999, 153}, {13, 0xFFFF, 255}, {5, 0x8000, 128}, {9, 0xEEEE, 238}, {3, 0xFF, 0},
+        {0, 0x9999, 153},
+        {13, 0xFFFF, 255},
+        {5, 0x8000, 128},
+        {9, 0xEEEE, 238},
+        {3, 0xFF, 0},
         // Values from a file need not be on the 16-bit scale: an arithmetic shift.
-        {7, -256, -1},    {7, 0x12345, 0x123},
+        {7, -256, -1},
+        {7, 0x12345, 0x123},
     };
     for (const Case& c : cases) {
         SetPaletteEntry(data, c.index, c.component, 0, c.component);

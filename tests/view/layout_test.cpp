@@ -16,8 +16,8 @@ bool Same(const RECT& a, int left, int top, int right, int bottom)
 
 std::string Text(const RECT& r)
 {
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
-           std::to_string(r.bottom) + ")";
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) +
+           ", " + std::to_string(r.bottom) + ")";
 }
 
 class LayoutTest : public ::testing::Test {
@@ -79,7 +79,8 @@ TEST_F(LayoutTest, EveryCellFollowsItsTableFormula)
                 << "tie-up " << p << "," << s;
         }
         for (int r = 0; r < 20; ++r) {
-            EXPECT_TRUE(Same(pedallingCells[p * 20 + r], 456 + 12 * p, 125 + 12 * r, 469 + 12 * p, 138 + 12 * r))
+            EXPECT_TRUE(
+                Same(pedallingCells[p * 20 + r], 456 + 12 * p, 125 + 12 * r, 469 + 12 * p, 138 + 12 * r))
                 << "pedalling " << p << "," << r;
         }
     }
@@ -132,12 +133,13 @@ TEST_F(LayoutTest, NeighboursShareEdgeLinesButPartsNeverOverlap)
     // Colour boxes share one pixel row.
     EXPECT_EQ(colourBoxes[1].top, colourBoxes[0].bottom - 1);
 
-    const RECT* areas[] = {&threadingArea, &tieUpArea, &pedallingArea, &patternArea, &currentColourBox,
-                           &coloursArea};
+    const RECT* areas[] = {&threadingArea, &tieUpArea,        &pedallingArea,
+                           &patternArea,   &currentColourBox, &coloursArea};
     for (size_t a = 0; a < std::size(areas); ++a) {
         for (size_t b = a + 1; b < std::size(areas); ++b) {
             RECT overlap;
-            EXPECT_FALSE(IntersectRect(&overlap, areas[a], areas[b])) << Text(*areas[a]) << " " << Text(*areas[b]);
+            EXPECT_FALSE(IntersectRect(&overlap, areas[a], areas[b]))
+                << Text(*areas[a]) << " " << Text(*areas[b]);
         }
     }
 
