@@ -137,7 +137,7 @@ inline std::string ErrorBoxText(const char* reason, const std::string& path, int
 }
 
 class PatternFileTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         ComputeLayout();
