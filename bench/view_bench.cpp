@@ -1,0 +1,161 @@
+// Painting a whole draft, beside a plain fill of the same image, and one click from the
+// posted button message to the repainted pixels.
+#include <benchmark/benchmark.h>
+
+#include "model/drawdown.h"
+#include "model/weaving_data.h"
+#include "platform/gdi.h"
+#include "platform/testing.h"
+#include "platform/user.h"
+#include "view/layout.h"
+#include "view/mouse_editing.h"
+#include "view/painting.h"
+
+namespace {
+
+LRESULT BenchDraftProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        return AllocateDraft(window) ? 0 : -1;
+    case WM_PAINT: {
+        WeavingData* data = LockDraft(window);
+        PaintDraftWindow(window, data);
+        UnlockDraft(window);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+        DraftButtonDown(window, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)),
+                        wParam);
+        return 0;
+    case WM_LBUTTONUP:
+        DraftButtonUp(window);
+        return 0;
+    case WM_NCDESTROY:
+        FreeDraft(window);
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// A draft window of the usual size with a full design in many colours.
+HWND MakeDesignedDraftWindow()
+{
+    static bool registered = false;
+    if (!registered) {
+        ComputeLayout();
+        WNDCLASS draftClass{};
+        draftClass.style = CS_HREDRAW | CS_VREDRAW;
+        draftClass.lpfnWndProc = BenchDraftProc;
+        draftClass.cbWndExtra = 2;
+        draftClass.hbrBackground = GetStockObject(WHITE_BRUSH);
+        draftClass.lpszClassName = "ViewBenchDraft";
+        RegisterClass(&draftClass);
+        registered = true;
+    }
+    HWND window = CreateWindow("ViewBenchDraft", "Untitled", WS_POPUP, 0, 0, 617, 436, nullptr, nullptr,
+                               nullptr, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    WeavingData* data = LockDraft(window);
+    ResetDraft(window, data, 0);
+    for (int h = 0; h < HEDDLES; h++) {
+        data->shaft[h] = static_cast<int16_t>((h * 3) % SHAFTS);
+        data->threadColour[h] = static_cast<int16_t>(h % SWATCHES);
+    }
+    for (int p = 0; p < PEDALS; p++)
+        for (int s = 0; s < SHAFTS; s++)
+            data->connected[p][s] = (p + s) % 3 == 0;
+    for (int r = 0; r < ROWS; r++) {
+        data->pedal[r] = static_cast<int16_t>(r % PEDALS);
+        data->rowColour[r] = static_cast<int16_t>((r * 7) % SWATCHES);
+    }
+    data->labelParts = 1;
+    CalculatePattern(window, data);
+    UnlockDraft(window);
+    testing_hooks::PumpUntilIdle();
+    return window;
+}
+
+void BM_PaintDraft(benchmark::State& state)
+{
+    HWND window = MakeDesignedDraftWindow();
+    WeavingData* data = LockDraft(window);
+    HDC dc = GetDC(window);
+    for (auto _ : state)
+        PaintDraft(data, dc);
+    ReleaseDC(window, dc);
+    UnlockDraft(window);
+    DestroyWindow(window);
+    testing_hooks::PumpUntilIdle();
+}
+BENCHMARK(BM_PaintDraft)->Unit(benchmark::kMicrosecond);
+
+// The floor: one fill of the whole client image.
+void BM_PlainFill(benchmark::State& state)
+{
+    HWND window = MakeDesignedDraftWindow();
+    HDC dc = GetDC(window);
+    HBRUSH brush = CreateSolidBrush(RGB(192, 192, 192));
+    RECT all = {0, 0, 617, 436};
+    for (auto _ : state)
+        FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+    testing_hooks::PumpUntilIdle();
+}
+BENCHMARK(BM_PlainFill)->Unit(benchmark::kMicrosecond);
+
+// The cost of the calls alone: as many small fills as a whole paint makes (512 cell
+// outlines of four fills each, 1232 cell fills, the pattern and colour outlines).
+void BM_CellSizedFills(benchmark::State& state)
+{
+    HWND window = MakeDesignedDraftWindow();
+    HDC dc = GetDC(window);
+    HBRUSH brush = CreateSolidBrush(RGB(192, 192, 192));
+    constexpr int FILLS = 512 * 4 + 288 + 64 + 160 + 720 + 12 * 4 + 11;
+    for (auto _ : state) {
+        for (int i = 0; i < FILLS; i++) {
+            RECT cell = {static_cast<int16_t>(15 + 12 * (i % 36)), static_cast<int16_t>(20 + 12 * (i / 36 % 28)), 0,
+                         0};
+            cell.right = static_cast<int16_t>(cell.left + 9);
+            cell.bottom = static_cast<int16_t>(cell.top + 9);
+            FillRect(dc, &cell, brush);
+        }
+    }
+    DeleteObject(brush);
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+    testing_hooks::PumpUntilIdle();
+}
+BENCHMARK(BM_CellSizedFills)->Unit(benchmark::kMicrosecond);
+
+// A tie-up click that changes the pattern: the cell and the pattern area repaint.
+void BM_ClickToPixels(benchmark::State& state)
+{
+    HWND window = MakeDesignedDraftWindow();
+    LPARAM point = MAKELPARAM(462, 26);  // tie-up pedal 0, shaft 0
+    for (auto _ : state) {
+        PostMessage(window, WM_LBUTTONDOWN, 0, point);
+        PostMessage(window, WM_LBUTTONUP, 0, point);
+        testing_hooks::PumpUntilIdle();
+    }
+    DestroyWindow(window);
+    testing_hooks::PumpUntilIdle();
+}
+BENCHMARK(BM_ClickToPixels)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// Weak, so that one program-wide bench main elsewhere takes its place; the application
+// object has to exist before any window does.
+__attribute__((weak)) int main(int argc, char** argv)
+{
+    testing_hooks::StartTestApplication(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
