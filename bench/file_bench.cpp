@@ -1,0 +1,85 @@
+// Saving and reading back one full draft. The save syncs the file and its folder, so the
+// figure depends on the disk; on a RAM-backed folder it shows the code's own cost.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "file/pattern_file.h"
+#include "model/weaving_data.h"
+#include "platform/gdi.h"
+#include "platform/user.h"
+#include "view/layout.h"
+
+namespace {
+
+LRESULT PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+HWND FileBenchWindow()
+{
+    static HWND window;
+    if (!window) {
+        WNDCLASS windowClass{};
+        windowClass.lpfnWndProc = PlainWindowProc;
+        windowClass.cbWndExtra = 2;
+        windowClass.hbrBackground = GetStockObject(WHITE_BRUSH);
+        windowClass.lpszClassName = "FileBenchWindow";
+        RegisterClass(&windowClass);
+        window = CreateWindow("FileBenchWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(), HMENU(),
+                              HINSTANCE(), nullptr);
+        ComputeLayout();
+    }
+    return window;
+}
+
+void WriteAndRead(benchmark::State& state, const char* folder)
+{
+    const HWND window = FileBenchWindow();
+    AllocateDraft(window);
+    WeavingData* data = LockDraft(window);
+    ResetDraft(window, data, 1);
+    for (int h = 0; h < HEDDLES; ++h) {
+        data->shaft[h] = static_cast<int16_t>((h * 3) % SHAFTS);
+        data->threadColour[h] = static_cast<int16_t>(h % SWATCHES);
+    }
+    for (int r = 0; r < ROWS; ++r) {
+        data->pedal[r] = static_cast<int16_t>((r * 5) % PEDALS);
+        data->rowColour[r] = static_cast<int16_t>((r + 4) % SWATCHES);
+    }
+    for (int p = 0; p < PEDALS; ++p) {
+        for (int s = 0; s < SHAFTS; ++s) data->connected[p][s] = static_cast<int16_t>((p + s) % 3 == 0);
+    }
+    const std::string path = std::string(folder) + "/file_bench_" + std::to_string(getpid()) + ".lmw";
+    std::snprintf(data->fileName, FILE_NAME_SIZE, "%s", path.c_str());
+    bool ok = true;
+    for (auto _ : state) {
+        ok = WritePatternFile(window, data) && ReadPatternFile(window, data) && ok;
+        benchmark::DoNotOptimize(data->pattern[0][0]);
+    }
+    if (!ok) state.SkipWithError("a save or read failed");
+    unlink(path.c_str());
+    ValidateRect(window, nullptr);
+    UnlockDraft(window);
+    FreeDraft(window);
+}
+
+void BM_PatternFileWriteAndRead_Disk(benchmark::State& state) { WriteAndRead(state, "/tmp"); }
+BENCHMARK(BM_PatternFileWriteAndRead_Disk)->Unit(benchmark::kMicrosecond);
+
+void BM_PatternFileWriteAndRead_Memory(benchmark::State& state)
+{
+    if (access("/dev/shm", W_OK) != 0) {
+        state.SkipWithError("no /dev/shm");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    WriteAndRead(state, "/dev/shm");
+}
+BENCHMARK(BM_PatternFileWriteAndRead_Memory)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
