@@ -67,7 +67,10 @@ void WriteAndRead(benchmark::State& state, const char* folder)
     FreeDraft(window);
 }
 
-void BM_PatternFileWriteAndRead_Disk(benchmark::State& state) { WriteAndRead(state, "/tmp"); }
+void BM_PatternFileWriteAndRead_Disk(benchmark::State& state)
+{
+    WriteAndRead(state, "/tmp");
+}
 BENCHMARK(BM_PatternFileWriteAndRead_Disk)->Unit(benchmark::kMicrosecond);
 
 void BM_PatternFileWriteAndRead_Memory(benchmark::State& state)

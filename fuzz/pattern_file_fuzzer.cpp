@@ -33,7 +33,10 @@ void Check(bool condition, const char* what)
     std::abort();
 }
 
-bool InRange(int value, int low, int high) { return value >= low && value <= high; }
+bool InRange(int value, int low, int high)
+{
+    return value >= low && value <= high;
+}
 
 void CheckInvariants(const WeavingData* draft)
 {
@@ -46,7 +49,8 @@ void CheckInvariants(const WeavingData* draft)
         Check(InRange(draft->rowColour[r], 0, SWATCHES - 1), "row colour out of range");
     }
     for (const auto& column : draft->pattern) {
-        for (int16_t cell : column) Check(InRange(cell, 0, SWATCHES - 1) || cell == COLOUR_EMPTY, "pattern cell");
+        for (int16_t cell : column)
+            Check(InRange(cell, 0, SWATCHES - 1) || cell == COLOUR_EMPTY, "pattern cell");
     }
     Check(InRange(draft->currentColour, 0, SWATCHES - 1), "current colour out of range");
     Check(draft->changed == 0, "changed after reading");

@@ -163,7 +163,10 @@ int32_t ConvertNumber(const char* line, int length)
     return static_cast<int32_t>(value);
 }
 
-bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
+bool InRange(int32_t value, int32_t low, int32_t high)
+{
+    return value >= low && value <= high;
+}
 
 // Every section in the order of the layout; stops at once when a number is missing.
 // The reason of the failure, or null when the whole file was read.
@@ -187,7 +190,8 @@ const char* ReadSections(WeavingData* data)
     }
     for (int32_t k = 0; k < heddles && !readFailed; ++k) {
         const int32_t value = ReadNumber();
-        if (k < HEDDLES && InRange(value, 0, SWATCHES - 1)) data->threadColour[k] = static_cast<int16_t>(value);
+        if (k < HEDDLES && InRange(value, 0, SWATCHES - 1))
+            data->threadColour[k] = static_cast<int16_t>(value);
     }
     // Pedalling is filled from row rows - 1 upwards: the bottom row comes first.
     for (int32_t k = 0; k < rows && !readFailed; ++k) {
@@ -419,6 +423,12 @@ void ReportPatternFileError(const char* reason, const char* path, int code)
     MessageBox(frameWindow, text, appTitle, MB_ICONHAND | MB_OK);
 }
 
-void FailPatternWritesAfter(int bytes) { writeLimit = bytes; }
+void FailPatternWritesAfter(int bytes)
+{
+    writeLimit = bytes;
+}
 
-void WatchPatternWrites(void (*watcher)(long bytesWritten)) { writeWatcher = watcher; }
+void WatchPatternWrites(void (*watcher)(long bytesWritten))
+{
+    writeWatcher = watcher;
+}

@@ -57,7 +57,8 @@ TEST_F(PatternFileFaultTest, FailedReadShowsOneBoxAndChangesNothing)
 {
     const std::string full = ExpectedFileText(*data);
     const std::vector<ReadFault> faults = {
-        {"a missing file", [](PatternFileFaultTest* t) { return t->PathOf("missing.lmw"); }, OPEN_FAILED, ENOENT},
+        {"a missing file", [](PatternFileFaultTest* t) { return t->PathOf("missing.lmw"); }, OPEN_FAILED,
+         ENOENT},
         {"version 1",
          [](PatternFileFaultTest* t) {
              WriteBytes(t->PathOf("v1.lmw"), "*  File version:\r\n1\r\n8\r\n");
@@ -267,7 +268,8 @@ int SaveOntoFullTmpfs(const std::string& mountPoint, WeavingData* data, HWND win
     if (ReadBytes(path) != OLD_FILE) return 2;
     const auto& shown = testing_hooks::DialogsShown();
     if (shown.size() != 1 || shown[0].text != ErrorBoxText(WRITE_FAILED, path, ENOSPC)) return 3;
-    if (std::distance(std::filesystem::directory_iterator(mountPoint), std::filesystem::directory_iterator()) != 2)
+    if (std::distance(std::filesystem::directory_iterator(mountPoint),
+                      std::filesystem::directory_iterator()) != 2)
         return 4;
     if (data->changed != 1) return 5;
     return 0;

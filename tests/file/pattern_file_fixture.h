@@ -61,11 +61,23 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
 // every line ends in CR LF, palette components are unsigned 16-bit, the rest signed.
 inline std::string ExpectedFileText(const WeavingData& d)
 {
-    std::vector<std::string> lines = {"*  Weaving pattern file.", "", "*  File version:", "2",
-                                      "*  Number of shafts:", "8", "*  Number of heddles:", "36",
-                                      "*  Number of rows:", "20", "*  Number of pedals:", "8",
-                                      "*  Number of colour swatches:", "10", "*  Inverse flag:",
-                                      std::to_string(d.inverse), "*  Spare flags:"};
+    std::vector<std::string> lines = {"*  Weaving pattern file.",
+                                      "",
+                                      "*  File version:",
+                                      "2",
+                                      "*  Number of shafts:",
+                                      "8",
+                                      "*  Number of heddles:",
+                                      "36",
+                                      "*  Number of rows:",
+                                      "20",
+                                      "*  Number of pedals:",
+                                      "8",
+                                      "*  Number of colour swatches:",
+                                      "10",
+                                      "*  Inverse flag:",
+                                      std::to_string(d.inverse),
+                                      "*  Spare flags:"};
     for (int i = 0; i < 10; ++i) lines.push_back("0");
     lines.insert(lines.end(), {"", "*  Which shaft each heddle is on:", ""});
     for (int h = 0; h < HEDDLES; ++h) lines.push_back(std::to_string(d.shaft[h]));
@@ -91,7 +103,8 @@ inline std::string ExpectedFileText(const WeavingData& d)
 }
 
 // What a file holds: threading, colours, pedalling, tie-up, swatches and inverse.
-inline void ExpectSameFileContent(const WeavingData& actual, const WeavingData& expected, const std::string& what)
+inline void ExpectSameFileContent(const WeavingData& actual, const WeavingData& expected,
+                                  const std::string& what)
 {
     SCOPED_TRACE(what);
     for (int h = 0; h < HEDDLES; ++h) {
@@ -103,10 +116,12 @@ inline void ExpectSameFileContent(const WeavingData& actual, const WeavingData& 
         EXPECT_EQ(actual.rowColour[r], expected.rowColour[r]) << "colour of row " << r;
     }
     for (int p = 0; p < PEDALS; ++p) {
-        for (int s = 0; s < SHAFTS; ++s) EXPECT_EQ(actual.connected[p][s], expected.connected[p][s]) << p << "," << s;
+        for (int s = 0; s < SHAFTS; ++s)
+            EXPECT_EQ(actual.connected[p][s], expected.connected[p][s]) << p << "," << s;
     }
     for (int k = 0; k < PALETTE_SIZE; ++k) {
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(actual.palette[k][c], expected.palette[k][c]) << "palette " << k;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(actual.palette[k][c], expected.palette[k][c]) << "palette " << k;
     }
     EXPECT_EQ(actual.inverse, expected.inverse);
 }
@@ -124,7 +139,8 @@ inline void ExpectRecordInvariants(const WeavingData& d, const std::string& what
         EXPECT_TRUE(d.rowColour[r] >= 0 && d.rowColour[r] < SWATCHES) << r;
     }
     for (const auto& column : d.pattern) {
-        for (int16_t cell : column) EXPECT_TRUE((cell >= 0 && cell < SWATCHES) || cell == COLOUR_EMPTY) << cell;
+        for (int16_t cell : column)
+            EXPECT_TRUE((cell >= 0 && cell < SWATCHES) || cell == COLOUR_EMPTY) << cell;
     }
 }
 
@@ -194,9 +210,11 @@ public:
             data->rowColour[r] = static_cast<int16_t>((r + 3) % SWATCHES);
         }
         for (int p = 0; p < PEDALS; ++p) {
-            for (int s = 0; s < SHAFTS; ++s) data->connected[p][s] = static_cast<int16_t>((p * s + p) % 3 == 0);
+            for (int s = 0; s < SHAFTS; ++s)
+                data->connected[p][s] = static_cast<int16_t>((p * s + p) % 3 == 0);
         }
-        for (int k = 0; k < SWATCHES; ++k) SetPaletteEntry(data, static_cast<int16_t>(k), k * 6000, 65535 - k * 5000, k * 257);
+        for (int k = 0; k < SWATCHES; ++k)
+            SetPaletteEntry(data, static_cast<int16_t>(k), k * 6000, 65535 - k * 5000, k * 257);
         data->inverse = 1;
         data->autoRedraw = 0;
         data->changed = 1;
@@ -225,7 +243,8 @@ public:
     std::vector<std::string> FolderNames() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -47,7 +47,8 @@ TEST_F(PatternFileTest, NewDraftIsWrittenAsTheExact254LineLayout)
     const std::string written = ReadBytes(path);
     EXPECT_EQ(written, ExpectedFileText(*data));
     size_t lineEnds = 0;
-    for (size_t at = written.find("\r\n"); at != std::string::npos; at = written.find("\r\n", at + 2)) ++lineEnds;
+    for (size_t at = written.find("\r\n"); at != std::string::npos; at = written.find("\r\n", at + 2))
+        ++lineEnds;
     EXPECT_EQ(lineEnds, 254u);
     EXPECT_EQ(written.find('\n'), written.find("\r\n") + 1) << "every line ends in CR LF";
     EXPECT_EQ(data->haveFileName, 1);
@@ -80,7 +81,8 @@ TEST_F(PatternFileTest, AnyDraftReadsBackAsWrittenWithThePatternRecalculated)
     expected.autoRedraw = 1;
     CalculatePattern(window, &expected);
     EXPECT_EQ(std::memcmp(data->pattern, expected.pattern, sizeof data->pattern), 0);
-    EXPECT_NE(std::memcmp(data->pattern, saved.pattern, sizeof data->pattern), 0) << "the stale pattern stayed";
+    EXPECT_NE(std::memcmp(data->pattern, saved.pattern, sizeof data->pattern), 0)
+        << "the stale pattern stayed";
     EXPECT_EQ(data->autoRedraw, 1);
     EXPECT_EQ(data->changed, 0);
     EXPECT_EQ(data->haveFileName, 1);
@@ -129,7 +131,7 @@ TEST_F(PatternFileTest, ValuesFromAFileAreWrittenBackWhole)
 struct ReaderCase {
     const char* name;
     std::string bytes;
-    const char* failure;                    // null: the file reads
+    const char* failure;                       // null: the file reads
     std::function<void(WeavingData*)> expect;  // the reset draft changed as the file says
 };
 
@@ -177,13 +179,18 @@ std::vector<ReaderCase> ReaderCases()
              d->threadColour[0] = 3;
              d->threadColour[1] = 4;
          }},
-        {"Ctrl-Z ends the last line and the file", Header(0, 1, 0, 0, 0) + "6\r\n7\x1a" "99\r\n*\r\n",
+        {"Ctrl-Z ends the last line and the file",
+         Header(0, 1, 0, 0, 0) + "6\r\n7\x1a"
+                                 "99\r\n*\r\n",
          nullptr,
          [](WeavingData* d) {
              d->shaft[0] = 6;
              d->threadColour[0] = 7;
          }},
-        {"nothing after Ctrl-Z is read", Header(0, 1, 0, 0, 0) + "6\x1a" "7\r\n", READ_FAILED, nullptr},
+        {"nothing after Ctrl-Z is read",
+         Header(0, 1, 0, 0, 0) + "6\x1a"
+                                 "7\r\n",
+         READ_FAILED, nullptr},
         {"a sign, spaces and letters around the digits",
          Header(2, 0, 0, 1, 1) + Lines({"12abc", " *", "+7", "  42", "-"}), nullptr,
          [](WeavingData* d) {
@@ -229,7 +236,12 @@ std::vector<ReaderCase> ReaderCases()
              for (int k = 0; k < SWATCHES; ++k) d->palette[k][0] = d->palette[k][1] = d->palette[k][2] = 2;
          }},
         {"bytes from 128 to 255 are ordinary characters",
-         "*\xe9\xff\x80" "3\r\n" + Header(0, 1, 0, 0, 0) + "5\xe9" "9\r\n2\r\n", nullptr,
+         "*\xe9\xff\x80"
+         "3\r\n" +
+             Header(0, 1, 0, 0, 0) +
+             "5\xe9"
+             "9\r\n2\r\n",
+         nullptr,
          [](WeavingData* d) {
              d->shaft[0] = 5;
              d->threadColour[0] = 2;
@@ -240,9 +252,8 @@ std::vector<ReaderCase> ReaderCases()
          [](WeavingData*) {}},
         {"no shafts per pedal, however many pedals", Header(0, 0, 0, 2147483647, 0), nullptr,
          [](WeavingData*) {}},
-        {"huge counts in a short file fail at its end", Header(2147483647, 2147483647, 2147483647,
-                                                                2147483647, 2147483647) +
-                                                             Lines({"1", "2", "3"}),
+        {"huge counts in a short file fail at its end",
+         Header(2147483647, 2147483647, 2147483647, 2147483647, 2147483647) + Lines({"1", "2", "3"}),
          READ_FAILED, nullptr},
         {"an empty file", "", READ_FAILED, nullptr},
         {"a file of comments only", Lines({"*  Weaving pattern file.", "", "*"}), READ_FAILED, nullptr},
