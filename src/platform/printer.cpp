@@ -82,16 +82,20 @@ QPageLayout CupsLayout(cups_dest_t* dest)
     cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
     if (!info)
         return layout;
-    cups_size_t media;
-    if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &media) && media.width > 0 &&
-        media.length > 0) {
+    // The queue's own default ("media-default"); cupsGetDestMediaDefault would give the
+    // locale's paper instead, which the queue would then scale to its own.
+    ipp_attribute_t* media = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media");
+    const char* mediaName = media ? ippGetString(media, 0, nullptr) : nullptr;
+    cups_size_t size;
+    bool found = mediaName ? cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, mediaName, 0, &size) != 0
+                           : cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) != 0;
+    if (found && size.width > 0 && size.length > 0) {
         // CUPS gives hundredths of millimetres.
         auto points = [](int hundredths) { return hundredths / 100.0 / 25.4 * 72.0; };
-        QPageSize size(QSizeF(media.width / 100.0, media.length / 100.0), QPageSize::Millimeter, QString(),
-                       QPageSize::FuzzyMatch);
-        layout = QPageLayout(size, QPageLayout::Portrait,
-                             QMarginsF(points(media.left), points(media.top), points(media.right),
-                                       points(media.bottom)),
+        QPageSize paper(QSizeF(size.width / 100.0, size.length / 100.0), QPageSize::Millimeter, QString(),
+                        QPageSize::FuzzyMatch);
+        layout = QPageLayout(paper, QPageLayout::Portrait,
+                             QMarginsF(points(size.left), points(size.top), points(size.right), points(size.bottom)),
                              QPageLayout::Point, QMarginsF(0, 0, 0, 0));
     }
     cupsFreeDestInfo(info);

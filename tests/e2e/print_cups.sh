@@ -28,6 +28,7 @@ export CUPS_SERVER="$cups/cups.sock"
 cat >"$cups/conf/cupsd.conf" <<EOF
 Listen $CUPS_SERVER
 LogLevel info
+PreserveJobFiles Yes
 WebInterface No
 Browsing Off
 DefaultAuthType None
@@ -60,11 +61,20 @@ EOF
 
 cupsd_pid=""
 stop_all() {
+    # The program may ask about its unsaved draft on SIGTERM: it is not waited for long.
+    if [ -n "${program_pid:-}" ]; then
+        kill "$program_pid" 2>/dev/null || true
+        for _ in $(seq 30); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$program_pid" 2>/dev/null || true
+        wait "$program_pid" 2>/dev/null || true
+        program_pid=""
+    fi
     e2e_stop
     if [ -n "$cupsd_pid" ]; then kill "$cupsd_pid" 2>/dev/null; wait "$cupsd_pid" 2>/dev/null || true; fi
     return 0
 }
 trap stop_all EXIT
+trap 'exit 143' TERM INT
 
 cupsd -f -c "$cups/conf/cupsd.conf" -s "$cups/conf/cups-files.conf" &
 cupsd_pid=$!
@@ -86,6 +96,9 @@ out_dir=${out_dir//'${HOME}'/$owner_home}
 anon_dir=$(awk '$1 == "AnonDirName" {print $2}' /etc/cups/cups-pdf.conf 2>/dev/null | tail -n1)
 anon_dir=${anon_dir:-/var/spool/cups-pdf/ANONYMOUS}
 mkdir -p "$out_dir"
+# Runs of this test at the same time would share that folder: one at a time.
+exec 9>/tmp/loomwright-e2e-print_cups.lock
+flock -w 250 9 || { echo "another print test holds the lock"; exit 1; }
 list_pdfs() { find "$out_dir" "$anon_dir" -maxdepth 1 -name '*.pdf' 2>/dev/null | sort; }
 list_pdfs >"$scratch/before.txt"
 
@@ -119,6 +132,7 @@ read -r ox oy < <(e2e_find_draft "$scratch/start.png" "$GREEN")
 echo "draft client origin on screen: $ox $oy"
 # Heddle 0 on shaft 0 in green; then swatch 8 (dark blue) becomes the current colour.
 e2e_click "$ox" "$oy" 21 26
+e2e_click "$ox" "$oy" 21 26
 e2e_click "$ox" "$oy" 579 $((137 + 24 * 8))
 sleep 0.3
 
@@ -149,6 +163,12 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ -n "$pdf" ] || { echo "no PDF from cups-pdf"; tail -n 20 "$cups/log/error_log"; exit 1; }
+# cups-pdf makes the file first and fills it afterwards: wait for the job to finish.
+for _ in $(seq 100); do [ -z "$(lpstat -o loomwright-pdf 2>/dev/null)" ] && break; sleep 0.1; done
+size=-1
+for _ in $(seq 50); do
+    now=$(stat -c %s "$pdf"); [ "$now" -gt 0 ] && [ "$now" = "$size" ] && break; size=$now; sleep 0.2
+done
 echo "cups-pdf wrote $pdf"
 cp "$pdf" "$scratch/printed.pdf"
 rm -f "$pdf"
