@@ -130,8 +130,9 @@ void SetMenuBarBuilder(MenuBarBuilder builder);
 MenuBarBuilder GetMenuBarBuilder();
 
 // Resizes the backing image to the canvas (kept white), and invalidates the whole
-// client area when the class has CS_HREDRAW or CS_VREDRAW. Sends WM_SIZE.
-void ClientResized(Window* window, QSize size);
+// client area when the class has CS_HREDRAW or CS_VREDRAW (else only what is new).
+// Sends WM_SIZE when asked (not before WM_CREATE).
+void ClientResized(Window* window, QSize size, bool sendSize = true);
 
 // The canvas: shows the window's backing image, turns mouse and key events into
 // posted messages. Give it to a QMdiSubWindow with setWidget() and set window->canvas.

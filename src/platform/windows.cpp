@@ -316,7 +316,7 @@ HWND CreateWindowWith(const char* className, const char* windowName, DWORD style
     if (window->kind == WindowKind::TopLevel && window->menu && menuBarBuilder)
         menuBarBuilder(window);
     if (window->canvas)
-        ClientResized(window, window->canvas->size());
+        ClientResized(window, window->canvas->size(), false);
 
     if (SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(handle);
@@ -325,12 +325,18 @@ HWND CreateWindowWith(const char* className, const char* windowName, DWORD style
     window = FindWindowRecord(handle);
     if (!window)
         return HWND();
+    // As on the original platform, WM_SIZE follows WM_CREATE.
+    QRect client = ClientArea(window);
+    SendMessage(handle, WM_SIZE, 0, MAKELPARAM(client.width(), client.height()));
+    window = FindWindowRecord(handle);
+    if (!window)
+        return HWND();
     if (style & WS_VISIBLE)
         ShowWindow(handle, SW_SHOW);
     return handle;
 }
 
-void ClientResized(Window* window, QSize size)
+void ClientResized(Window* window, QSize size, bool sendSize)
 {
     size = size.expandedTo(QSize(0, 0));
     if (window->image.size() == size)
@@ -352,7 +358,7 @@ void ClientResized(Window* window, QSize size)
         window->erase = true;
         RequestPump();
     }
-    if (!window->destroyed)
+    if (sendSize && !window->destroyed)
         SendMessage(window->handle, WM_SIZE, 0, MAKELPARAM(size.width(), size.height()));
 }
 

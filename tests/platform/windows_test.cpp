@@ -47,6 +47,24 @@ TEST_F(PlatformWindows, CreateRefusedByWmCreateGivesNoWindow)
     EXPECT_EQ(Count(WM_PAINT), 0);
 }
 
+TEST_F(PlatformWindows, CreateComesBeforeSizeAndTheNewWindowIsInvalid)
+{
+    HWND window = CreateWindow(WHITE_CLASS, "New", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, HWND(), HMENU(),
+                               HINSTANCE(), nullptr);
+    made_.push_back(window);
+    std::vector<UINT> messages = Messages(window);
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[0], WM_CREATE);
+    EXPECT_EQ(messages[1], WM_SIZE);
+    EXPECT_FALSE(testing_hooks::UpdateRegion(window).empty());
+    // Hidden, it is not painted; shown, it is, once.
+    testing_hooks::PumpUntilIdle();
+    EXPECT_EQ(Count(WM_PAINT), 0);
+    ShowWindow(window, SW_SHOWNORMAL);
+    testing_hooks::PumpUntilIdle();
+    EXPECT_EQ(Count(WM_PAINT), 1);
+}
+
 TEST_F(PlatformWindows, DestroyWindowTellsTheWindowThenItsChildren)
 {
     HWND parent = MakeShownWindow();
