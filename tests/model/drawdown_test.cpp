@@ -72,6 +72,32 @@ TEST_F(DrawdownTest, CellColoursFollowThreadingTieUpPedallingAndSide)
     }
 }
 
+TEST_F(DrawdownTest, AStraightDrawRaisesTheDiagonalOnEveryShaftAndPedal)
+{
+    // Heddle h on shaft h mod 8, row r on pedal r mod 8, pedal p tied to shaft p only:
+    // cell (h, r) is raised exactly when h mod 8 = r mod 8.
+    for (int h = 0; h < HEDDLES; ++h) {
+        data->shaft[h] = static_cast<int16_t>(h % SHAFTS);
+        data->threadColour[h] = static_cast<int16_t>(h % 5);
+    }
+    for (int r = 0; r < ROWS; ++r) {
+        data->pedal[r] = static_cast<int16_t>(r % PEDALS);
+        data->rowColour[r] = static_cast<int16_t>(5 + r % 5);
+    }
+    for (int p = 0; p < PEDALS; ++p) data->connected[p][p] = 1;
+    for (int32_t inverse : {0, 1}) {
+        data->inverse = inverse;
+        CalculatePattern(window, data);
+        for (int h = 0; h < HEDDLES; ++h) {
+            for (int r = 0; r < ROWS; ++r) {
+                const bool raised = (h % 8 == r % 8) != (inverse != 0);
+                ASSERT_EQ(data->pattern[h][r], raised ? h % 5 : 5 + r % 5)
+                    << h << "," << r << " side " << inverse;
+            }
+        }
+    }
+}
+
 TEST_F(DrawdownTest, EqualWarpAndWeftColoursGiveOneColour)
 {
     for (int h = 0; h < HEDDLES; ++h) {
