@@ -144,6 +144,25 @@ void FreeDC(HDC dc)
     Contexts().erase(found);
 }
 
+bool DeviceInUse(const QPaintDevice* device)
+{
+    for (auto& entry : Contexts())
+        if (entry.second->device == device && entry.second->painter && entry.second->painter->isActive())
+            return true;
+    return false;
+}
+
+void EndPaintingOn(const QPaintDevice* device)
+{
+    for (auto& entry : Contexts())
+        if (entry.second->device == device) {
+            if (entry.second->painter && entry.second->painter->isActive())
+                entry.second->painter->end();
+            entry.second->painter.reset();
+            entry.second->device = nullptr;
+        }
+}
+
 QTransform MappingTransform(const DeviceContext& dc)
 {
     if (dc.mapMode != MM_ANISOTROPIC || dc.windowExt.width() == 0 || dc.windowExt.height() == 0)

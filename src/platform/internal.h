@@ -224,6 +224,11 @@ void BeginPainter(DeviceContext* dc, QPaintDevice* device);
 DeviceContext* FindDC(HDC dc);
 // Ends the painter and frees the handle (not the print data).
 void FreeDC(HDC dc);
+// Whether a DC is drawing on the device now (its image must not be replaced meanwhile).
+bool DeviceInUse(const QPaintDevice* device);
+// Stops every DC drawing on a device that is going away; their handles stay valid
+// and draw nothing.
+void EndPaintingOn(const QPaintDevice* device);
 // Logical to device: MM_TEXT identity; MM_ANISOTROPIC viewportExt / windowExt.
 QTransform MappingTransform(const DeviceContext& dc);
 // Puts MappingTransform on the painter: call after changing mapMode or the extents.

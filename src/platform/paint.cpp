@@ -15,10 +15,13 @@ RECT ToRect(const QRect& rect)
                 static_cast<int16_t>(rect.left() + rect.width()), static_cast<int16_t>(rect.top() + rect.height())};
 }
 
+// Also catches up with a resize that came while a DC was drawing on the image.
 void ShowChangedPixels(platform::Window* window, const QRegion& region)
 {
     if (!window || !window->canvas)
         return;
+    if (window->canvas->size() != window->image.size())
+        platform::ClientResized(window, window->canvas->size());
     if (region.isEmpty())
         window->canvas->update();
     else
@@ -104,7 +107,7 @@ void EndPaint(HWND handle, const PAINTSTRUCT* paint)
     QRegion changed = record ? record->clip : QRegion();
     platform::FreeDC(paint->hdc);
     Window* window = FindWindowRecord(handle);
-    if (window && !changed.isEmpty())
+    if (window && (!changed.isEmpty() || (window->canvas && window->canvas->size() != window->image.size())))
         ShowChangedPixels(window, changed);
 }
 

@@ -339,7 +339,8 @@ HWND CreateWindowWith(const char* className, const char* windowName, DWORD style
 void ClientResized(Window* window, QSize size, bool sendSize)
 {
     size = size.expandedTo(QSize(0, 0));
-    if (window->image.size() == size)
+    // A DC still drawing keeps the image it was given; the next resize catches up.
+    if (window->image.size() == size || DeviceInUse(&window->image))
         return;
     QRect oldArea = window->image.rect();
     QImage image(size, QImage::Format_RGB32);
@@ -424,6 +425,7 @@ BOOL DestroyWindow(HWND handle)
         window->canvas->setProperty("loomWindowHandle", QVariant());
     platform::DropMessagesFor(handle);
     platform::ForgetWindowMenus(handle);
+    platform::EndPaintingOn(&window->image);
     platform::FreeWindowRecord(handle);
     return TRUE;
 }
