@@ -80,8 +80,7 @@ QPageLayout CupsLayout(cups_dest_t* dest)
 {
     QPageLayout layout = A4Layout(QMarginsF(18, 18, 18, 18));
     cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
-    if (!info)
-        return layout;
+    if (!info) return layout;
     // The queue's own default ("media-default"); cupsGetDestMediaDefault would give the
     // locale's paper instead, which the queue would then scale to its own.
     ipp_attribute_t* media = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media");
@@ -94,9 +93,10 @@ QPageLayout CupsLayout(cups_dest_t* dest)
         auto points = [](int hundredths) { return hundredths / 100.0 / 25.4 * 72.0; };
         QPageSize paper(QSizeF(size.width / 100.0, size.length / 100.0), QPageSize::Millimeter, QString(),
                         QPageSize::FuzzyMatch);
-        layout = QPageLayout(paper, QPageLayout::Portrait,
-                             QMarginsF(points(size.left), points(size.top), points(size.right), points(size.bottom)),
-                             QPageLayout::Point, QMarginsF(0, 0, 0, 0));
+        layout = QPageLayout(
+            paper, QPageLayout::Portrait,
+            QMarginsF(points(size.left), points(size.top), points(size.right), points(size.bottom)),
+            QPageLayout::Point, QMarginsF(0, 0, 0, 0));
     }
     cupsFreeDestInfo(info);
     return layout;
@@ -106,28 +106,23 @@ QPageLayout CupsLayout(cups_dest_t* dest)
 // Removes the job's temporary PDF, if any.
 void DropPdf(PrintState* state)
 {
-    if (!state->pdfPath.isEmpty())
-        QFile::remove(state->pdfPath);
+    if (!state->pdfPath.isEmpty()) QFile::remove(state->pdfPath);
     state->pdfPath.clear();
 }
 
 int16_t StartDocument(platform::DeviceContext* dc, PrintState* state, int16_t count, const char* name)
 {
-    if (state->started)
-        return 0;
+    if (state->started) return 0;
     size_t length = name ? std::strlen(name) : 0;
-    if (count > 0 && static_cast<size_t>(count) < length)
-        length = static_cast<size_t>(count);
+    if (count > 0 && static_cast<size_t>(count) < length) length = static_cast<size_t>(count);
     state->jobName.assign(name ? name : "", length);
 
     // Qt gives no folder at all when the temporary folder it is told of does not exist.
     QString folder = QDir::tempPath();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return 0;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return 0;
     QTemporaryFile file(folder + QStringLiteral("/loomwright-print-XXXXXX.pdf"));
     file.setAutoRemove(false);
-    if (!file.open())
-        return 0;
+    if (!file.open()) return 0;
     state->pdfPath = file.fileName();
     file.close();
 
@@ -156,8 +151,7 @@ int16_t StartDocument(platform::DeviceContext* dc, PrintState* state, int16_t co
 // Ends the painter: the PDF is complete on disk.
 void FinishPdf(platform::DeviceContext* dc, PrintState* state)
 {
-    if (dc->painter && dc->painter->isActive())
-        dc->painter->end();
+    if (dc->painter && dc->painter->isActive()) dc->painter->end();
     dc->painter.reset();
     state->printer.reset();
     state->started = false;
@@ -167,8 +161,7 @@ bool HandOver(PrintState* state)
 {
     if (state->kind == PrinterKind::File) {
         QString target = QString::fromStdString(state->outputPath);
-        if (QFile::exists(target) && !QFile::remove(target))
-            return false;
+        if (QFile::exists(target) && !QFile::remove(target)) return false;
         return QFile::rename(state->pdfPath, target);
     }
 #ifdef LOOM_HAVE_CUPS
@@ -181,8 +174,7 @@ bool HandOver(PrintState* state)
 
 int16_t EndDocument(platform::DeviceContext* dc, PrintState* state)
 {
-    if (!state->started)
-        return -1;
+    if (!state->started) return -1;
     FinishPdf(dc, state);
     // The last chance to cancel before anything leaves the program.
     bool goOn = !state->abortProc || state->abortProc(dc->handle, 0) != 0;
@@ -193,8 +185,7 @@ int16_t EndDocument(platform::DeviceContext* dc, PrintState* state)
 
 int16_t AbortDocument(platform::DeviceContext* dc, PrintState* state)
 {
-    if (!state->started)
-        return -1;
+    if (!state->started) return -1;
     FinishPdf(dc, state);
     DropPdf(state);
     return 1;
@@ -204,22 +195,18 @@ int16_t AbortDocument(platform::DeviceContext* dc, PrintState* state)
 
 HDC CreateDC(const char* driver, const char* device, const char* port, const void*)
 {
-    if (!driver)
-        return nullptr;
+    if (!driver) return nullptr;
     auto state = std::make_unique<PrintState>();
     if (std::strcmp(driver, "FILE") == 0) {
-        if (!port || !*port)
-            return nullptr;
+        if (!port || !*port) return nullptr;
         state->kind = PrinterKind::File;
         state->outputPath = port;
         state->layout = A4Layout(QMarginsF(0, 0, 0, 0));
     } else if (std::strcmp(driver, "CUPS") == 0) {
 #ifdef LOOM_HAVE_CUPS
-        if (!device || !*device)
-            return nullptr;
+        if (!device || !*device) return nullptr;
         cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, device, nullptr);
-        if (!dest)
-            return nullptr;
+        if (!dest) return nullptr;
         state->kind = PrinterKind::Cups;
         state->queue = device;
         state->layout = CupsLayout(dest);
@@ -231,8 +218,7 @@ HDC CreateDC(const char* driver, const char* device, const char* port, const voi
         return nullptr;
     }
 
-    if (printerWidthOverride > 0)
-        state->layout = LayoutForWidth(printerWidthOverride);
+    if (printerWidthOverride > 0) state->layout = LayoutForWidth(printerWidthOverride);
     QRectF printable = state->layout.paintRect(QPageLayout::Point);
     state->printableWidth = printerWidthOverride > 0
                                 ? printerWidthOverride
@@ -241,8 +227,7 @@ HDC CreateDC(const char* driver, const char* device, const char* port, const voi
 
     HDC dc = platform::NewDC(nullptr, nullptr, true);
     platform::DeviceContext* record = platform::FindDC(dc);
-    if (!record)
-        return nullptr;
+    if (!record) return nullptr;
     record->printData = state.release();
     return dc;
 }
@@ -250,12 +235,10 @@ HDC CreateDC(const char* driver, const char* device, const char* port, const voi
 BOOL DeleteDC(HDC handle)
 {
     platform::DeviceContext* dc = platform::FindDC(handle);
-    if (!dc)
-        return FALSE;
+    if (!dc) return FALSE;
     if (PrintState* state = StateOf(dc)) {
         // A job never ended is dropped, as ABORTDOC would.
-        if (state->started)
-            AbortDocument(dc, state);
+        if (state->started) AbortDocument(dc, state);
         DropPdf(state);
         delete state;
         dc->printData = nullptr;
@@ -267,21 +250,18 @@ BOOL DeleteDC(HDC handle)
 int16_t GetDeviceCaps(HDC handle, int16_t index)
 {
     platform::DeviceContext* dc = platform::FindDC(handle);
-    if (!dc)
-        return 0;
+    if (!dc) return 0;
     PrintState* state = StateOf(dc);
     switch (index) {
-    case HORZRES:
-        if (state)
-            return static_cast<int16_t>(state->printableWidth);
-        return static_cast<int16_t>(dc->device ? dc->device->width() : 0);
-    case VERTRES:
-        if (state)
-            return static_cast<int16_t>(state->printableHeight);
-        return static_cast<int16_t>(dc->device ? dc->device->height() : 0);
-    case LOGPIXELSX:
-    case LOGPIXELSY:
-        return static_cast<int16_t>(state ? PRINTER_DPI : 96);
+        case HORZRES:
+            if (state) return static_cast<int16_t>(state->printableWidth);
+            return static_cast<int16_t>(dc->device ? dc->device->width() : 0);
+        case VERTRES:
+            if (state) return static_cast<int16_t>(state->printableHeight);
+            return static_cast<int16_t>(dc->device ? dc->device->height() : 0);
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+            return static_cast<int16_t>(state ? PRINTER_DPI : 96);
     }
     return 0;
 }
@@ -289,12 +269,10 @@ int16_t GetDeviceCaps(HDC handle, int16_t index)
 int16_t SetMapMode(HDC handle, int16_t mode)
 {
     platform::DeviceContext* dc = platform::FindDC(handle);
-    if (!dc || (mode != MM_TEXT && mode != MM_ANISOTROPIC))
-        return 0;
+    if (!dc || (mode != MM_TEXT && mode != MM_ANISOTROPIC)) return 0;
     int16_t previous = dc->mapMode;
     dc->mapMode = mode;
-    if (dc->painter)
-        platform::ApplyMapping(dc);
+    if (dc->painter) platform::ApplyMapping(dc);
     return previous;
 }
 
@@ -310,45 +288,50 @@ DWORD PackExtent(QSize size)
 DWORD SetExtent(HDC handle, int16_t x, int16_t y, bool viewport)
 {
     platform::DeviceContext* dc = platform::FindDC(handle);
-    if (!dc || x == 0 || y == 0)
-        return 0;
+    if (!dc || x == 0 || y == 0) return 0;
     QSize& extent = viewport ? dc->viewportExt : dc->windowExt;
     DWORD previous = PackExtent(extent);
-    if (dc->mapMode != MM_ANISOTROPIC)
-        return previous;
+    if (dc->mapMode != MM_ANISOTROPIC) return previous;
     extent = QSize(x, y);
-    if (dc->painter)
-        platform::ApplyMapping(dc);
+    if (dc->painter) platform::ApplyMapping(dc);
     return previous;
 }
 
 }  // namespace
 
-DWORD SetWindowExt(HDC dc, int16_t x, int16_t y) { return SetExtent(dc, x, y, false); }
-DWORD SetViewportExt(HDC dc, int16_t x, int16_t y) { return SetExtent(dc, x, y, true); }
+DWORD SetWindowExt(HDC dc, int16_t x, int16_t y)
+{
+    return SetExtent(dc, x, y, false);
+}
+DWORD SetViewportExt(HDC dc, int16_t x, int16_t y)
+{
+    return SetExtent(dc, x, y, true);
+}
 
 int16_t Escape(HDC handle, int16_t escape, int16_t count, const void* input, void*)
 {
     platform::DeviceContext* dc = platform::FindDC(handle);
     PrintState* state = StateOf(dc);
-    if (!state)
-        return 0;
+    if (!state) return 0;
     switch (escape) {
-    case SETABORTPROC:
-        state->abortProc = reinterpret_cast<ABORTPROC>(const_cast<void*>(input));
-        return 1;
-    case STARTDOC:
-        return StartDocument(dc, state, count, static_cast<const char*>(input));
-    case ENDDOC:
-        return EndDocument(dc, state);
-    case ABORTDOC:
-        return AbortDocument(dc, state);
+        case SETABORTPROC:
+            state->abortProc = reinterpret_cast<ABORTPROC>(const_cast<void*>(input));
+            return 1;
+        case STARTDOC:
+            return StartDocument(dc, state, count, static_cast<const char*>(input));
+        case ENDDOC:
+            return EndDocument(dc, state);
+        case ABORTDOC:
+            return AbortDocument(dc, state);
     }
     return 0;
 }
 
 namespace testing_hooks {
 
-void SetPrinterWidth(int pixels) { printerWidthOverride = pixels > 0 ? pixels : 0; }
+void SetPrinterWidth(int pixels)
+{
+    printerWidthOverride = pixels > 0 ? pixels : 0;
+}
 
 }  // namespace testing_hooks

@@ -37,12 +37,10 @@ bool DefaultPrinterSetting(std::string* setting)
 {
 #ifdef LOOM_HAVE_CUPS
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-    if (!dest)
-        return false;
+    if (!dest) return false;
     std::string name = dest->name ? dest->name : "";
     cupsFreeDests(1, dest);
-    if (name.empty())
-        return false;
+    if (name.empty()) return false;
     *setting = name + ",CUPS," + name;
     return true;
 #else
@@ -56,8 +54,7 @@ bool DefaultPrinterSetting(std::string* setting)
 int16_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
                          int16_t size)
 {
-    if (!buffer || size <= 0)
-        return 0;
+    if (!buffer || size <= 0) return 0;
     std::string value = defaultValue ? defaultValue : "";
     auto found = SetValues().find({Folded(section), Folded(key)});
     if (found != SetValues().end())
@@ -78,6 +75,9 @@ void SetProfileString(const std::string& section, const std::string& key, const 
     SetValues()[{Folded(section.c_str()), Folded(key.c_str())}] = value;
 }
 
-void ClearProfileStrings() { SetValues().clear(); }
+void ClearProfileStrings()
+{
+    SetValues().clear();
+}
 
 }  // namespace testing_hooks

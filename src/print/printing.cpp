@@ -65,25 +65,24 @@ HDC CreateDefaultPrinterDC()
     char setting[DEVICE_SETTING_SIZE];
     GetProfileString("windows", "device", ",,,", setting, DEVICE_SETTING_SIZE);
     char *printer, *driver, *port;
-    if (!SplitDeviceSetting(setting, &printer, &driver, &port))
-        return nullptr;
+    if (!SplitDeviceSetting(setting, &printer, &driver, &port)) return nullptr;
     return CreateDC(driver, printer, port, nullptr);
 }
 
 BOOL PrintingDialogProc(HWND dialog, UINT message, WPARAM, LPARAM)
 {
     switch (message) {
-    case WM_INITDIALOG:
-        SetWindowText(dialog, appTitle);
-        EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_GRAYED);
-        return TRUE;
-    case WM_COMMAND:
-        // Cancel, Enter and Esc all end the job.
-        printCancelled = 1;
-        EnableWindow(GetParent(dialog), TRUE);
-        DestroyWindow(dialog);
-        printingDialog = nullptr;
-        return TRUE;
+        case WM_INITDIALOG:
+            SetWindowText(dialog, appTitle);
+            EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_GRAYED);
+            return TRUE;
+        case WM_COMMAND:
+            // Cancel, Enter and Esc all end the job.
+            printCancelled = 1;
+            EnableWindow(GetParent(dialog), TRUE);
+            DestroyWindow(dialog);
+            printingDialog = nullptr;
+            return TRUE;
     }
     return FALSE;
 }
@@ -92,8 +91,7 @@ BOOL PrintAbortProc(HDC, int16_t)
 {
     MSG message;
     while (printCancelled == 0 && PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (printingDialog && IsDialogMessage(printingDialog, &message))
-            continue;
+        if (printingDialog && IsDialogMessage(printingDialog, &message)) continue;
         TranslateMessage(&message);
         DispatchMessage(&message);
     }
@@ -103,8 +101,7 @@ BOOL PrintAbortProc(HDC, int16_t)
 int16_t PrintDraft(WeavingData* data, HWND window)
 {
     HDC printer = CreateDefaultPrinterDC();
-    if (!printer)
-        return 1;
+    if (!printer) return 1;
 
     int16_t divisor = static_cast<int16_t>(currentColourBox.right + 20);
     int16_t scale = static_cast<int16_t>(GetDeviceCaps(printer, HORZRES) / divisor);
@@ -121,8 +118,8 @@ int16_t PrintDraft(WeavingData* data, HWND window)
     printCancelled = 0;
     FARPROC dialogProc = MakeProcInstance(reinterpret_cast<FARPROC>(PrintingDialogProc), appInstance);
     FARPROC abortProc = MakeProcInstance(reinterpret_cast<FARPROC>(PrintAbortProc), appInstance);
-    printingDialog =
-        CreateDialog(appInstance, MAKEINTRESOURCE(PRINTING_DIALOG), window, reinterpret_cast<DLGPROC>(dialogProc));
+    printingDialog = CreateDialog(appInstance, MAKEINTRESOURCE(PRINTING_DIALOG), window,
+                                  reinterpret_cast<DLGPROC>(dialogProc));
     Escape(printer, SETABORTPROC, 0, reinterpret_cast<const void*>(abortProc), nullptr);
 
     bool printed = false;
@@ -164,21 +161,18 @@ void PrintDraftWindow(HWND window)
 
     runningJobs = job.outer;
     // A close request marks every job of the draft, so the outermost one carries it out.
-    if (job.closeRequested && !IsPrintingDraft(window) && IsWindow(window))
-        DestroyDraftWindow(window);
+    if (job.closeRequested && !IsPrintingDraft(window) && IsWindow(window)) DestroyDraftWindow(window);
 }
 
 bool IsPrintingDraft(HWND window)
 {
     for (PrintJob* job = runningJobs; job; job = job->outer)
-        if (job->window == window)
-            return true;
+        if (job->window == window) return true;
     return false;
 }
 
 void RequestCloseAfterPrinting(HWND window)
 {
     for (PrintJob* job = runningJobs; job; job = job->outer)
-        if (job->window == window)
-            job->closeRequested = true;
+        if (job->window == window) job->closeRequested = true;
 }

@@ -1,14 +1,17 @@
 // Printing a draft through the FILE driver: the PDF rendered back to pixels at 300 dpi,
 // the failures that each give one message, and the dialog that cancels the job.
+#include "print/printing.h"
+
+#include <QtCore/qnamespace.h>
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QTest>
-#include <QtCore/qnamespace.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,7 +22,6 @@
 #include "platform/kernel.h"
 #include "platform/testing.h"
 #include "platform/user.h"
-#include "print/printing.h"
 #include "shell/command_ids.h"
 #include "shell/shell_fixture.h"
 #include "view/layout.h"
@@ -45,15 +47,13 @@ Page RenderPdf(const fs::path& pdf, const fs::path& scratch)
     fs::path prefix = scratch / "page";
     std::string command = "pdftoppm -r 300 -aa no -aaVector no -singlefile \"" + pdf.string() + "\" \"" +
                           prefix.string() + "\" 2>/dev/null";
-    if (std::system(command.c_str()) != 0)
-        return page;
+    if (std::system(command.c_str()) != 0) return page;
     std::ifstream in(prefix.string() + ".ppm", std::ios::binary);
     std::string magic;
     int maxValue = 0;
     in >> magic >> page.width >> page.height >> maxValue;
     in.get();
-    if (magic != "P6" || maxValue != 255)
-        return Page{};
+    if (magic != "P6" || maxValue != 255) return Page{};
     std::vector<unsigned char> bytes(static_cast<size_t>(page.width) * page.height * 3);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     page.rgb.resize(bytes.size() / 3);
@@ -76,8 +76,7 @@ constexpr UINT WM_DURING_JOB = WM_USER + 77;
 LRESULT HelperProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_DURING_JOB) {
-        if (duringJob)
-            duringJob();
+        if (duringJob) duringJob();
         return 0;
     }
     return DefWindowProc(window, message, wParam, lParam);
@@ -88,11 +87,9 @@ QAbstractButton* CancelButton()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(widget);
-        if (!dialog || !dialog->isVisible())
-            continue;
+        if (!dialog || !dialog->isVisible()) continue;
         for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
-            if (button->text().remove('&') == "Cancel")
-                return button;
+            if (button->text().remove('&') == "Cancel") return button;
     }
     return nullptr;
 }
@@ -175,8 +172,7 @@ protected:
     {
         std::vector<testing_hooks::DialogRecord> shown;
         for (const auto& record : testing_hooks::DialogsShown())
-            if (record.kind == kind)
-                shown.push_back(record);
+            if (record.kind == kind) shown.push_back(record);
         return shown;
     }
 
@@ -265,6 +261,31 @@ TEST_F(PrintingTest, PrintsTheDraftEnlargedByAWholeNumber)
     }
 }
 
+TEST_F(PrintingTest, LabelsAreEnlargedWithThePicture)
+{
+    // "Threading" sits on the bottom of its band x 15..447, y 0..17: on the page, at
+    // scale 3, its ink lies in x 45..1343, y 0..53 and is about three times as tall as
+    // on the screen, where the font is 13 pixels high.
+    testing_hooks::SetPrinterWidth(617 * 3 + 100);
+    WithDraft(draft, [](WeavingData* data) { data->labelParts = 1; });
+    PrintDraftWindow(draft);
+    ASSERT_TRUE(fs::exists(output));
+    Page page = RenderPdf(output, scratch);
+    ASSERT_GE(page.width, 617 * 3);
+    int top = page.height, bottom = -1, left = page.width;
+    for (int y = 0; y < 20 * 3; y++)
+        for (int x = 0; x < 449 * 3; x++)
+            if (page.at(x, y) != WHITE) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+            }
+    ASSERT_GE(bottom, 0) << "no label on the page";
+    EXPECT_GE(left, 15 * 3);
+    EXPECT_LT(bottom, 18 * 3);
+    EXPECT_GE(bottom - top + 1, 2 * 13) << "the label is not enlarged";
+}
+
 TEST_F(PrintingTest, EveryFailureShowsOneMessageAndSendsNothing)
 {
     struct Case {
@@ -278,7 +299,8 @@ TEST_F(PrintingTest, EveryFailureShowsOneMessageAndSendsNothing)
         {"no device setting", ",,,", 0, false},
         {"printer and driver, no port", "Test,FILE", 0, false},
         {"an unknown driver", "Test,LASERDRV,LPT1:", 0, false},
-        {"a CUPS queue that does not exist", "loomwright-no-such-queue,CUPS,loomwright-no-such-queue", 0, false},
+        {"a CUPS queue that does not exist", "loomwright-no-such-queue,CUPS,loomwright-no-such-queue", 0,
+         false},
         {"narrower than the picture (scale 0)", "Test,FILE," + output.string(), 600, false},
         {"the job cannot start (no temporary folder)", "Test,FILE," + output.string(), 0, true},
         {"the finished job cannot be handed over", "Test,FILE," + missingFolder, 0, false},
@@ -288,8 +310,7 @@ TEST_F(PrintingTest, EveryFailureShowsOneMessageAndSendsNothing)
         testing_hooks::ClearDialogRecords();
         testing_hooks::SetProfileString("windows", "device", c.device);
         testing_hooks::SetPrinterWidth(c.width);
-        if (c.noTempFolder)
-            setenv("TMPDIR", (scratch / "gone").c_str(), 1);
+        if (c.noTempFolder) setenv("TMPDIR", (scratch / "gone").c_str(), 1);
         testing_hooks::AnswerMessageBox(IDOK);
 
         PrintDraftWindow(draft);
@@ -333,11 +354,10 @@ TEST_F(PrintingTest, CancelEnterAndEscAllCancelTheJob)
         std::string caption;
         PrintWhile([&] {
             dialogSeen = printingDialog;
-            if (!printingDialog)
-                return;
+            if (!printingDialog) return;
             caption = testing_hooks::WindowTitle(printingDialog);
-            closeGreyed = (GetMenuState(GetSystemMenu(printingDialog, FALSE), SC_CLOSE, MF_BYCOMMAND) &
-                           MF_GRAYED) != 0;
+            closeGreyed =
+                (GetMenuState(GetSystemMenu(printingDialog, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED) != 0;
             c.cancel();
         });
 
@@ -345,7 +365,8 @@ TEST_F(PrintingTest, CancelEnterAndEscAllCancelTheJob)
         EXPECT_EQ(caption, "Loomwright");
         EXPECT_TRUE(closeGreyed) << "the dialog's system menu offers Close";
         EXPECT_EQ(printCancelled, 1);
-        EXPECT_EQ(testing_hooks::CurrentCursor(), LoadCursor(nullptr, IDC_ARROW)) << "the picture was not drawn";
+        EXPECT_EQ(testing_hooks::CurrentCursor(), LoadCursor(nullptr, IDC_ARROW))
+            << "the picture was not drawn";
         ExpectOneFailureMessage();
         ExpectJobOver();
         EXPECT_FALSE(fs::exists(output));
@@ -437,8 +458,7 @@ TEST(DefaultPrinterSetting, SplitsLikeStrtok)
         char *printer = nullptr, *driver = nullptr, *port = nullptr;
         bool complete = SplitDeviceSetting(buffer, &printer, &driver, &port);
         EXPECT_EQ(complete, c.printer != nullptr);
-        if (!complete || !c.printer)
-            continue;
+        if (!complete || !c.printer) continue;
         EXPECT_STREQ(printer, c.printer);
         EXPECT_STREQ(driver, c.driver);
         EXPECT_STREQ(port, c.port);
