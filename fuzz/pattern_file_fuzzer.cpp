@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "file/pattern_file.h"
 #include "model/weaving_data.h"
@@ -19,7 +20,8 @@ namespace {
 
 HWND window;
 WeavingData* data;
-char inputPath[] = "/tmp/pattern_file_fuzzer.XXXXXX";
+char inputPath[64];
+std::string savedPath;  // where a draft that read is saved again
 
 LRESULT PlainWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -56,6 +58,25 @@ void CheckInvariants(const WeavingData* draft)
     Check(draft->changed == 0, "changed after reading");
 }
 
+// What the file holds comes back the same after saving and reading again.
+void CheckRoundTrip()
+{
+    WeavingData first;
+    std::memcpy(&first, data, sizeof first);
+    std::snprintf(data->fileName, FILE_NAME_SIZE, "%s", savedPath.c_str());
+    Check(WritePatternFile(window, data), "saving a draft that read failed");
+    Check(ReadPatternFile(window, data), "reading a saved draft failed");
+    Check(std::memcmp(first.shaft, data->shaft, sizeof first.shaft) == 0, "shafts differ");
+    Check(std::memcmp(first.threadColour, data->threadColour, sizeof first.threadColour) == 0,
+          "thread colours");
+    Check(std::memcmp(first.pedal, data->pedal, sizeof first.pedal) == 0, "pedals differ");
+    Check(std::memcmp(first.rowColour, data->rowColour, sizeof first.rowColour) == 0, "row colours differ");
+    Check(std::memcmp(first.connected, data->connected, sizeof first.connected) == 0, "tie-up differs");
+    Check(std::memcmp(first.palette, data->palette, sizeof first.palette) == 0, "palette differs");
+    Check(std::memcmp(first.pattern, data->pattern, sizeof first.pattern) == 0, "pattern differs");
+    Check(first.inverse == data->inverse, "inverse differs");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -72,10 +93,17 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
                           HINSTANCE(), nullptr);
     if (!window || !AllocateDraft(window)) std::abort();
     data = LockDraft(window);
+    // A RAM-backed folder where there is one: every save that succeeds syncs to disk.
+    std::snprintf(inputPath, sizeof inputPath, "%s/pattern_file_fuzzer.XXXXXX",
+                  access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
     const int descriptor = mkstemp(inputPath);
     if (descriptor < 0) std::abort();
     close(descriptor);
-    std::atexit([] { unlink(inputPath); });
+    savedPath = std::string(inputPath) + ".lmw";
+    std::atexit([] {
+        unlink(inputPath);
+        unlink(savedPath.c_str());
+    });
     return 0;
 }
 
@@ -106,6 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     if (read) {
         Check(boxes == 0, "a box after a good read");
         CheckInvariants(data);
+        CheckRoundTrip();
+        Check(testing_hooks::DialogsShown().empty(), "a box while saving again");
     } else {
         Check(boxes == 1, "not exactly one box after a failed read");
         Check(std::memcmp(&before, data, sizeof before) == 0, "a failed read changed the draft");
