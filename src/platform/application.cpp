@@ -18,16 +18,17 @@ void StartApplication(int& argc, char** argv)
 #ifndef QT_NO_SESSIONMANAGER
     // The end of the X session asks every top-level window, as the system's
     // WM_QUERYENDSESSION does; one refusal cancels it.
-    QObject::connect(application, &QGuiApplication::commitDataRequest, application, [](QSessionManager& manager) {
-        bool allowed = true;
-        ForEachWindow([&](Window* window) {
-            if (allowed && !window->parent && !window->destroyed && window->kind == WindowKind::TopLevel &&
-                SendMessage(window->handle, WM_QUERYENDSESSION, 0, 0) == 0)
-                allowed = false;
-        });
-        if (!allowed)
-            manager.cancel();
-    });
+    QObject::connect(application, &QGuiApplication::commitDataRequest, application,
+                     [](QSessionManager& manager) {
+                         bool allowed = true;
+                         ForEachWindow([&](Window* window) {
+                             if (allowed && !window->parent && !window->destroyed &&
+                                 window->kind == WindowKind::TopLevel &&
+                                 SendMessage(window->handle, WM_QUERYENDSESSION, 0, 0) == 0)
+                                 allowed = false;
+                         });
+                         if (!allowed) manager.cancel();
+                     });
 #else
     (void)application;
 #endif

@@ -17,7 +17,10 @@ Canvas::Canvas(HWND window, QWidget* parent) : QWidget(parent), window_(window)
     setProperty("loomWindowHandle", QVariant(static_cast<unsigned>(window.value)));
 }
 
-QSize Canvas::sizeHint() const { return preferred_; }
+QSize Canvas::sizeHint() const
+{
+    return preferred_;
+}
 
 bool Canvas::event(QEvent* event)
 {
@@ -45,15 +48,13 @@ void Canvas::paintEvent(QPaintEvent* event)
     }
     painter.drawImage(event->rect().topLeft(), window->image, event->rect());
     QRegion outside = QRegion(event->rect()) - window->image.rect();
-    for (const QRect& rect : outside)
-        painter.fillRect(rect, Qt::white);
+    for (const QRect& rect : outside) painter.fillRect(rect, Qt::white);
 }
 
 void Canvas::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (Window* window = FindWindowRecord(window_))
-        ClientResized(window, event->size());
+    if (Window* window = FindWindowRecord(window_)) ClientResized(window, event->size());
 }
 
 void Canvas::mousePressEvent(QMouseEvent* event)
@@ -73,53 +74,71 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event)
         PostMouseEvent(window_, event, WM_RBUTTONUP);
 }
 
-void Canvas::mouseMoveEvent(QMouseEvent* event) { PostMouseEvent(window_, event, WM_MOUSEMOVE); }
+void Canvas::mouseMoveEvent(QMouseEvent* event)
+{
+    PostMouseEvent(window_, event, WM_MOUSEMOVE);
+}
 
 void Canvas::keyPressEvent(QKeyEvent* event)
 {
-    if (!PostKeyEvent(window_, event, true))
-        event->ignore();
+    if (!PostKeyEvent(window_, event, true)) event->ignore();
 }
 
 void Canvas::keyReleaseEvent(QKeyEvent* event)
 {
-    if (!PostKeyEvent(window_, event, false))
-        event->ignore();
+    if (!PostKeyEvent(window_, event, false)) event->ignore();
 }
 
 WPARAM VirtualKeyFromQt(int qtKey)
 {
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
-        return static_cast<WPARAM>('A' + (qtKey - Qt::Key_A));
-    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
-        return static_cast<WPARAM>('0' + (qtKey - Qt::Key_0));
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
-        return static_cast<WPARAM>(0x70 + (qtKey - Qt::Key_F1));
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return static_cast<WPARAM>('A' + (qtKey - Qt::Key_A));
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<WPARAM>('0' + (qtKey - Qt::Key_0));
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return static_cast<WPARAM>(0x70 + (qtKey - Qt::Key_F1));
     switch (qtKey) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
-    case Qt::Key_Equal:
-    case Qt::Key_Plus: return VK_OEM_PLUS;
-    case Qt::Key_Minus:
-    case Qt::Key_Underscore: return 0xBD;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return VK_TAB;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return VK_RETURN;
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
+        case Qt::Key_Space:
+            return VK_SPACE;
+        case Qt::Key_Backspace:
+            return 0x08;
+        case Qt::Key_Shift:
+            return VK_SHIFT;
+        case Qt::Key_Control:
+            return VK_CONTROL;
+        case Qt::Key_Alt:
+            return VK_MENU;
+        case Qt::Key_PageUp:
+            return 0x21;
+        case Qt::Key_PageDown:
+            return 0x22;
+        case Qt::Key_End:
+            return 0x23;
+        case Qt::Key_Home:
+            return 0x24;
+        case Qt::Key_Left:
+            return 0x25;
+        case Qt::Key_Up:
+            return 0x26;
+        case Qt::Key_Right:
+            return 0x27;
+        case Qt::Key_Down:
+            return 0x28;
+        case Qt::Key_Insert:
+            return 0x2D;
+        case Qt::Key_Delete:
+            return 0x2E;
+        case Qt::Key_Equal:
+        case Qt::Key_Plus:
+            return VK_OEM_PLUS;
+        case Qt::Key_Minus:
+        case Qt::Key_Underscore:
+            return 0xBD;
     }
     return 0;
 }
@@ -129,29 +148,30 @@ uint16_t CharacterFromQt(int qtKey, Qt::KeyboardModifiers modifiers)
     bool control = modifiers & Qt::ControlModifier;
     bool shift = modifiers & Qt::ShiftModifier;
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) {
-        if (control)
-            return static_cast<uint16_t>(1 + (qtKey - Qt::Key_A));
+        if (control) return static_cast<uint16_t>(1 + (qtKey - Qt::Key_A));
         return static_cast<uint16_t>((shift ? 'A' : 'a') + (qtKey - Qt::Key_A));
     }
     switch (qtKey) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Backspace: return 8;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return 9;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Backspace:
+            return 8;
     }
     // The other printable keys carry their ASCII code as the Qt key.
-    if (!control && qtKey >= 0x20 && qtKey <= 0x7E)
-        return static_cast<uint16_t>(qtKey);
+    if (!control && qtKey >= 0x20 && qtKey <= 0x7E) return static_cast<uint16_t>(qtKey);
     return 0;
 }
 
 bool PostKeyEvent(HWND window, const QKeyEvent* event, bool down)
 {
     WPARAM virtualKey = VirtualKeyFromQt(event->key());
-    if (!virtualKey || !IsWindow(window))
-        return false;
+    if (!virtualKey || !IsWindow(window)) return false;
     Qt::KeyboardModifiers modifiers = event->modifiers();
     bool alt = modifiers & Qt::AltModifier;
     uint16_t character = down ? CharacterFromQt(event->key(), modifiers) : 0;
@@ -168,18 +188,13 @@ bool PostKeyEvent(HWND window, const QKeyEvent* event, bool down)
 
 void PostMouseEvent(HWND window, const QMouseEvent* event, UINT message)
 {
-    if (!IsWindow(window))
-        return;
+    if (!IsWindow(window)) return;
     WPARAM keys = 0;
     Qt::MouseButtons buttons = event->buttons();
-    if (buttons & Qt::LeftButton)
-        keys |= MK_LBUTTON;
-    if (buttons & Qt::RightButton)
-        keys |= MK_RBUTTON;
-    if (event->modifiers() & Qt::ShiftModifier)
-        keys |= MK_SHIFT;
-    if (event->modifiers() & Qt::ControlModifier)
-        keys |= MK_CONTROL;
+    if (buttons & Qt::LeftButton) keys |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) keys |= MK_RBUTTON;
+    if (event->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+    if (event->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
     QPoint at = event->position().toPoint();
     MSG msg{};
     msg.hwnd = window;

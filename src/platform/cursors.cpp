@@ -30,19 +30,15 @@ uint32_t fixedTickCount = 0;
 QElapsedTimer& StartTime()
 {
     static QElapsedTimer timer;
-    if (!timer.isValid())
-        timer.start();
+    if (!timer.isValid()) timer.start();
     return timer;
 }
 
 int HexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
@@ -54,8 +50,7 @@ QIcon IconFromTemplate(const ICONTEMPLATE& icon)
         const char* row = icon.rows[y];
         for (int x = 0; row && x < 32 && row[x]; ++x) {
             int entry = HexDigit(row[x]);
-            if (entry >= 0)
-                image.setPixel(x, y, platform::ColourFromRef(icon.palette[entry]).rgb());
+            if (entry >= 0) image.setPixel(x, y, platform::ColourFromRef(icon.palette[entry]).rgb());
         }
     }
     return QIcon(QPixmap::fromImage(image));
@@ -83,10 +78,8 @@ QIcon IconFromHandle(HICON icon)
 HCURSOR LoadCursor(HINSTANCE, const char* name)
 {
     int id = platform::ResourceId(name);
-    if (id == platform::ResourceId(IDC_ARROW))
-        return HCURSOR(ARROW_CURSOR);
-    if (id == platform::ResourceId(IDC_WAIT))
-        return HCURSOR(WAIT_CURSOR);
+    if (id == platform::ResourceId(IDC_ARROW)) return HCURSOR(ARROW_CURSOR);
+    if (id == platform::ResourceId(IDC_WAIT)) return HCURSOR(WAIT_CURSOR);
     return HCURSOR();
 }
 
@@ -108,12 +101,10 @@ HCURSOR SetCursor(HCURSOR cursor)
 HICON LoadIcon(HINSTANCE, const char* name)
 {
     int id = platform::ResourceId(name);
-    if (id < 0)
-        return HICON();
+    if (id < 0) return HICON();
     static std::map<int, uint16_t> handleById;
     auto known = handleById.find(id);
-    if (known != handleById.end())
-        return HICON(known->second);
+    if (known != handleById.end()) return HICON(known->second);
     uint16_t handle = static_cast<uint16_t>(0x0100 + handleById.size());
     const IconResource* resource = platform::FindIconResource(name);
     Icons()[handle] = resource && resource->icon ? IconFromTemplate(*resource->icon) : platform::BlankIcon();
@@ -123,14 +114,16 @@ HICON LoadIcon(HINSTANCE, const char* name)
 
 DWORD GetTickCount()
 {
-    if (tickCountFixed)
-        return fixedTickCount;
+    if (tickCountFixed) return fixedTickCount;
     return static_cast<DWORD>(StartTime().elapsed());
 }
 
 namespace testing_hooks {
 
-HCURSOR CurrentCursor() { return currentCursor; }
+HCURSOR CurrentCursor()
+{
+    return currentCursor;
+}
 
 void SetTickCount(uint32_t ticks)
 {
@@ -138,6 +131,9 @@ void SetTickCount(uint32_t ticks)
     fixedTickCount = ticks;
 }
 
-void UseRealTickCount() { tickCountFixed = false; }
+void UseRealTickCount()
+{
+    tickCountFixed = false;
+}
 
 }  // namespace testing_hooks

@@ -1,10 +1,11 @@
 // Device contexts and GDI objects: solid brushes, stock objects, the default font,
 // FillRect, FrameRect, DrawText and RectVisible, with the DC's mapping.
+#include "platform/gdi.h"
+
 #include <QFontMetrics>
 #include <cstring>
 #include <map>
 
-#include "platform/gdi.h"
 #include "platform/internal.h"
 
 namespace platform {
@@ -30,14 +31,15 @@ constexpr uint16_t FIRST_CREATED = 0x0100;
 template <class Map>
 uint16_t FreeHandle(Map& map, uint16_t& next, uint16_t first)
 {
-    if (map.size() >= 0xFF00u - first)
-        return 0;
-    while (next < first || map.count(next))
-        ++next;
+    if (map.size() >= 0xFF00u - first) return 0;
+    while (next < first || map.count(next)) ++next;
     return next++;
 }
 
-QRect ToQRect(const RECT& rect) { return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top); }
+QRect ToQRect(const RECT& rect)
+{
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
 
 }  // namespace
 
@@ -59,13 +61,11 @@ QFont DefaultFont()
 GdiObject* FindGdiObject(HGDIOBJ object)
 {
     auto found = Objects().find(object.value);
-    if (found != Objects().end())
-        return &found->second;
+    if (found != Objects().end()) return &found->second;
     // Stock objects come into being when first asked for.
     if (object.value >= STOCK_BASE && object.value <= STOCK_BASE + SYSTEM_FONT) {
         HGDIOBJ stock = GetStockObject(static_cast<int16_t>(object.value - STOCK_BASE));
-        if (stock == object)
-            return &Objects()[object.value];
+        if (stock == object) return &Objects()[object.value];
     }
     return nullptr;
 }
@@ -74,8 +74,7 @@ HGDIOBJ NewGdiObject(const GdiObject& object)
 {
     static uint16_t next = FIRST_CREATED;
     uint16_t handle = FreeHandle(Objects(), next, FIRST_CREATED);
-    if (!handle)
-        return HGDIOBJ();
+    if (!handle) return HGDIOBJ();
     GdiObject made = object;
     made.stock = false;
     Objects()[handle] = made;
@@ -86,8 +85,7 @@ int LiveCreatedObjects()
 {
     int count = 0;
     for (auto& entry : Objects())
-        if (!entry.second.stock)
-            ++count;
+        if (!entry.second.stock) ++count;
     return count;
 }
 
@@ -95,8 +93,7 @@ HDC NewDC(QPaintDevice* device, HWND window, bool printer)
 {
     static uint16_t next = 0x0100;
     uint16_t handle = FreeHandle(Contexts(), next, 0x0100);
-    if (!handle)
-        return HDC();
+    if (!handle) return HDC();
     auto dc = std::make_unique<DeviceContext>();
     dc->handle = HDC(handle);
     dc->window = window;
@@ -105,8 +102,7 @@ HDC NewDC(QPaintDevice* device, HWND window, bool printer)
     dc->font = GetStockObject(SYSTEM_FONT);
     DeviceContext* record = dc.get();
     Contexts()[handle] = std::move(dc);
-    if (device)
-        BeginPainter(record, device);
+    if (device) BeginPainter(record, device);
     return HDC(handle);
 }
 
@@ -123,8 +119,7 @@ void BeginPainter(DeviceContext* dc, QPaintDevice* device)
     dc->painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     GdiObject* font = FindGdiObject(dc->font);
     dc->painter->setFont(font ? font->font : DefaultFont());
-    if (dc->clipped)
-        dc->painter->setClipRegion(dc->clip);
+    if (dc->clipped) dc->painter->setClipRegion(dc->clip);
     ApplyMapping(dc);
 }
 
@@ -137,10 +132,8 @@ DeviceContext* FindDC(HDC dc)
 void FreeDC(HDC dc)
 {
     auto found = Contexts().find(dc.value);
-    if (found == Contexts().end())
-        return;
-    if (found->second->painter && found->second->painter->isActive())
-        found->second->painter->end();
+    if (found == Contexts().end()) return;
+    if (found->second->painter && found->second->painter->isActive()) found->second->painter->end();
     Contexts().erase(found);
 }
 
@@ -156,8 +149,7 @@ void EndPaintingOn(const QPaintDevice* device)
 {
     for (auto& entry : Contexts())
         if (entry.second->device == device) {
-            if (entry.second->painter && entry.second->painter->isActive())
-                entry.second->painter->end();
+            if (entry.second->painter && entry.second->painter->isActive()) entry.second->painter->end();
             entry.second->painter.reset();
             entry.second->device = nullptr;
         }
@@ -173,8 +165,7 @@ QTransform MappingTransform(const DeviceContext& dc)
 
 void ApplyMapping(DeviceContext* dc)
 {
-    if (dc->painter && dc->painter->isActive())
-        dc->painter->setWorldTransform(MappingTransform(*dc));
+    if (dc->painter && dc->painter->isActive()) dc->painter->setWorldTransform(MappingTransform(*dc));
 }
 
 }  // namespace platform
@@ -207,22 +198,34 @@ HGDIOBJ GetStockObject(int16_t object)
     GdiObject stock;
     stock.stock = true;
     switch (object) {
-    case WHITE_BRUSH: stock.colour = QColor(255, 255, 255); break;
-    case LTGRAY_BRUSH: stock.colour = QColor(192, 192, 192); break;
-    case GRAY_BRUSH: stock.colour = QColor(128, 128, 128); break;
-    case DKGRAY_BRUSH: stock.colour = QColor(64, 64, 64); break;
-    case BLACK_BRUSH: stock.colour = QColor(0, 0, 0); break;
-    case NULL_BRUSH: stock.hollow = true; break;
-    case SYSTEM_FONT:
-        stock.kind = GdiKind::Font;
-        stock.font = platform::DefaultFont();
-        break;
-    default: return HGDIOBJ();
+        case WHITE_BRUSH:
+            stock.colour = QColor(255, 255, 255);
+            break;
+        case LTGRAY_BRUSH:
+            stock.colour = QColor(192, 192, 192);
+            break;
+        case GRAY_BRUSH:
+            stock.colour = QColor(128, 128, 128);
+            break;
+        case DKGRAY_BRUSH:
+            stock.colour = QColor(64, 64, 64);
+            break;
+        case BLACK_BRUSH:
+            stock.colour = QColor(0, 0, 0);
+            break;
+        case NULL_BRUSH:
+            stock.hollow = true;
+            break;
+        case SYSTEM_FONT:
+            stock.kind = GdiKind::Font;
+            stock.font = platform::DefaultFont();
+            break;
+        default:
+            return HGDIOBJ();
     }
     uint16_t handle = static_cast<uint16_t>(platform::STOCK_BASE + object);
     auto& objects = platform::Objects();
-    if (!objects.count(handle))
-        objects[handle] = stock;
+    if (!objects.count(handle)) objects[handle] = stock;
     return HGDIOBJ(handle);
 }
 
@@ -230,8 +233,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
     DeviceContext* record = FindDC(dc);
     GdiObject* selected = FindGdiObject(object);
-    if (!record || !selected)
-        return HGDIOBJ();
+    if (!record || !selected) return HGDIOBJ();
     HGDIOBJ previous;
     if (selected->kind == GdiKind::Brush) {
         previous = record->brush;
@@ -239,8 +241,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
     } else {
         previous = record->font;
         record->font = object;
-        if (QPainter* painter = ActivePainter(record))
-            painter->setFont(selected->font);
+        if (QPainter* painter = ActivePainter(record)) painter->setFont(selected->font);
     }
     return previous;
 }
@@ -249,8 +250,7 @@ BOOL DeleteObject(HGDIOBJ object)
 {
     auto& objects = platform::Objects();
     auto found = objects.find(object.value);
-    if (found == objects.end() || found->second.stock)
-        return FALSE;
+    if (found == objects.end() || found->second.stock) return FALSE;
     objects.erase(found);
     return TRUE;
 }
@@ -259,8 +259,7 @@ int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush)
 {
     DeviceContext* record = FindDC(dc);
     GdiObject* fill = FindGdiObject(brush);
-    if (!record || !rect || !fill || fill->kind != GdiKind::Brush)
-        return 0;
+    if (!record || !rect || !fill || fill->kind != GdiKind::Brush) return 0;
     QPainter* painter = ActivePainter(record);
     QRect area = platform::ToQRect(*rect);
     if (painter && !fill->hollow && area.width() > 0 && area.height() > 0)
@@ -272,21 +271,17 @@ int16_t FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
 {
     DeviceContext* record = FindDC(dc);
     GdiObject* fill = FindGdiObject(brush);
-    if (!record || !rect || !fill || fill->kind != GdiKind::Brush)
-        return 0;
+    if (!record || !rect || !fill || fill->kind != GdiKind::Brush) return 0;
     QPainter* painter = ActivePainter(record);
     int width = rect->right - rect->left;
     int height = rect->bottom - rect->top;
-    if (!painter || fill->hollow || width <= 0 || height <= 0)
-        return 1;
+    if (!painter || fill->hollow || width <= 0 || height <= 0) return 1;
     // Four one-unit fills, so the outline scales exactly under a mapping mode.
     painter->fillRect(QRect(rect->left, rect->top, width, 1), fill->colour);
-    if (height > 1)
-        painter->fillRect(QRect(rect->left, rect->bottom - 1, width, 1), fill->colour);
+    if (height > 1) painter->fillRect(QRect(rect->left, rect->bottom - 1, width, 1), fill->colour);
     if (height > 2) {
         painter->fillRect(QRect(rect->left, rect->top + 1, 1, height - 2), fill->colour);
-        if (width > 1)
-            painter->fillRect(QRect(rect->right - 1, rect->top + 1, 1, height - 2), fill->colour);
+        if (width > 1) painter->fillRect(QRect(rect->right - 1, rect->top + 1, 1, height - 2), fill->colour);
     }
     return 1;
 }
@@ -294,8 +289,7 @@ int16_t FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
 int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT format)
 {
     DeviceContext* record = FindDC(dc);
-    if (!record || !text || !rect)
-        return 0;
+    if (!record || !text || !rect) return 0;
     int length = count < 0 ? static_cast<int>(std::strlen(text)) : count;
     QString string = QString::fromLatin1(text, length);
     GdiObject* font = FindGdiObject(record->font);
@@ -327,8 +321,7 @@ int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT forma
     if (painter) {
         painter->save();
         painter->setFont(shown);
-        if (!(format & DT_NOCLIP))
-            painter->setClipRect(area, Qt::IntersectClip);
+        if (!(format & DT_NOCLIP)) painter->setClipRect(area, Qt::IntersectClip);
         if (record->backMode == OPAQUE)
             painter->fillRect(bounds, platform::ColourFromRef(record->backColour));
         painter->setPen(platform::ColourFromRef(record->textColour));
@@ -341,24 +334,19 @@ int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT forma
 BOOL RectVisible(HDC dc, const RECT* rect)
 {
     DeviceContext* record = FindDC(dc);
-    if (!record || !rect)
-        return FALSE;
+    if (!record || !rect) return FALSE;
     QRect area = platform::ToQRect(*rect);
-    if (area.width() <= 0 || area.height() <= 0)
-        return FALSE;
+    if (area.width() <= 0 || area.height() <= 0) return FALSE;
     QRect device = platform::MappingTransform(*record).mapRect(area);
-    if (record->clipped)
-        return record->clip.intersects(device) ? TRUE : FALSE;
-    if (!record->device)
-        return TRUE;
+    if (record->clipped) return record->clip.intersects(device) ? TRUE : FALSE;
+    if (!record->device) return TRUE;
     return QRect(0, 0, record->device->width(), record->device->height()).intersects(device) ? TRUE : FALSE;
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF colour)
 {
     DeviceContext* record = FindDC(dc);
-    if (!record)
-        return 0;
+    if (!record) return 0;
     COLORREF previous = record->textColour;
     record->textColour = colour;
     return previous;
@@ -367,8 +355,7 @@ COLORREF SetTextColor(HDC dc, COLORREF colour)
 COLORREF SetBkColor(HDC dc, COLORREF colour)
 {
     DeviceContext* record = FindDC(dc);
-    if (!record)
-        return 0;
+    if (!record) return 0;
     COLORREF previous = record->backColour;
     record->backColour = colour;
     return previous;
@@ -377,8 +364,7 @@ COLORREF SetBkColor(HDC dc, COLORREF colour)
 int16_t SetBkMode(HDC dc, int16_t mode)
 {
     DeviceContext* record = FindDC(dc);
-    if (!record || (mode != TRANSPARENT && mode != OPAQUE))
-        return 0;
+    if (!record || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
     int16_t previous = record->backMode;
     record->backMode = mode;
     return previous;

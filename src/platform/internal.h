@@ -77,8 +77,8 @@ struct Window {
     // Kind-specific data. MDI client: the Window menu and the first child's id.
     HMENU mdiWindowMenu;
     UINT mdiFirstChild = 0;
-    std::shared_ptr<void> kindData;              // free for the file that made the window
-    std::function<void(Window*)> onDestroyed;    // after WM_NCDESTROY, before the record goes
+    std::shared_ptr<void> kindData;            // free for the file that made the window
+    std::function<void(Window*)> onDestroyed;  // after WM_NCDESTROY, before the record goes
 
     std::vector<HWND> children;  // creation order; newest last
 };
@@ -179,10 +179,22 @@ inline LPARAM KeyLParam(uint16_t character, bool shift, bool control, bool alt)
     return MAKELPARAM(1, character & 0xFF) | (shift ? KEY_SHIFT_BIT : 0) | (control ? KEY_CONTROL_BIT : 0) |
            (alt ? KEY_ALT_BIT : 0);
 }
-inline uint16_t KeyCharacter(LPARAM lParam) { return static_cast<uint16_t>((lParam >> 16) & 0xFF); }
-inline bool KeyShift(LPARAM lParam) { return (lParam & KEY_SHIFT_BIT) != 0; }
-inline bool KeyControl(LPARAM lParam) { return (lParam & KEY_CONTROL_BIT) != 0; }
-inline bool KeyAlt(LPARAM lParam) { return (lParam & KEY_ALT_BIT) != 0; }
+inline uint16_t KeyCharacter(LPARAM lParam)
+{
+    return static_cast<uint16_t>((lParam >> 16) & 0xFF);
+}
+inline bool KeyShift(LPARAM lParam)
+{
+    return (lParam & KEY_SHIFT_BIT) != 0;
+}
+inline bool KeyControl(LPARAM lParam)
+{
+    return (lParam & KEY_CONTROL_BIT) != 0;
+}
+inline bool KeyAlt(LPARAM lParam)
+{
+    return (lParam & KEY_ALT_BIT) != 0;
+}
 
 // ---- Queue ------------------------------------------------------------------------------
 void PostToQueue(const MSG& msg);
@@ -200,11 +212,11 @@ int& LastQuitCode();
 // ---- Device contexts -------------------------------------------------------------------
 struct DeviceContext {
     HDC handle;
-    HWND window;                       // none for a printer DC
-    QPaintDevice* device = nullptr;    // the window's image, or the printer
-    std::unique_ptr<QPainter> painter; // active while drawing is possible
-    bool clipped = false;              // true: drawing is clipped to clip
-    QRegion clip;                      // device coordinates
+    HWND window;                        // none for a printer DC
+    QPaintDevice* device = nullptr;     // the window's image, or the printer
+    std::unique_ptr<QPainter> painter;  // active while drawing is possible
+    bool clipped = false;               // true: drawing is clipped to clip
+    QRegion clip;                       // device coordinates
     HBRUSH brush;
     HFONT font;
     COLORREF textColour = 0x000000;
@@ -240,10 +252,10 @@ QFont DefaultFont();
 enum class GdiKind { Brush, Font };
 struct GdiObject {
     GdiKind kind = GdiKind::Brush;
-    QColor colour;           // brushes
-    bool hollow = false;     // NULL_BRUSH paints nothing
+    QColor colour;        // brushes
+    bool hollow = false;  // NULL_BRUSH paints nothing
     bool stock = false;
-    QFont font;              // fonts
+    QFont font;  // fonts
 };
 GdiObject* FindGdiObject(HGDIOBJ object);
 // A new object; stock objects are made by GetStockObject.

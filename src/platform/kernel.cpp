@@ -1,10 +1,11 @@
 // Local memory blocks with 16-bit handles and nesting locks, and procedure instances.
+#include "platform/kernel.h"
+
 #include <cstring>
 #include <map>
 #include <memory>
 #include <new>
 
-#include "platform/kernel.h"
 #include "platform/testing.h"
 
 namespace {
@@ -32,16 +33,13 @@ HLOCAL LocalAlloc(UINT, UINT bytes)
         return HLOCAL();
     }
     auto& blocks = Blocks();
-    if (blocks.size() >= 0xFF00)
-        return HLOCAL();
+    if (blocks.size() >= 0xFF00) return HLOCAL();
     static uint16_t next = 0x0100;
-    while (next < 0x0100 || blocks.count(next))
-        ++next;
+    while (next < 0x0100 || blocks.count(next)) ++next;
     // Every block starts zero-filled, whether or not LMEM_ZEROINIT asked for it.
     Block block;
     block.bytes.reset(new (std::nothrow) uint8_t[bytes ? bytes : 1]());
-    if (!block.bytes)
-        return HLOCAL();
+    if (!block.bytes) return HLOCAL();
     block.size = bytes;
     uint16_t handle = next++;
     blocks[handle] = std::move(block);
@@ -51,8 +49,7 @@ HLOCAL LocalAlloc(UINT, UINT bytes)
 void* LocalLock(HLOCAL handle)
 {
     auto found = Blocks().find(handle.value);
-    if (found == Blocks().end())
-        return nullptr;
+    if (found == Blocks().end()) return nullptr;
     ++found->second.lockCount;
     return found->second.bytes.get();
 }
@@ -60,18 +57,15 @@ void* LocalLock(HLOCAL handle)
 BOOL LocalUnlock(HLOCAL handle)
 {
     auto found = Blocks().find(handle.value);
-    if (found == Blocks().end())
-        return FALSE;
-    if (found->second.lockCount > 0)
-        --found->second.lockCount;
+    if (found == Blocks().end()) return FALSE;
+    if (found->second.lockCount > 0) --found->second.lockCount;
     return found->second.lockCount > 0 ? TRUE : FALSE;
 }
 
 HLOCAL LocalFree(HLOCAL handle)
 {
     auto found = Blocks().find(handle.value);
-    if (found == Blocks().end())
-        return handle;
+    if (found == Blocks().end()) return handle;
     Blocks().erase(found);
     return HLOCAL();
 }
@@ -82,11 +76,17 @@ UINT LocalLockCount(HLOCAL handle)
     return found == Blocks().end() ? 0 : found->second.lockCount;
 }
 
-FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE) { return procedure; }
+FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE)
+{
+    return procedure;
+}
 void FreeProcInstance(FARPROC) {}
 
 namespace testing_hooks {
 
-void FailNextLocalAlloc() { failNextAllocation = true; }
+void FailNextLocalAlloc()
+{
+    failNextAllocation = true;
+}
 
 }  // namespace testing_hooks

@@ -10,8 +10,7 @@ int main(int argc, char** argv)
     UseResourceTable(&programResources);
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            commandLine += ' ';
+        if (i > 1) commandLine += ' ';
         commandLine += argv[i];
     }
     return WinMain(HINSTANCE(1), HINSTANCE(), commandLine.c_str(), SW_SHOWNORMAL);

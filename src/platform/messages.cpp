@@ -30,11 +30,9 @@ class Pump : public QObject {
 public:
     bool event(QEvent* event) override
     {
-        if (event->type() != PUMP_EVENT)
-            return QObject::event(event);
+        if (event->type() != PUMP_EVENT) return QObject::event(event);
         pumpPosted = false;
-        if (QThread::currentThread()->loopLevel() > 0)
-            DrainQueue();
+        if (QThread::currentThread()->loopLevel() > 0) DrainQueue();
         return true;
     }
 };
@@ -42,25 +40,21 @@ public:
 Pump* ThePump()
 {
     static Pump* pump = nullptr;
-    if (!pump && QCoreApplication::instance())
-        pump = new Pump;
+    if (!pump && QCoreApplication::instance()) pump = new Pump;
     return pump;
 }
 
 bool IsWindowOrDescendant(HWND window, HWND ancestor)
 {
     for (Window* record = FindWindowRecord(window); record; record = FindWindowRecord(record->parent))
-        if (record->handle == ancestor)
-            return true;
+        if (record->handle == ancestor) return true;
     return false;
 }
 
 bool Matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax)
 {
-    if (window && !IsWindowOrDescendant(msg.hwnd, window))
-        return false;
-    if (filterMin == 0 && filterMax == 0)
-        return true;
+    if (window && !IsWindowOrDescendant(msg.hwnd, window)) return false;
+    if (filterMin == 0 && filterMax == 0) return true;
     return msg.message >= filterMin && msg.message <= filterMax;
 }
 
@@ -70,12 +64,9 @@ HWND WindowNeedingPaint(HWND filter)
 {
     HWND found;
     ForEachWindow([&](Window* window) {
-        if (found || window->destroyed || window->update.isEmpty())
-            return;
-        if (filter && !IsWindowOrDescendant(window->handle, filter))
-            return;
-        if (!IsWindowVisible(window->handle))
-            return;
+        if (found || window->destroyed || window->update.isEmpty()) return;
+        if (filter && !IsWindowOrDescendant(window->handle, filter)) return;
+        if (!IsWindowVisible(window->handle)) return;
         found = window->handle;
     });
     return found;
@@ -85,11 +76,9 @@ bool TakeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool rem
 {
     auto& queue = Queue();
     for (auto it = queue.begin(); it != queue.end(); ++it) {
-        if (!Matches(*it, window, filterMin, filterMax))
-            continue;
+        if (!Matches(*it, window, filterMin, filterMax)) continue;
         *msg = *it;
-        if (remove)
-            queue.erase(it);
+        if (remove) queue.erase(it);
         return true;
     }
     MSG quit{};
@@ -139,11 +128,9 @@ void PostToQueueFront(const MSG& msg)
 
 void RequestPump()
 {
-    if (pumpPosted)
-        return;
+    if (pumpPosted) return;
     Pump* pump = ThePump();
-    if (!pump)
-        return;
+    if (!pump) return;
     pumpPosted = true;
     QCoreApplication::postEvent(pump, new QEvent(PUMP_EVENT));
 }
@@ -167,8 +154,7 @@ int& LastQuitCode()
 void DropMessagesFor(HWND window)
 {
     auto& queue = Queue();
-    for (auto it = queue.begin(); it != queue.end();)
-        it = it->hwnd == window ? queue.erase(it) : it + 1;
+    for (auto it = queue.begin(); it != queue.end();) it = it->hwnd == window ? queue.erase(it) : it + 1;
 }
 
 }  // namespace platform
@@ -178,15 +164,13 @@ using platform::FindWindowRecord;
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     platform::Window* record = FindWindowRecord(window);
-    if (!record || !record->proc)
-        return 0;
+    if (!record || !record->proc) return 0;
     return record->proc(window, message, wParam, lParam);
 }
 
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (window && !FindWindowRecord(window))
-        return FALSE;
+    if (window && !FindWindowRecord(window)) return FALSE;
     MSG msg{};
     msg.hwnd = window;
     msg.message = message;
@@ -212,8 +196,7 @@ BOOL GetMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax)
 
 BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags)
 {
-    if (platform::TakeMessage(msg, window, filterMin, filterMax, removeFlags & PM_REMOVE))
-        return TRUE;
+    if (platform::TakeMessage(msg, window, filterMin, filterMax, removeFlags & PM_REMOVE)) return TRUE;
     // Let Qt deliver input and timers, then look once more.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return platform::TakeMessage(msg, window, filterMin, filterMax, removeFlags & PM_REMOVE) ? TRUE : FALSE;
@@ -221,8 +204,7 @@ BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT rem
 
 BOOL TranslateMessage(const MSG* msg)
 {
-    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
-        return FALSE;
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
     uint16_t character = platform::KeyCharacter(msg->lParam);
     if (character) {
         MSG translated = *msg;
@@ -236,8 +218,7 @@ BOOL TranslateMessage(const MSG* msg)
 
 LRESULT DispatchMessage(const MSG* msg)
 {
-    if (!msg || !msg->hwnd)
-        return 0;
+    if (!msg || !msg->hwnd) return 0;
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
@@ -251,40 +232,42 @@ void PostQuitMessage(int16_t exitCode)
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        BeginPaint(window, &paint);
-        EndPaint(window, &paint);
-        return 0;
-    }
-    case WM_ERASEBKGND: {
-        platform::Window* record = FindWindowRecord(window);
-        if (!record || !record->windowClass || !record->windowClass->background)
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            BeginPaint(window, &paint);
+            EndPaint(window, &paint);
             return 0;
-        RECT client;
-        GetClientRect(window, &client);
-        FillRect(HDC(wParam), &client, record->windowClass->background);
-        return 1;
-    }
-    case WM_CLOSE: DestroyWindow(window); return 0;
-    case WM_QUERYENDSESSION: return 1;
-    case WM_SETTEXT: SetWindowText(window, reinterpret_cast<const char*>(lParam)); return 1;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE)
-            SendMessage(window, WM_CLOSE, 0, 0);
-        return 0;
-    case WM_SYSKEYDOWN:
-        // Alt+F4 closes the top-level window.
-        if (wParam == VK_F4) {
-            HWND top = window;
-            while (platform::Window* record = FindWindowRecord(top)) {
-                if (!record->parent)
-                    break;
-                top = record->parent;
-            }
-            SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
-        return 0;
+        case WM_ERASEBKGND: {
+            platform::Window* record = FindWindowRecord(window);
+            if (!record || !record->windowClass || !record->windowClass->background) return 0;
+            RECT client;
+            GetClientRect(window, &client);
+            FillRect(HDC(wParam), &client, record->windowClass->background);
+            return 1;
+        }
+        case WM_CLOSE:
+            DestroyWindow(window);
+            return 0;
+        case WM_QUERYENDSESSION:
+            return 1;
+        case WM_SETTEXT:
+            SetWindowText(window, reinterpret_cast<const char*>(lParam));
+            return 1;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(window, WM_CLOSE, 0, 0);
+            return 0;
+        case WM_SYSKEYDOWN:
+            // Alt+F4 closes the top-level window.
+            if (wParam == VK_F4) {
+                HWND top = window;
+                while (platform::Window* record = FindWindowRecord(top)) {
+                    if (!record->parent) break;
+                    top = record->parent;
+                }
+                SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
+            return 0;
     }
     return 0;
 }

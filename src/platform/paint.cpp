@@ -5,21 +5,23 @@
 
 namespace {
 
-QRect ToQRect(const RECT& rect) { return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top); }
+QRect ToQRect(const RECT& rect)
+{
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
 
 RECT ToRect(const QRect& rect)
 {
-    if (rect.isEmpty())
-        return RECT{0, 0, 0, 0};
+    if (rect.isEmpty()) return RECT{0, 0, 0, 0};
     return RECT{static_cast<int16_t>(rect.left()), static_cast<int16_t>(rect.top()),
-                static_cast<int16_t>(rect.left() + rect.width()), static_cast<int16_t>(rect.top() + rect.height())};
+                static_cast<int16_t>(rect.left() + rect.width()),
+                static_cast<int16_t>(rect.top() + rect.height())};
 }
 
 // Also catches up with a resize that came while a DC was drawing on the image.
 void ShowChangedPixels(platform::Window* window, const QRegion& region)
 {
-    if (!window || !window->canvas)
-        return;
+    if (!window || !window->canvas) return;
     if (window->canvas->size() != window->image.size())
         platform::ClientResized(window, window->canvas->size());
     if (region.isEmpty())
@@ -36,48 +38,40 @@ using platform::Window;
 void InvalidateRect(HWND handle, const RECT* rect, BOOL erase)
 {
     Window* window = FindWindowRecord(handle);
-    if (!window)
-        return;
+    if (!window) return;
     QRect client = platform::ClientArea(window);
     QRect area = rect ? ToQRect(*rect) & client : client;
-    if (area.isEmpty())
-        return;
+    if (area.isEmpty()) return;
     window->update |= area;
-    if (erase)
-        window->erase = true;
+    if (erase) window->erase = true;
     platform::RequestPump();
 }
 
 void ValidateRect(HWND handle, const RECT* rect)
 {
     Window* window = FindWindowRecord(handle);
-    if (!window)
-        return;
+    if (!window) return;
     if (rect)
         window->update -= ToQRect(*rect);
     else
         window->update = QRegion();
-    if (window->update.isEmpty())
-        window->erase = false;
+    if (window->update.isEmpty()) window->erase = false;
 }
 
 BOOL GetUpdateRect(HWND handle, RECT* rect, BOOL)
 {
     Window* window = FindWindowRecord(handle);
     QRect bounds = window ? window->update.boundingRect() : QRect();
-    if (rect)
-        *rect = ToRect(bounds);
+    if (rect) *rect = ToRect(bounds);
     return bounds.isEmpty() ? FALSE : TRUE;
 }
 
 HDC BeginPaint(HWND handle, PAINTSTRUCT* paint)
 {
-    if (!paint)
-        return HDC();
+    if (!paint) return HDC();
     *paint = PAINTSTRUCT{};
     Window* window = FindWindowRecord(handle);
-    if (!window)
-        return HDC();
+    if (!window) return HDC();
     QRegion region = window->update & platform::ClientArea(window);
     bool erase = window->erase;
     window->update = QRegion();
@@ -88,8 +82,7 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* paint)
     if (record) {
         record->clipped = true;
         record->clip = region;
-        if (record->painter)
-            record->painter->setClipRegion(region);
+        if (record->painter) record->painter->setClipRegion(region);
     }
     paint->hdc = dc;
     paint->rcPaint = ToRect(region.boundingRect());
@@ -101,8 +94,7 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* paint)
 
 void EndPaint(HWND handle, const PAINTSTRUCT* paint)
 {
-    if (!paint)
-        return;
+    if (!paint) return;
     platform::DeviceContext* record = platform::FindDC(paint->hdc);
     QRegion changed = record ? record->clip : QRegion();
     platform::FreeDC(paint->hdc);
@@ -114,15 +106,13 @@ void EndPaint(HWND handle, const PAINTSTRUCT* paint)
 HDC GetDC(HWND handle)
 {
     Window* window = FindWindowRecord(handle);
-    if (!window)
-        return HDC();
+    if (!window) return HDC();
     return platform::NewDC(window->image.isNull() ? nullptr : &window->image, handle, false);
 }
 
 int16_t ReleaseDC(HWND handle, HDC dc)
 {
-    if (!platform::FindDC(dc))
-        return 0;
+    if (!platform::FindDC(dc)) return 0;
     platform::FreeDC(dc);
     ShowChangedPixels(FindWindowRecord(handle), QRegion());
     return 1;
@@ -131,6 +121,5 @@ int16_t ReleaseDC(HWND handle, HDC dc)
 void UpdateWindow(HWND handle)
 {
     Window* window = FindWindowRecord(handle);
-    if (window && !window->update.isEmpty())
-        SendMessage(handle, WM_PAINT, 0, 0);
+    if (window && !window->update.isEmpty()) SendMessage(handle, WM_PAINT, 0, 0);
 }

@@ -5,20 +5,17 @@
 
 void SetRect(RECT* rect, int16_t left, int16_t top, int16_t right, int16_t bottom)
 {
-    if (rect)
-        *rect = RECT{left, top, right, bottom};
+    if (rect) *rect = RECT{left, top, right, bottom};
 }
 
 void SetRectEmpty(RECT* rect)
 {
-    if (rect)
-        *rect = RECT{0, 0, 0, 0};
+    if (rect) *rect = RECT{0, 0, 0, 0};
 }
 
 void InflateRect(RECT* rect, int16_t dx, int16_t dy)
 {
-    if (!rect)
-        return;
+    if (!rect) return;
     rect->left = static_cast<int16_t>(rect->left - dx);
     rect->top = static_cast<int16_t>(rect->top - dy);
     rect->right = static_cast<int16_t>(rect->right + dx);
@@ -27,8 +24,7 @@ void InflateRect(RECT* rect, int16_t dx, int16_t dy)
 
 void OffsetRect(RECT* rect, int16_t dx, int16_t dy)
 {
-    if (!rect)
-        return;
+    if (!rect) return;
     rect->left = static_cast<int16_t>(rect->left + dx);
     rect->top = static_cast<int16_t>(rect->top + dy);
     rect->right = static_cast<int16_t>(rect->right + dx);
@@ -37,7 +33,8 @@ void OffsetRect(RECT* rect, int16_t dx, int16_t dy)
 
 BOOL PtInRect(const RECT* rect, POINT point)
 {
-    return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top && point.y < rect->bottom
+    return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top &&
+                   point.y < rect->bottom
                ? TRUE
                : FALSE;
 }
@@ -49,8 +46,7 @@ BOOL IsRectEmpty(const RECT* rect)
 
 BOOL IntersectRect(RECT* result, const RECT* a, const RECT* b)
 {
-    if (!result || !a || !b)
-        return FALSE;
+    if (!result || !a || !b) return FALSE;
     RECT meet{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
               std::min(a->bottom, b->bottom)};
     if (IsRectEmpty(&meet)) {
@@ -63,8 +59,7 @@ BOOL IntersectRect(RECT* result, const RECT* a, const RECT* b)
 
 BOOL UnionRect(RECT* result, const RECT* a, const RECT* b)
 {
-    if (!result || !a || !b)
-        return FALSE;
+    if (!result || !a || !b) return FALSE;
     bool aEmpty = IsRectEmpty(a);
     bool bEmpty = IsRectEmpty(b);
     if (aEmpty && bEmpty) {

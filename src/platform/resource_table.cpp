@@ -12,34 +12,34 @@ template <class Resource>
 const Resource* FindById(const Resource* list, int16_t count, const char* name)
 {
     int id = platform::ResourceId(name);
-    if (!list || id < 0)
-        return nullptr;
+    if (!list || id < 0) return nullptr;
     for (int16_t i = 0; i < count; ++i)
-        if (list[i].id == id)
-            return &list[i];
+        if (list[i].id == id) return &list[i];
     return nullptr;
 }
 
 }  // namespace
 
-void UseResourceTable(const ResourceTable* table) { currentTable = table; }
+void UseResourceTable(const ResourceTable* table)
+{
+    currentTable = table;
+}
 
 namespace platform {
 
-const ResourceTable* Resources() { return currentTable; }
+const ResourceTable* Resources()
+{
+    return currentTable;
+}
 
 int ResourceId(const char* name)
 {
-    if (!name)
-        return -1;
-    if (IS_INTRESOURCE(name))
-        return static_cast<int>(reinterpret_cast<uintptr_t>(name));
-    if (name[0] != '#' || name[1] < '0' || name[1] > '9')
-        return -1;
+    if (!name) return -1;
+    if (IS_INTRESOURCE(name)) return static_cast<int>(reinterpret_cast<uintptr_t>(name));
+    if (name[0] != '#' || name[1] < '0' || name[1] > '9') return -1;
     char* end = nullptr;
     long id = std::strtol(name + 1, &end, 10);
-    if (*end != '\0' || id > 0xFFFF)
-        return -1;
+    if (*end != '\0' || id > 0xFFFF) return -1;
     return static_cast<int>(id);
 }
 
@@ -50,7 +50,8 @@ const MenuResource* FindMenuResource(const char* name)
 
 const AcceleratorResource* FindAcceleratorResource(const char* name)
 {
-    return currentTable ? FindById(currentTable->accelerators, currentTable->acceleratorCount, name) : nullptr;
+    return currentTable ? FindById(currentTable->accelerators, currentTable->acceleratorCount, name)
+                        : nullptr;
 }
 
 const DialogResource* FindDialogResource(const char* name)

@@ -12,7 +12,6 @@
 #include "platform/testing.h"
 #include "platform/user.h"
 
-
 namespace platform {
 }
 
@@ -28,13 +27,10 @@ bool DispatchWaiting(HWND client, HWND frame, HACCEL table, bool programLoop)
     MSG msg;
     while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
         dispatched = true;
-        if (msg.message == WM_QUIT)
-            continue;
+        if (msg.message == WM_QUIT) continue;
         if (programLoop) {
-            if (client && TranslateMDISysAccel(client, &msg))
-                continue;
-            if (table && TranslateAccelerator(frame, table, &msg))
-                continue;
+            if (client && TranslateMDISysAccel(client, &msg)) continue;
+            if (table && TranslateAccelerator(frame, table, &msg)) continue;
         }
         TranslateMessage(&msg);
         DispatchMessage(&msg);
@@ -54,7 +50,10 @@ void Pump(HWND client, HWND frame, HACCEL table, bool programLoop)
     }
 }
 
-QWidget* TopWidget(Window* window) { return window && window->outer ? window->outer->window() : nullptr; }
+QWidget* TopWidget(Window* window)
+{
+    return window && window->outer ? window->outer->window() : nullptr;
+}
 
 QPoint TopLevelPoint(Window* window, int x, int y)
 {
@@ -65,20 +64,16 @@ QPoint TopLevelPoint(Window* window, int x, int y)
 Qt::KeyboardModifiers MouseModifiers(uint16_t keys)
 {
     Qt::KeyboardModifiers modifiers;
-    if (keys & MK_CONTROL)
-        modifiers |= Qt::ControlModifier;
-    if (keys & MK_SHIFT)
-        modifiers |= Qt::ShiftModifier;
+    if (keys & MK_CONTROL) modifiers |= Qt::ControlModifier;
+    if (keys & MK_SHIFT) modifiers |= Qt::ShiftModifier;
     return modifiers;
 }
 
 QWindow* NativeWindow(Window* window)
 {
     QWidget* top = TopWidget(window);
-    if (!top)
-        return nullptr;
-    if (!top->windowHandle())
-        top->winId();
+    if (!top) return nullptr;
+    if (!top->windowHandle()) top->winId();
     return top->windowHandle();
 }
 
@@ -93,14 +88,19 @@ void StartTestApplication(int& argc, char** argv)
     static QTemporaryDir* configHome = nullptr;
     QString base = QDir::tempPath() + QStringLiteral("/loomwright-test-XXXXXX");
     configHome = new QTemporaryDir(base);
-    if (configHome->isValid())
-        qputenv("XDG_CONFIG_HOME", configHome->path().toLocal8Bit());
+    if (configHome->isValid()) qputenv("XDG_CONFIG_HOME", configHome->path().toLocal8Bit());
     platform::StartApplication(argc, argv);
 }
 
-void PumpUntilIdle() { Pump(HWND(), HWND(), HACCEL(), false); }
+void PumpUntilIdle()
+{
+    Pump(HWND(), HWND(), HACCEL(), false);
+}
 
-void PumpProgramLoopUntilIdle(HWND client, HWND frame, HACCEL table) { Pump(client, frame, table, true); }
+void PumpProgramLoopUntilIdle(HWND client, HWND frame, HACCEL table)
+{
+    Pump(client, frame, table, true);
+}
 
 int TakeQuitCode()
 {
@@ -113,8 +113,7 @@ Pixels WindowPixels(HWND handle)
 {
     Pixels pixels;
     Window* window = FindWindowRecord(handle);
-    if (!window || window->image.isNull())
-        return pixels;
+    if (!window || window->image.isNull()) return pixels;
     const QImage& image = window->image;
     pixels.width = image.width();
     pixels.height = image.height();
@@ -131,8 +130,7 @@ std::vector<RECT> UpdateRegion(HWND handle)
 {
     std::vector<RECT> rects;
     Window* window = FindWindowRecord(handle);
-    if (!window)
-        return rects;
+    if (!window) return rects;
     for (const QRect& rect : window->update)
         rects.push_back(RECT{static_cast<int16_t>(rect.left()), static_cast<int16_t>(rect.top()),
                              static_cast<int16_t>(rect.left() + rect.width()),
@@ -149,8 +147,7 @@ bool UpdateRegionErases(HWND handle)
 std::string WindowTitle(HWND handle)
 {
     Window* window = FindWindowRecord(handle);
-    if (!window)
-        return "";
+    if (!window) return "";
     if (window->outer && window->kind != platform::WindowKind::Child)
         return window->outer->windowTitle().toStdString();
     return window->text;
@@ -160,20 +157,20 @@ void WindowOuterSize(HWND handle, int* width, int* height)
 {
     Window* window = FindWindowRecord(handle);
     QSize size = window && window->outer ? window->outer->frameGeometry().size() : QSize();
-    if (width)
-        *width = size.width();
-    if (height)
-        *height = size.height();
+    if (width) *width = size.width();
+    if (height) *height = size.height();
 }
 
-int LiveGdiObjects() { return platform::LiveCreatedObjects(); }
+int LiveGdiObjects()
+{
+    return platform::LiveCreatedObjects();
+}
 
 void MouseDown(HWND handle, int x, int y, uint16_t keys)
 {
     Window* window = FindWindowRecord(handle);
     QWindow* native = NativeWindow(window);
-    if (!native)
-        return;
+    if (!native) return;
     QTest::mousePress(native, Qt::LeftButton, MouseModifiers(keys), TopLevelPoint(window, x, y));
 }
 
@@ -181,8 +178,7 @@ void MouseUp(HWND handle, int x, int y, uint16_t keys)
 {
     Window* window = FindWindowRecord(handle);
     QWindow* native = NativeWindow(window);
-    if (!native)
-        return;
+    if (!native) return;
     QTest::mouseRelease(native, Qt::LeftButton, MouseModifiers(keys), TopLevelPoint(window, x, y));
 }
 
@@ -196,12 +192,10 @@ void KeyClick(HWND handle, int qtKey, int qtModifiers)
 {
     Window* window = FindWindowRecord(handle);
     QWindow* native = NativeWindow(window);
-    if (!native)
-        return;
+    if (!native) return;
     // With nothing focused in the top-level window yet, the given window takes the keys.
     QWidget* top = TopWidget(window);
-    if (!top->focusWidget() && window->canvas)
-        window->canvas->setFocus(Qt::OtherFocusReason);
+    if (!top->focusWidget() && window->canvas) window->canvas->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(native, static_cast<Qt::Key>(qtKey), Qt::KeyboardModifiers(qtModifiers));
 }
 

@@ -55,10 +55,8 @@ MenuBarBuilder menuBarBuilder = nullptr;
 
 std::string ResourceName(const char* name)
 {
-    if (!name)
-        return "";
-    if (IS_INTRESOURCE(name))
-        return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+    if (!name) return "";
+    if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
     return name;
 }
 
@@ -72,18 +70,15 @@ protected:
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore();
-        if (IsWindow(window_) && !SystemCloseGreyed(window_))
-            PostMessage(window_, WM_CLOSE, 0, 0);
+        if (IsWindow(window_) && !SystemCloseGreyed(window_)) PostMessage(window_, WM_CLOSE, 0, 0);
     }
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (!PostKeyEvent(window_, event, true))
-            QMainWindow::keyPressEvent(event);
+        if (!PostKeyEvent(window_, event, true)) QMainWindow::keyPressEvent(event);
     }
     void keyReleaseEvent(QKeyEvent* event) override
     {
-        if (!PostKeyEvent(window_, event, false))
-            QMainWindow::keyReleaseEvent(event);
+        if (!PostKeyEvent(window_, event, false)) QMainWindow::keyReleaseEvent(event);
     }
 
 private:
@@ -94,10 +89,10 @@ bool MakeDefaultWidgets(Window* window, const CREATESTRUCT& create)
 {
     if (window->style & WS_CHILD) {
         Window* parent = FindWindowRecord(window->parent);
-        QWidget* host = parent ? (parent->canvas ? static_cast<QWidget*>(parent->canvas) : parent->outer.data())
-                               : nullptr;
-        if (!host)
-            return false;
+        QWidget* host = parent
+                            ? (parent->canvas ? static_cast<QWidget*>(parent->canvas) : parent->outer.data())
+                            : nullptr;
+        if (!host) return false;
         auto* canvas = new Canvas(window->handle, host);
         int x = create.x == CW_USEDEFAULT ? 0 : create.x;
         int y = create.y == CW_USEDEFAULT ? 0 : create.y;
@@ -115,13 +110,11 @@ bool MakeDefaultWidgets(Window* window, const CREATESTRUCT& create)
     auto* canvas = new Canvas(window->handle, frame);
     frame->setCentralWidget(canvas);
     frame->setWindowTitle(QString::fromLatin1(window->text.c_str()));
-    if (window->windowClass)
-        frame->setWindowIcon(IconFromHandle(window->windowClass->icon));
+    if (window->windowClass) frame->setWindowIcon(IconFromHandle(window->windowClass->icon));
     int width = create.cx == CW_USEDEFAULT ? 800 : std::max<int>(create.cx, 1);
     int height = create.cy == CW_USEDEFAULT ? 600 : std::max<int>(create.cy, 1);
     frame->resize(width, height);
-    if (create.x != CW_USEDEFAULT && create.y != CW_USEDEFAULT)
-        frame->move(create.x, create.y);
+    if (create.x != CW_USEDEFAULT && create.y != CW_USEDEFAULT) frame->move(create.x, create.y);
     window->kind = WindowKind::TopLevel;
     window->outer = frame;
     window->canvas = canvas;
@@ -132,12 +125,10 @@ bool MakeDefaultWidgets(Window* window, const CREATESTRUCT& create)
 
 QRect ClientArea(const Window* window)
 {
-    if (window->canvas)
-        return QRect(QPoint(0, 0), window->canvas->size());
+    if (window->canvas) return QRect(QPoint(0, 0), window->canvas->size());
     if (auto* area = qobject_cast<QMdiArea*>(window->outer.data()))
         return QRect(QPoint(0, 0), area->viewport()->size());
-    if (window->outer)
-        return QRect(QPoint(0, 0), window->outer->size());
+    if (window->outer) return QRect(QPoint(0, 0), window->outer->size());
     return QRect();
 }
 
@@ -145,12 +136,10 @@ namespace {
 
 std::vector<HWND> Siblings(const Window* window)
 {
-    if (window->parent)
-        return ChildrenFrontToBack(window->parent);
+    if (window->parent) return ChildrenFrontToBack(window->parent);
     std::vector<HWND> topLevel;
     for (auto it = Records().rbegin(); it != Records().rend(); ++it)
-        if (!it->second->parent && !(it->second->style & WS_CHILD))
-            topLevel.push_back(it->second->handle);
+        if (!it->second->parent && !(it->second->style & WS_CHILD)) topLevel.push_back(it->second->handle);
     return topLevel;
 }
 
@@ -160,8 +149,7 @@ std::vector<HWND> Siblings(const Window* window)
 
 Window* FindWindowRecord(HWND window)
 {
-    if (!window)
-        return nullptr;
+    if (!window) return nullptr;
     auto found = Records().find(window.value);
     return found == Records().end() ? nullptr : found->second.get();
 }
@@ -170,10 +158,8 @@ Window* NewWindowRecord()
 {
     static uint16_t next = 0x0100;
     auto& records = Records();
-    if (records.size() >= 0xFF00)
-        return nullptr;
-    while (next < 0x0100 || records.count(next))
-        ++next;
+    if (records.size() >= 0xFF00) return nullptr;
+    while (next < 0x0100 || records.count(next)) ++next;
     auto record = std::make_unique<Window>();
     record->handle = HWND(next);
     Window* window = record.get();
@@ -182,16 +168,17 @@ Window* NewWindowRecord()
     return window;
 }
 
-void FreeWindowRecord(HWND window) { Records().erase(window.value); }
+void FreeWindowRecord(HWND window)
+{
+    Records().erase(window.value);
+}
 
 void ForEachWindow(const std::function<void(Window*)>& visit)
 {
     std::vector<HWND> handles;
-    for (auto& entry : Records())
-        handles.push_back(entry.second->handle);
+    for (auto& entry : Records()) handles.push_back(entry.second->handle);
     for (HWND handle : handles)
-        if (Window* window = FindWindowRecord(handle))
-            visit(window);
+        if (Window* window = FindWindowRecord(handle)) visit(window);
 }
 
 HWND WindowFromWidget(const QWidget* widget)
@@ -200,8 +187,7 @@ HWND WindowFromWidget(const QWidget* widget)
         QVariant handle = w->property(HANDLE_PROPERTY);
         if (handle.isValid()) {
             HWND found(static_cast<uint16_t>(handle.toUInt()));
-            if (FindWindowRecord(found))
-                return found;
+            if (FindWindowRecord(found)) return found;
         }
     }
     return HWND();
@@ -211,20 +197,20 @@ std::vector<HWND> ChildrenFrontToBack(HWND parent)
 {
     std::vector<HWND> ordered;
     Window* window = FindWindowRecord(parent);
-    if (!window)
-        return ordered;
+    if (!window) return ordered;
     if (auto* area = qobject_cast<QMdiArea*>(window->outer.data())) {
         QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
         for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
             HWND child = WindowFromWidget(*it);
-            if (child && std::find(window->children.begin(), window->children.end(), child) != window->children.end() &&
+            if (child &&
+                std::find(window->children.begin(), window->children.end(), child) !=
+                    window->children.end() &&
                 std::find(ordered.begin(), ordered.end(), child) == ordered.end())
                 ordered.push_back(child);
         }
     }
     for (auto it = window->children.rbegin(); it != window->children.rend(); ++it)
-        if (std::find(ordered.begin(), ordered.end(), *it) == ordered.end())
-            ordered.push_back(*it);
+        if (std::find(ordered.begin(), ordered.end(), *it) == ordered.end()) ordered.push_back(*it);
     return ordered;
 }
 
@@ -244,8 +230,14 @@ void RegisterSpecialClass(const char* name, WNDPROC proc, WidgetMaker maker, UIN
     SpecialClasses()[Folded(name)] = std::move(special);
 }
 
-void SetMenuBarBuilder(MenuBarBuilder builder) { menuBarBuilder = builder; }
-MenuBarBuilder GetMenuBarBuilder() { return menuBarBuilder; }
+void SetMenuBarBuilder(MenuBarBuilder builder)
+{
+    menuBarBuilder = builder;
+}
+MenuBarBuilder GetMenuBarBuilder()
+{
+    return menuBarBuilder;
+}
 
 HWND CreateWindowWith(const char* className, const char* windowName, DWORD style, int16_t x, int16_t y,
                       int16_t width, int16_t height, HWND parent, HMENU menu, void* param,
@@ -263,12 +255,10 @@ HWND CreateWindowWith(const char* className, const char* windowName, DWORD style
         classMaker = special->second.maker;
     }
     Window* parentRecord = FindWindowRecord(parent);
-    if ((style & WS_CHILD) && !parentRecord)
-        return HWND();
+    if ((style & WS_CHILD) && !parentRecord) return HWND();
 
     Window* window = NewWindowRecord();
-    if (!window)
-        return HWND();
+    if (!window) return HWND();
     HWND handle = window->handle;
     window->windowClass = windowClass;
     window->proc = windowClass->proc;
@@ -303,36 +293,29 @@ HWND CreateWindowWith(const char* className, const char* windowName, DWORD style
     bool made = chosen ? chosen(window, create) : MakeDefaultWidgets(window, create);
     window = FindWindowRecord(handle);
     if (!made || !window) {
-        if (window)
-            DestroyWindow(handle);
+        if (window) DestroyWindow(handle);
         return HWND();
     }
     if (window->outer)
         window->outer->setProperty(HANDLE_PROPERTY, QVariant(static_cast<unsigned>(handle.value)));
     if (window->canvas)
         window->canvas->setProperty(HANDLE_PROPERTY, QVariant(static_cast<unsigned>(handle.value)));
-    if (window->outer && !window->enabled)
-        window->outer->setEnabled(false);
-    if (window->kind == WindowKind::TopLevel && window->menu && menuBarBuilder)
-        menuBarBuilder(window);
-    if (window->canvas)
-        ClientResized(window, window->canvas->size(), false);
+    if (window->outer && !window->enabled) window->outer->setEnabled(false);
+    if (window->kind == WindowKind::TopLevel && window->menu && menuBarBuilder) menuBarBuilder(window);
+    if (window->canvas) ClientResized(window, window->canvas->size(), false);
 
     if (SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(handle);
         return HWND();
     }
     window = FindWindowRecord(handle);
-    if (!window)
-        return HWND();
+    if (!window) return HWND();
     // As on the original platform, WM_SIZE follows WM_CREATE.
     QRect client = ClientArea(window);
     SendMessage(handle, WM_SIZE, 0, MAKELPARAM(client.width(), client.height()));
     window = FindWindowRecord(handle);
-    if (!window)
-        return HWND();
-    if (style & WS_VISIBLE)
-        ShowWindow(handle, SW_SHOW);
+    if (!window) return HWND();
+    if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
     return handle;
 }
 
@@ -340,8 +323,7 @@ void ClientResized(Window* window, QSize size, bool sendSize)
 {
     size = size.expandedTo(QSize(0, 0));
     // A DC still drawing keeps the image it was given; the next resize catches up.
-    if (window->image.size() == size || DeviceInUse(&window->image))
-        return;
+    if (window->image.size() == size || DeviceInUse(&window->image)) return;
     QRect oldArea = window->image.rect();
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -370,11 +352,9 @@ using platform::Window;
 
 BOOL RegisterClass(const WNDCLASS* windowClass)
 {
-    if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc)
-        return FALSE;
+    if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc) return FALSE;
     std::string key = platform::Folded(windowClass->lpszClassName);
-    if (platform::Classes().count(key))
-        return FALSE;
+    if (platform::Classes().count(key)) return FALSE;
     auto record = std::make_unique<platform::WindowClass>();
     record->name = windowClass->lpszClassName;
     record->style = windowClass->style;
@@ -398,25 +378,20 @@ HWND CreateWindow(const char* className, const char* windowName, DWORD style, in
 BOOL DestroyWindow(HWND handle)
 {
     Window* window = FindWindowRecord(handle);
-    if (!window || window->destroyed)
-        return FALSE;
+    if (!window || window->destroyed) return FALSE;
     window->destroyed = true;
-    if (window->outer)
-        window->outer->hide();
+    if (window->outer) window->outer->hide();
     SendMessage(handle, WM_DESTROY, 0, 0);
     window = FindWindowRecord(handle);
-    for (HWND child : platform::ChildrenFrontToBack(handle))
-        DestroyWindow(child);
+    for (HWND child : platform::ChildrenFrontToBack(handle)) DestroyWindow(child);
     SendMessage(handle, WM_NCDESTROY, 0, 0);
     window = FindWindowRecord(handle);
-    if (!window)
-        return TRUE;
+    if (!window) return TRUE;
     if (Window* parent = FindWindowRecord(window->parent)) {
         auto& siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
     }
-    if (window->onDestroyed)
-        window->onDestroyed(window);
+    if (window->onDestroyed) window->onDestroyed(window);
     if (window->outer) {
         window->outer->setProperty("loomWindowHandle", QVariant());
         window->outer->deleteLater();
@@ -430,13 +405,15 @@ BOOL DestroyWindow(HWND handle)
     return TRUE;
 }
 
-BOOL IsWindow(HWND window) { return FindWindowRecord(window) ? TRUE : FALSE; }
+BOOL IsWindow(HWND window)
+{
+    return FindWindowRecord(window) ? TRUE : FALSE;
+}
 
 BOOL ShowWindow(HWND handle, int16_t showCommand)
 {
     Window* window = FindWindowRecord(handle);
-    if (!window)
-        return FALSE;
+    if (!window) return FALSE;
     BOOL wasVisible = window->visible ? TRUE : FALSE;
     window->visible = showCommand != SW_HIDE;
     if (window->visible)
@@ -444,21 +421,29 @@ BOOL ShowWindow(HWND handle, int16_t showCommand)
     else
         window->style &= ~WS_VISIBLE;
     QWidget* outer = window->outer;
-    if (!outer)
-        return wasVisible;
+    if (!outer) return wasVisible;
     switch (showCommand) {
-    case SW_HIDE: outer->hide(); break;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE: outer->showMinimized(); break;
-    case SW_SHOWMAXIMIZED: outer->showMaximized(); break;
-    case SW_SHOWNORMAL:
-    case SW_RESTORE: outer->showNormal(); break;
-    default: outer->show(); break;
+        case SW_HIDE:
+            outer->hide();
+            break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+            outer->showMinimized();
+            break;
+        case SW_SHOWMAXIMIZED:
+            outer->showMaximized();
+            break;
+        case SW_SHOWNORMAL:
+        case SW_RESTORE:
+            outer->showNormal();
+            break;
+        default:
+            outer->show();
+            break;
     }
     if (window->visible && window->kind == platform::WindowKind::TopLevel) {
         // As a window manager would: the shown frame becomes the active window.
-        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-            outer->raise();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) outer->raise();
         outer->activateWindow();
     }
     return wasVisible;
@@ -467,8 +452,7 @@ BOOL ShowWindow(HWND handle, int16_t showCommand)
 BOOL EnableWindow(HWND handle, BOOL enable)
 {
     Window* window = FindWindowRecord(handle);
-    if (!window)
-        return FALSE;
+    if (!window) return FALSE;
     BOOL wasDisabled = window->enabled ? FALSE : TRUE;
     bool enabled = enable != FALSE;
     if (window->enabled != enabled) {
@@ -477,8 +461,7 @@ BOOL EnableWindow(HWND handle, BOOL enable)
             window->style &= ~WS_DISABLED;
         else
             window->style |= WS_DISABLED;
-        if (window->outer)
-            window->outer->setEnabled(enabled);
+        if (window->outer) window->outer->setEnabled(enabled);
         SendMessage(handle, WM_ENABLE, enabled ? 1 : 0, 0);
     }
     return wasDisabled;
@@ -493,39 +476,38 @@ BOOL IsWindowEnabled(HWND handle)
 BOOL IsWindowVisible(HWND handle)
 {
     Window* window = FindWindowRecord(handle);
-    if (!window || window->destroyed)
-        return FALSE;
-    if (window->outer)
-        return window->outer->isVisible() ? TRUE : FALSE;
+    if (!window || window->destroyed) return FALSE;
+    if (window->outer) return window->outer->isVisible() ? TRUE : FALSE;
     return window->visible ? TRUE : FALSE;
 }
 
 HWND GetParent(HWND handle)
 {
     Window* window = FindWindowRecord(handle);
-    if (!window)
-        return HWND();
+    if (!window) return HWND();
     return window->parent ? window->parent : window->owner;
 }
 
 HWND GetWindow(HWND handle, UINT relation)
 {
     Window* window = FindWindowRecord(handle);
-    if (!window)
-        return HWND();
+    if (!window) return HWND();
     if (relation == GW_CHILD) {
         std::vector<HWND> children = platform::ChildrenFrontToBack(handle);
         return children.empty() ? HWND() : children.front();
     }
-    if (relation == GW_OWNER)
-        return window->owner;
+    if (relation == GW_OWNER) return window->owner;
     std::vector<HWND> siblings = platform::Siblings(window);
     auto at = std::find(siblings.begin(), siblings.end(), handle);
     switch (relation) {
-    case GW_HWNDFIRST: return siblings.empty() ? HWND() : siblings.front();
-    case GW_HWNDLAST: return siblings.empty() ? HWND() : siblings.back();
-    case GW_HWNDNEXT: return at == siblings.end() || at + 1 == siblings.end() ? HWND() : *(at + 1);
-    case GW_HWNDPREV: return at == siblings.end() || at == siblings.begin() ? HWND() : *(at - 1);
+        case GW_HWNDFIRST:
+            return siblings.empty() ? HWND() : siblings.front();
+        case GW_HWNDLAST:
+            return siblings.empty() ? HWND() : siblings.back();
+        case GW_HWNDNEXT:
+            return at == siblings.end() || at + 1 == siblings.end() ? HWND() : *(at + 1);
+        case GW_HWNDPREV:
+            return at == siblings.end() || at == siblings.begin() ? HWND() : *(at - 1);
     }
     return HWND();
 }
@@ -533,16 +515,14 @@ HWND GetWindow(HWND handle, UINT relation)
 WORD GetWindowWord(HWND handle, int16_t offset)
 {
     Window* window = FindWindowRecord(handle);
-    if (!window || offset < 0 || static_cast<size_t>(offset) + 2 > window->extraBytes.size())
-        return 0;
+    if (!window || offset < 0 || static_cast<size_t>(offset) + 2 > window->extraBytes.size()) return 0;
     return static_cast<WORD>(window->extraBytes[offset] | (window->extraBytes[offset + 1] << 8));
 }
 
 WORD SetWindowWord(HWND handle, int16_t offset, WORD value)
 {
     Window* window = FindWindowRecord(handle);
-    if (!window || offset < 0 || static_cast<size_t>(offset) + 2 > window->extraBytes.size())
-        return 0;
+    if (!window || offset < 0 || static_cast<size_t>(offset) + 2 > window->extraBytes.size()) return 0;
     WORD previous = GetWindowWord(handle, offset);
     window->extraBytes[offset] = static_cast<uint8_t>(value & 0xFF);
     window->extraBytes[offset + 1] = static_cast<uint8_t>(value >> 8);
@@ -552,8 +532,7 @@ WORD SetWindowWord(HWND handle, int16_t offset, WORD value)
 void SetWindowText(HWND handle, const char* text)
 {
     Window* window = FindWindowRecord(handle);
-    if (!window)
-        return;
+    if (!window) return;
     window->text = text ? text : "";
     if (window->outer && window->kind != platform::WindowKind::Child)
         window->outer->setWindowTitle(QString::fromLatin1(window->text.c_str()));
@@ -562,8 +541,7 @@ void SetWindowText(HWND handle, const char* text)
 int16_t GetWindowText(HWND handle, char* buffer, int16_t maxCount)
 {
     Window* window = FindWindowRecord(handle);
-    if (!buffer || maxCount <= 0)
-        return 0;
+    if (!buffer || maxCount <= 0) return 0;
     if (!window) {
         buffer[0] = '\0';
         return 0;
@@ -576,12 +554,10 @@ int16_t GetWindowText(HWND handle, char* buffer, int16_t maxCount)
 
 void GetClientRect(HWND handle, RECT* rect)
 {
-    if (!rect)
-        return;
+    if (!rect) return;
     *rect = RECT{0, 0, 0, 0};
     Window* window = FindWindowRecord(handle);
-    if (!window)
-        return;
+    if (!window) return;
     QRect area = platform::ClientArea(window);
     rect->right = static_cast<int16_t>(area.width());
     rect->bottom = static_cast<int16_t>(area.height());

@@ -12,8 +12,7 @@ std::vector<SeenMessage> Only(std::initializer_list<UINT> kinds)
     std::vector<SeenMessage> picked;
     for (const SeenMessage& seen : Seen())
         for (UINT kind : kinds)
-            if (seen.message == kind)
-                picked.push_back(seen);
+            if (seen.message == kind) picked.push_back(seen);
     return picked;
 }
 
@@ -47,8 +46,7 @@ TEST_F(PlatformInput, AClickGivesButtonMessagesWithClientCoordinatesAndKeys)
     EXPECT_FALSE(IsWindowEnabled(child));
     testing_hooks::Click(child, 15, 25);
     testing_hooks::PumpUntilIdle();
-    for (const SeenMessage& seen : Only({WM_LBUTTONDOWN, WM_LBUTTONUP}))
-        EXPECT_NE(seen.window, child);
+    for (const SeenMessage& seen : Only({WM_LBUTTONDOWN, WM_LBUTTONUP})) EXPECT_NE(seen.window, child);
 }
 
 TEST_F(PlatformInput, KeysGiveKeyDownAndTranslatedCharacters)

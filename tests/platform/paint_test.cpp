@@ -26,7 +26,10 @@ void FillClient(HWND window, COLORREF colour)
     ValidateRect(window, nullptr);
 }
 
-bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+bool Inside(const RECT& r, int x, int y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
 }  // namespace
 
@@ -43,14 +46,13 @@ TEST_F(PlatformPaint, FillRectAndFrameRectHitTheInsidePixelsOnly)
     // A filled rect, a framed one, a one-pixel-wide frame and fill, a 2 x 2 frame,
     // and empty ones (right == left, bottom < top) that draw nothing.
     const Case cases[] = {
-        {false, {2, 3, 6, 5}},     {true, {10, 10, 15, 14}},  {true, {20, 20, 21, 25}},
-        {false, {30, 20, 31, 21}}, {true, {40, 40, 42, 42}},  {true, {50, 50, 50, 60}},
+        {false, {2, 3, 6, 5}},     {true, {10, 10, 15, 14}}, {true, {20, 20, 21, 25}},
+        {false, {30, 20, 31, 21}}, {true, {40, 40, 42, 42}}, {true, {50, 50, 50, 60}},
         {false, {60, 50, 60, 60}}, {true, {70, 60, 75, 55}},
     };
     HDC dc = GetDC(window);
     HBRUSH black = GetStockObject(BLACK_BRUSH);
-    for (const Case& c : cases)
-        (c.frame ? FrameRect : FillRect)(dc, &c.rect, black);
+    for (const Case& c : cases) (c.frame ? FrameRect : FillRect)(dc, &c.rect, black);
     ReleaseDC(window, dc);
 
     testing_hooks::Pixels pixels = testing_hooks::WindowPixels(window);
@@ -74,8 +76,7 @@ TEST_F(PlatformPaint, BeginPaintClipsToTheUpdateRegionAndValidates)
     HWND window = MakeShownWindow();
     FillClient(window, RGB(255, 255, 255));
     CurrentAnswer() = [](HWND w, UINT message, WPARAM, LPARAM, LRESULT* result) {
-        if (message != WM_PAINT)
-            return false;
+        if (message != WM_PAINT) return false;
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(w, &paint);
         RECT everything{0, 0, 1000, 1000};
@@ -190,8 +191,7 @@ TEST_F(PlatformPaint, ANestedQtLoopStillDispatchesPostedMessagesAndPaints)
     QEventLoop* running = nullptr;
     CurrentAnswer() = [&](HWND w, UINT message, WPARAM, LPARAM, LRESULT* result) {
         *result = 0;
-        if (inLoop)
-            duringLoop.push_back(message);
+        if (inLoop) duringLoop.push_back(message);
         if (message == WM_USER) {
             // As a message box would: a Qt loop run from inside a window procedure.
             QEventLoop loop;
@@ -262,8 +262,7 @@ TEST_F(PlatformPaint, DrawTextPlacesTheTextInsideItsRectangle)
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 120; ++x) {
             uint32_t p = pixels.at(x, y);
-            if (p == RED)
-                continue;
+            if (p == RED) continue;
             ASSERT_TRUE(Inside(box, x, y)) << x << "," << y;
             ASSERT_GE(x, 110 - 20);
             ASSERT_GE(y, 50 - height);

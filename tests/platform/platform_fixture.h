@@ -38,8 +38,7 @@ inline LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 {
     Seen().push_back({window, message, wParam, lParam});
     LRESULT result = 0;
-    if (CurrentAnswer() && CurrentAnswer()(window, message, wParam, lParam, &result))
-        return result;
+    if (CurrentAnswer() && CurrentAnswer()(window, message, wParam, lParam, &result)) return result;
     return DefWindowProc(window, message, wParam, lParam);
 }
 
@@ -73,8 +72,7 @@ protected:
     {
         CurrentAnswer() = nullptr;
         for (HWND window : made_)
-            if (IsWindow(window))
-                DestroyWindow(window);
+            if (IsWindow(window)) DestroyWindow(window);
         testing_hooks::PumpUntilIdle();
         Seen().clear();
     }
@@ -94,9 +92,10 @@ protected:
 
     HWND MakeChild(HWND parent, int x, int y, int width, int height)
     {
-        HWND child = CreateWindow(WHITE_CLASS, "", WS_CHILD | WS_VISIBLE, static_cast<int16_t>(x),
-                                  static_cast<int16_t>(y), static_cast<int16_t>(width), static_cast<int16_t>(height),
-                                  parent, HMENU(uint16_t(7)), HINSTANCE(), nullptr);
+        HWND child =
+            CreateWindow(WHITE_CLASS, "", WS_CHILD | WS_VISIBLE, static_cast<int16_t>(x),
+                         static_cast<int16_t>(y), static_cast<int16_t>(width), static_cast<int16_t>(height),
+                         parent, HMENU(uint16_t(7)), HINSTANCE(), nullptr);
         EXPECT_TRUE(child);
         testing_hooks::PumpUntilIdle();
         Seen().clear();
@@ -106,8 +105,7 @@ protected:
     static int Count(UINT message)
     {
         int count = 0;
-        for (const SeenMessage& seen : Seen())
-            count += seen.message == message ? 1 : 0;
+        for (const SeenMessage& seen : Seen()) count += seen.message == message ? 1 : 0;
         return count;
     }
 
@@ -115,8 +113,7 @@ protected:
     {
         std::vector<UINT> messages;
         for (const SeenMessage& seen : Seen())
-            if (seen.window == window)
-                messages.push_back(seen.message);
+            if (seen.window == window) messages.push_back(seen.message);
         return messages;
     }
 

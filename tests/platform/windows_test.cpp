@@ -26,8 +26,7 @@ TEST_F(PlatformWindows, CreateRefusedByWmCreateGivesNoWindow)
 {
     HWND seenInCreate;
     CurrentAnswer() = [&](HWND w, UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
-        if (message != WM_CREATE)
-            return false;
+        if (message != WM_CREATE) return false;
         seenInCreate = w;
         auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
         EXPECT_EQ(create->lpCreateParams, reinterpret_cast<void*>(0x55));
@@ -81,7 +80,7 @@ TEST_F(PlatformWindows, DestroyWindowTellsTheWindowThenItsChildren)
     for (const SeenMessage& seen : Seen())
         if (seen.message == WM_DESTROY || seen.message == WM_NCDESTROY)
             order.push_back({seen.window, seen.message});
-    std::vector<std::pair<HWND, UINT>> expected = {{parent, WM_DESTROY},  {second, WM_DESTROY},
+    std::vector<std::pair<HWND, UINT>> expected = {{parent, WM_DESTROY},   {second, WM_DESTROY},
                                                    {second, WM_NCDESTROY}, {first, WM_DESTROY},
                                                    {first, WM_NCDESTROY},  {parent, WM_NCDESTROY}};
     EXPECT_EQ(order, expected);
@@ -142,8 +141,7 @@ TEST(PlatformKernel, LocalBlocksAreZeroedLockNestAndCanFail)
     ASSERT_TRUE(block);
     auto* bytes = static_cast<uint8_t*>(LocalLock(block));
     ASSERT_NE(bytes, nullptr);
-    for (int i = 0; i < 64; ++i)
-        ASSERT_EQ(bytes[i], 0);
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(bytes[i], 0);
     bytes[63] = 9;
     EXPECT_EQ(LocalLock(block), bytes);  // a locked block keeps its place
     EXPECT_EQ(LocalLockCount(block), 2u);
