@@ -23,15 +23,13 @@ COLORREF ToColorRef(const QColor& colour)
 
 BOOL ChooseColor(CHOOSECOLOR* settings)
 {
-    if (!settings)
-        return FALSE;
+    if (!settings) return FALSE;
     const COLORREF initial = (settings->Flags & CC_RGBINIT) ? (settings->rgbResult & 0x00FFFFFF) : 0;
     platform_ui::RecordDialog(testing_hooks::DialogKind::ChooseColour, settings->hwndOwner, "", "Color",
                               settings->Flags, initial);
     testing_hooks::DialogAnswer answer;
     if (platform_ui::TakeScriptedAnswer(testing_hooks::DialogKind::ChooseColour, &answer)) {
-        if (!answer.result)
-            return FALSE;
+        if (!answer.result) return FALSE;
         settings->rgbResult = answer.colour & 0x00FFFFFF;
         return TRUE;
     }
@@ -48,12 +46,10 @@ BOOL ChooseColor(CHOOSECOLOR* settings)
         platform_ui::PlaceOverOwner(dialog, settings->hwndOwner);
         accepted = dialog->exec();
     }
-    if (!dialog)
-        return FALSE;
+    if (!dialog) return FALSE;
     const QColor chosen = dialog->selectedColor();
     dialog->deleteLater();
-    if (accepted != QDialog::Accepted)
-        return FALSE;
+    if (accepted != QDialog::Accepted) return FALSE;
     settings->rgbResult = ToColorRef(chosen);
     if (settings->lpCustColors)
         for (int i = 0; i < CUSTOM_COLOURS; ++i)

@@ -1,6 +1,8 @@
 // Modeless dialogs from the program's dialog templates: a QDialog with push buttons and
 // static texts placed in dialog units, a window record of its own, and IsDialogMessage
 // for Enter and Esc.
+#include <strings.h>
+
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFontMetrics>
@@ -9,7 +11,6 @@
 #include <QPushButton>
 #include <QWindow>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/internal.h"
 #include "platform/resources.h"
@@ -33,7 +34,8 @@ struct DialogData {
 DialogData* DataOf(HWND dialog)
 {
     Window* record = FindWindowRecord(dialog);
-    return record && record->kind == WindowKind::Dialog ? static_cast<DialogData*>(record->kindData.get()) : nullptr;
+    return record && record->kind == WindowKind::Dialog ? static_cast<DialogData*>(record->kindData.get())
+                                                        : nullptr;
 }
 
 bool IsEnterOrEscape(const QKeyEvent* key)
@@ -71,8 +73,7 @@ protected:
     {
         // The title-bar close is the system menu's Close: nothing when it is greyed.
         event->ignore();
-        if (IsWindow(window_) && !platform::SystemCloseGreyed(window_))
-            PostMessage(window_, WM_CLOSE, 0, 0);
+        if (IsWindow(window_) && !platform::SystemCloseGreyed(window_)) PostMessage(window_, WM_CLOSE, 0, 0);
     }
 
 private:
@@ -85,17 +86,16 @@ LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     const DLGPROC procedure = data ? data->procedure : nullptr;
     if (procedure) {
         const BOOL handled = procedure(dialog, message, wParam, lParam);
-        if (handled)
-            return handled;
+        if (handled) return handled;
     }
     switch (message) {
-    case WM_CLOSE:
-        // A dialog is not destroyed by its close: it is told its Cancel was pressed.
-        if (IsWindow(dialog))
-            SendMessage(dialog, WM_COMMAND, IDCANCEL, MAKELPARAM(0, BN_CLICKED));
-        return 0;
-    case WM_INITDIALOG:
-    case WM_COMMAND: return 0;
+        case WM_CLOSE:
+            // A dialog is not destroyed by its close: it is told its Cancel was pressed.
+            if (IsWindow(dialog)) SendMessage(dialog, WM_COMMAND, IDCANCEL, MAKELPARAM(0, BN_CLICKED));
+            return 0;
+        case WM_INITDIALOG:
+        case WM_COMMAND:
+            return 0;
     }
     return DefWindowProc(dialog, message, wParam, lParam);
 }
@@ -115,21 +115,24 @@ DialogUnits UnitsOf(const QFont& font)
 {
     const QFontMetrics metrics(font);
     DialogUnits units;
-    const int alphabet = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int alphabet =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     units.baseX = std::max(1, (alphabet / 26 + 1) / 2);
     units.baseY = std::max(1, metrics.height());
     return units;
 }
 
-bool IsClass(const char* name, const char* wanted) { return name && strcasecmp(name, wanted) == 0; }
+bool IsClass(const char* name, const char* wanted)
+{
+    return name && strcasecmp(name, wanted) == 0;
+}
 
 }  // namespace
 
 HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC procedure)
 {
     const DialogResource* resource = platform::FindDialogResource(templateName);
-    if (!resource || !resource->dialog)
-        return HWND();
+    if (!resource || !resource->dialog) return HWND();
     const DLGTEMPLATE& form = *resource->dialog;
 
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -171,12 +174,10 @@ HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC proc
                 auto* label = new QLabel(text, widget);
                 label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 control = label;
-                if (!staticTexts.empty())
-                    staticTexts += '\n';
+                if (!staticTexts.empty()) staticTexts += '\n';
                 staticTexts += item.text ? item.text : "";
             }
-            if (!control)
-                continue;
+            if (!control) continue;
             control->setObjectName(QString::number(item.id));
             control->setGeometry(place);
             control->setVisible(item.style & WS_VISIBLE);
@@ -185,8 +186,7 @@ HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC proc
         // Placed in dialog units from the top left of the parent's client area.
         if (Window* owner = FindWindowRecord(parent)) {
             QWidget* anchor = owner->canvas ? static_cast<QWidget*>(owner->canvas) : owner->outer.data();
-            if (anchor)
-                widget->move(anchor->mapToGlobal(QPoint(units.x(form.x), units.y(form.y))));
+            if (anchor) widget->move(anchor->mapToGlobal(QPoint(units.x(form.x), units.y(form.y))));
             widget->winId();
             if (anchor && anchor->window()->windowHandle() && widget->windowHandle())
                 widget->windowHandle()->setTransientParent(anchor->window()->windowHandle());
@@ -198,13 +198,12 @@ HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC proc
         return true;
     };
 
-    const HWND dialog = platform::CreateWindowWith(DIALOG_CLASS, form.caption, form.style & ~WS_VISIBLE, form.x,
-                                                   form.y, form.cx, form.cy, parent, HMENU(), nullptr, maker);
-    if (!dialog)
-        return HWND();
+    const HWND dialog =
+        platform::CreateWindowWith(DIALOG_CLASS, form.caption, form.style & ~WS_VISIBLE, form.x, form.y,
+                                   form.cx, form.cy, parent, HMENU(), nullptr, maker);
+    if (!dialog) return HWND();
     SendMessage(dialog, WM_INITDIALOG, 0, 0);
-    if (!IsWindow(dialog))
-        return HWND();
+    if (!IsWindow(dialog)) return HWND();
     if (form.style & WS_VISIBLE) {
         ShowWindow(dialog, SW_SHOW);
         if (Window* record = FindWindowRecord(dialog); record && record->outer) {
@@ -226,15 +225,13 @@ HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC proc
 BOOL IsDialogMessage(HWND dialog, MSG* msg)
 {
     DialogData* data = DataOf(dialog);
-    if (!data || !msg || msg->hwnd != dialog)
-        return FALSE;
+    if (!data || !msg || msg->hwnd != dialog) return FALSE;
     if (msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) {
         const int16_t id = msg->wParam == VK_ESCAPE ? IDCANCEL : data->defaultId;
         SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), MAKELPARAM(0, BN_CLICKED));
         return TRUE;
     }
-    if (msg->message == WM_KEYUP && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN))
-        return TRUE;
+    if (msg->message == WM_KEYUP && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) return TRUE;
     TranslateMessage(msg);
     DispatchMessage(msg);
     return TRUE;

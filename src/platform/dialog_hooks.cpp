@@ -19,11 +19,16 @@ int watchdogMilliseconds = 0;
 const char* KindName(testing_hooks::DialogKind kind)
 {
     switch (kind) {
-    case testing_hooks::DialogKind::MessageBox: return "message box";
-    case testing_hooks::DialogKind::OpenFile: return "open file dialog";
-    case testing_hooks::DialogKind::SaveFile: return "save file dialog";
-    case testing_hooks::DialogKind::ChooseColour: return "colour dialog";
-    case testing_hooks::DialogKind::Printing: return "printing dialog";
+        case testing_hooks::DialogKind::MessageBox:
+            return "message box";
+        case testing_hooks::DialogKind::OpenFile:
+            return "open file dialog";
+        case testing_hooks::DialogKind::SaveFile:
+            return "save file dialog";
+        case testing_hooks::DialogKind::ChooseColour:
+            return "colour dialog";
+        case testing_hooks::DialogKind::Printing:
+            return "printing dialog";
     }
     return "dialog";
 }
@@ -34,8 +39,7 @@ namespace platform_ui {
 
 bool TakeScriptedAnswer(testing_hooks::DialogKind kind, testing_hooks::DialogAnswer* answer)
 {
-    if (scriptedAnswers.empty())
-        return false;
+    if (scriptedAnswers.empty()) return false;
     if (scriptedAnswers.front().kind != kind) {
         std::fprintf(stderr, "A %s opened, but the next scripted answer is for a %s.\n", KindName(kind),
                      KindName(scriptedAnswers.front().kind));
@@ -52,8 +56,8 @@ bool NextAnswerIs(testing_hooks::DialogKind kind)
     return !scriptedAnswers.empty() && scriptedAnswers.front().kind == kind;
 }
 
-void RecordDialog(testing_hooks::DialogKind kind, HWND owner, const std::string& text, const std::string& caption,
-                  uint32_t style, uint32_t colour)
+void RecordDialog(testing_hooks::DialogKind kind, HWND owner, const std::string& text,
+                  const std::string& caption, uint32_t style, uint32_t colour)
 {
     testing_hooks::DialogRecord record{kind, owner, text, caption, style, colour};
     dialogRecords.push_back(record);
@@ -61,12 +65,10 @@ void RecordDialog(testing_hooks::DialogKind kind, HWND owner, const std::string&
 
 void WatchDialog(QDialog* dialog, const std::string& name)
 {
-    if (watchdogMilliseconds <= 0 || !dialog)
-        return;
+    if (watchdogMilliseconds <= 0 || !dialog) return;
     QPointer<QDialog> watched(dialog);
     QTimer::singleShot(watchdogMilliseconds, dialog, [watched, name]() {
-        if (!watched || !watched->isVisible())
-            return;
+        if (!watched || !watched->isVisible()) return;
         std::fprintf(stderr, "Dialog \"%s\" was left open for %d ms; closing it.\n", name.c_str(),
                      watchdogMilliseconds);
         std::fflush(stderr);
@@ -78,7 +80,10 @@ void WatchDialog(QDialog* dialog, const std::string& name)
 
 namespace testing_hooks {
 
-void ScriptAnswer(const DialogAnswer& answer) { scriptedAnswers.push_back(answer); }
+void ScriptAnswer(const DialogAnswer& answer)
+{
+    scriptedAnswers.push_back(answer);
+}
 
 void AnswerMessageBox(int16_t result)
 {
@@ -132,12 +137,27 @@ void CancelColour()
     ScriptAnswer(answer);
 }
 
-size_t PendingAnswers() { return scriptedAnswers.size(); }
-void ClearAnswers() { scriptedAnswers.clear(); }
+size_t PendingAnswers()
+{
+    return scriptedAnswers.size();
+}
+void ClearAnswers()
+{
+    scriptedAnswers.clear();
+}
 
-const std::vector<DialogRecord>& DialogsShown() { return dialogRecords; }
-void ClearDialogRecords() { dialogRecords.clear(); }
+const std::vector<DialogRecord>& DialogsShown()
+{
+    return dialogRecords;
+}
+void ClearDialogRecords()
+{
+    dialogRecords.clear();
+}
 
-void SetDialogWatchdog(int milliseconds) { watchdogMilliseconds = milliseconds; }
+void SetDialogWatchdog(int milliseconds)
+{
+    watchdogMilliseconds = milliseconds;
+}
 
 }  // namespace testing_hooks

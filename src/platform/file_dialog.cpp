@@ -20,19 +20,16 @@ namespace {
 QStringList FiltersOf(const char* list)
 {
     QStringList filters;
-    if (!list)
-        return filters;
+    if (!list) return filters;
     const char* cursor = list;
     while (*cursor) {
         QString description = QString::fromUtf8(cursor);
         cursor += std::strlen(cursor) + 1;
         QString pattern = QString::fromUtf8(cursor);
-        if (*cursor)
-            cursor += std::strlen(cursor) + 1;
+        if (*cursor) cursor += std::strlen(cursor) + 1;
         pattern.replace(';', ' ');
         pattern.replace("*.*", "*");
-        if (pattern.trimmed().isEmpty())
-            pattern = "*";
+        if (pattern.trimmed().isEmpty()) pattern = "*";
         description.remove(QRegularExpression("\\s*\\([^()]*\\)\\s*$"));
         filters.push_back(description + " (" + pattern.simplified() + ")");
     }
@@ -67,8 +64,9 @@ bool StorePath(OPENFILENAME* settings, const std::string& path)
 
 std::string TooLongText(const OPENFILENAME* settings, const std::string& path)
 {
-    return "The path is too long: at most " + std::to_string(settings->nMaxFile ? settings->nMaxFile - 1 : 0) +
-           " characters can be used.\n\n" + path;
+    return "The path is too long: at most " +
+           std::to_string(settings->nMaxFile ? settings->nMaxFile - 1 : 0) + " characters can be used.\n\n" +
+           path;
 }
 
 BOOL RunFileDialog(OPENFILENAME* settings, bool save)
@@ -82,8 +80,7 @@ BOOL RunFileDialog(OPENFILENAME* settings, bool save)
 
     testing_hooks::DialogAnswer answer;
     if (platform_ui::TakeScriptedAnswer(kind, &answer)) {
-        if (!answer.result)
-            return FALSE;
+        if (!answer.result) return FALSE;
         if (!StorePath(settings, answer.path)) {
             // As the real dialog does, but the refusal is only recorded, not shown.
             platform_ui::RecordDialog(testing_hooks::DialogKind::MessageBox, settings->hwndOwner,
@@ -91,8 +88,7 @@ BOOL RunFileDialog(OPENFILENAME* settings, bool save)
             return FALSE;
         }
         settings->Flags &= ~OFN_READONLY;
-        if (offerReadOnly && answer.readOnly)
-            settings->Flags |= OFN_READONLY;
+        if (offerReadOnly && answer.readOnly) settings->Flags |= OFN_READONLY;
         return TRUE;
     }
 
@@ -107,20 +103,21 @@ BOOL RunFileDialog(OPENFILENAME* settings, bool save)
     const QStringList filters = FiltersOf(settings->lpstrFilter);
     if (!filters.isEmpty()) {
         dialog->setNameFilters(filters);
-        const int index = settings->nFilterIndex >= 1 && settings->nFilterIndex <= static_cast<DWORD>(filters.size())
-                              ? static_cast<int>(settings->nFilterIndex) - 1
-                              : 0;
+        const int index =
+            settings->nFilterIndex >= 1 && settings->nFilterIndex <= static_cast<DWORD>(filters.size())
+                ? static_cast<int>(settings->nFilterIndex) - 1
+                : 0;
         dialog->selectNameFilter(filters[index]);
     }
     if (settings->lpstrDefExt && *settings->lpstrDefExt)
         dialog->setDefaultSuffix(QString::fromUtf8(settings->lpstrDefExt));
 
-    QString directory = settings->lpstrInitialDir ? QString::fromUtf8(settings->lpstrInitialDir) : QDir::currentPath();
+    QString directory =
+        settings->lpstrInitialDir ? QString::fromUtf8(settings->lpstrInitialDir) : QDir::currentPath();
     const QString initialName = QString::fromUtf8(initial.c_str());
     if (!initialName.isEmpty() && !HasWildcard(initialName)) {
         const QFileInfo info(initialName);
-        if (initialName.contains('/'))
-            directory = info.absolutePath();
+        if (initialName.contains('/')) directory = info.absolutePath();
         dialog->setDirectory(directory);
         dialog->selectFile(info.fileName());
     } else {
@@ -144,13 +141,11 @@ BOOL RunFileDialog(OPENFILENAME* settings, bool save)
         platform_ui::PlaceOverOwner(dialog, settings->hwndOwner);
         accepted = dialog->exec();
     }
-    if (!dialog)
-        return FALSE;
+    if (!dialog) return FALSE;
     const QStringList chosen = dialog->selectedFiles();
     const bool ticked = readOnly && readOnly->isChecked();
     dialog->deleteLater();
-    if (accepted != QDialog::Accepted || chosen.isEmpty())
-        return FALSE;
+    if (accepted != QDialog::Accepted || chosen.isEmpty()) return FALSE;
     const std::string path = QFile::encodeName(QDir::cleanPath(chosen.first())).toStdString();
     if (!StorePath(settings, path)) {
         MessageBox(settings->hwndOwner, TooLongText(settings, path).c_str(), title.c_str(),
@@ -158,8 +153,7 @@ BOOL RunFileDialog(OPENFILENAME* settings, bool save)
         return FALSE;
     }
     settings->Flags &= ~OFN_READONLY;
-    if (ticked)
-        settings->Flags |= OFN_READONLY;
+    if (ticked) settings->Flags |= OFN_READONLY;
     return TRUE;
 }
 

@@ -48,8 +48,7 @@ QMdiSubWindow* SubWindowOf(HWND child)
 HWND ActiveChild(Window* client)
 {
     QMdiArea* area = AreaOf(client);
-    if (!area || !area->currentSubWindow())
-        return HWND();
+    if (!area || !area->currentSubWindow()) return HWND();
     HWND child = platform::WindowFromWidget(area->currentSubWindow());
     Window* record = FindWindowRecord(child);
     return record && !record->destroyed && record->parent == client->handle ? child : HWND();
@@ -59,18 +58,15 @@ void UpdateWindowList(HWND clientHandle)
 {
     Window* client = FindWindowRecord(clientHandle);
     ClientData* data = DataOf(client);
-    if (!data || !client->mdiWindowMenu)
-        return;
+    if (!data || !client->mdiWindowMenu) return;
     std::vector<std::pair<UINT, std::string>> entries;
     const HWND active = ActiveChild(client);
     UINT activeId = 0;
     for (HWND child : data->children) {
         Window* record = FindWindowRecord(child);
-        if (!record || record->destroyed)
-            continue;
+        if (!record || record->destroyed) continue;
         const UINT id = static_cast<UINT>(client->mdiFirstChild + entries.size());
-        if (child == active)
-            activeId = id;
+        if (child == active) activeId = id;
         entries.emplace_back(id, record->text);
     }
     platform_ui::SetWindowList(client->mdiWindowMenu, entries, activeId);
@@ -86,14 +82,12 @@ protected:
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore();
-        if (IsWindow(window_) && !platform::SystemCloseGreyed(window_))
-            PostMessage(window_, WM_CLOSE, 0, 0);
+        if (IsWindow(window_) && !platform::SystemCloseGreyed(window_)) PostMessage(window_, WM_CLOSE, 0, 0);
     }
     void changeEvent(QEvent* event) override
     {
         QMdiSubWindow::changeEvent(event);
-        if (event->type() == QEvent::WindowTitleChange)
-            UpdateWindowList(client_);
+        if (event->type() == QEvent::WindowTitleChange) UpdateWindowList(client_);
     }
 
 private:
@@ -140,16 +134,14 @@ void ChildGone(Window* child)
                 break;
             }
     }
-    if (client)
-        UpdateWindowList(client->handle);
+    if (client) UpdateWindowList(client->handle);
 }
 
 HWND CreateChild(HWND clientHandle, const MDICREATESTRUCT* create)
 {
     Window* client = FindWindowRecord(clientHandle);
     QMdiArea* area = AreaOf(client);
-    if (!area || !create)
-        return HWND();
+    if (!area || !create) return HWND();
     const size_t existing = DataOf(client)->children.size();
     auto maker = [clientHandle, area, create, existing](Window* window, const CREATESTRUCT&) {
         auto* sub = new SubWindow(window->handle, clientHandle);
@@ -161,8 +153,7 @@ HWND CreateChild(HWND clientHandle, const MDICREATESTRUCT* create)
         sub->setWindowIcon(icon ? platform::IconFromHandle(icon) : platform::BlankIcon());
         // The sub-window's own shortcuts (Ctrl+F4 and the rest) would bypass WM_CLOSE.
         if (QMenu* systemMenu = sub->systemMenu())
-            for (QAction* action : systemMenu->actions())
-                action->setShortcut(QKeySequence());
+            for (QAction* action : systemMenu->actions()) action->setShortcut(QKeySequence());
         area->addSubWindow(sub);
         const int width = create->cx == CW_USEDEFAULT ? 400 : std::max<int>(create->cx, 1);
         const int height = create->cy == CW_USEDEFAULT ? 300 : std::max<int>(create->cy, 1);
@@ -182,18 +173,16 @@ HWND CreateChild(HWND clientHandle, const MDICREATESTRUCT* create)
         window->onDestroyed = ChildGone;
         return true;
     };
-    const HWND child = platform::CreateWindowWith(create->szClass, create->szTitle, create->style | WS_CHILD,
-                                                  create->x, create->y, create->cx, create->cy, clientHandle,
-                                                  HMENU(static_cast<uint16_t>(client->mdiFirstChild + existing)),
-                                                  const_cast<MDICREATESTRUCT*>(create), maker);
+    const HWND child = platform::CreateWindowWith(
+        create->szClass, create->szTitle, create->style | WS_CHILD, create->x, create->y, create->cx,
+        create->cy, clientHandle, HMENU(static_cast<uint16_t>(client->mdiFirstChild + existing)),
+        const_cast<MDICREATESTRUCT*>(create), maker);
     client = FindWindowRecord(clientHandle);
     Window* record = FindWindowRecord(child);
-    if (!record || !client)
-        return HWND();
+    if (!record || !client) return HWND();
     DataOf(client)->children.push_back(child);
     ShowWindow(child, SW_SHOW);
-    if (QMdiSubWindow* sub = SubWindowOf(child))
-        area->setActiveSubWindow(sub);
+    if (QMdiSubWindow* sub = SubWindowOf(child)) area->setActiveSubWindow(sub);
     UpdateWindowList(clientHandle);
     return child;
 }
@@ -203,10 +192,8 @@ void ArrangeIcons(QMdiArea* area)
 {
     int x = 0;
     for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder)) {
-        if (!sub->isMinimized() || !sub->isVisible())
-            continue;
-        if (x > 0 && x + sub->width() > area->viewport()->width())
-            x = 0;
+        if (!sub->isMinimized() || !sub->isVisible()) continue;
+        if (x > 0 && x + sub->width() > area->viewport()->width()) x = 0;
         sub->move(x, area->viewport()->height() - sub->height());
         x += sub->width();
     }
@@ -218,27 +205,25 @@ void ConnectSessionEnd()
 {
     static bool connected = false;
     auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (connected || !application)
-        return;
+    if (connected || !application) return;
     connected = true;
-    QObject::connect(application, &QGuiApplication::commitDataRequest, application, [](QSessionManager& manager) {
-        std::vector<HWND> frames;
-        platform::ForEachWindow([&frames](Window* window) {
-            if (window->kind == WindowKind::MdiClient && window->parent && !window->destroyed)
-                frames.push_back(window->parent);
+    QObject::connect(
+        application, &QGuiApplication::commitDataRequest, application, [](QSessionManager& manager) {
+            std::vector<HWND> frames;
+            platform::ForEachWindow([&frames](Window* window) {
+                if (window->kind == WindowKind::MdiClient && window->parent && !window->destroyed)
+                    frames.push_back(window->parent);
+            });
+            bool mayEnd = true;
+            for (HWND frame : frames)
+                if (IsWindow(frame) && SendMessage(frame, WM_QUERYENDSESSION, 0, 0) == 0) {
+                    mayEnd = false;
+                    break;
+                }
+            if (!mayEnd) manager.cancel();
+            for (HWND frame : frames)
+                if (IsWindow(frame)) SendMessage(frame, WM_ENDSESSION, mayEnd ? 1 : 0, 0);
         });
-        bool mayEnd = true;
-        for (HWND frame : frames)
-            if (IsWindow(frame) && SendMessage(frame, WM_QUERYENDSESSION, 0, 0) == 0) {
-                mayEnd = false;
-                break;
-            }
-        if (!mayEnd)
-            manager.cancel();
-        for (HWND frame : frames)
-            if (IsWindow(frame))
-                SendMessage(frame, WM_ENDSESSION, mayEnd ? 1 : 0, 0);
-    });
 }
 
 bool MakeClient(Window* window, const CREATESTRUCT& create)
@@ -263,9 +248,8 @@ bool MakeClient(Window* window, const CREATESTRUCT& create)
         window->mdiFirstChild = settings->idFirstChild;
     }
     const HWND handle = window->handle;
-    QObject::connect(area, &QMdiArea::subWindowActivated, area, [handle](QMdiSubWindow*) {
-        UpdateWindowList(handle);
-    });
+    QObject::connect(area, &QMdiArea::subWindowActivated, area,
+                     [handle](QMdiSubWindow*) { UpdateWindowList(handle); });
     ConnectSessionEnd();
     return true;
 }
@@ -274,48 +258,52 @@ LRESULT ClientProc(HWND clientHandle, UINT message, WPARAM wParam, LPARAM lParam
 {
     Window* client = FindWindowRecord(clientHandle);
     QMdiArea* area = AreaOf(client);
-    if (!area)
-        return DefWindowProc(clientHandle, message, wParam, lParam);
+    if (!area) return DefWindowProc(clientHandle, message, wParam, lParam);
     const HWND target(static_cast<uint16_t>(wParam));
     switch (message) {
-    case WM_MDICREATE:
-        return static_cast<LRESULT>(CreateChild(clientHandle, reinterpret_cast<const MDICREATESTRUCT*>(lParam)).value);
-    case WM_MDIDESTROY:
-        if (SubWindowOf(target) && GetParent(target) == clientHandle)
-            DestroyWindow(target);
-        return 0;
-    case WM_MDIGETACTIVE: return static_cast<LRESULT>(ActiveChild(client).value);
-    case WM_MDIACTIVATE:
-        if (QMdiSubWindow* sub = SubWindowOf(target)) {
-            if (sub->isMinimized())
-                sub->showNormal();
-            area->setActiveSubWindow(sub);
-        }
-        return 0;
-    case WM_MDIRESTORE:
-        if (QMdiSubWindow* sub = SubWindowOf(target))
-            if (sub->isMinimized() || sub->isMaximized())
-                sub->showNormal();
-        return 0;
-    case WM_MDIMAXIMIZE:
-        if (QMdiSubWindow* sub = SubWindowOf(target))
-            sub->showMaximized();
-        return 0;
-    case WM_MDINEXT:
-        if (lParam)
-            area->activatePreviousSubWindow();
-        else
-            area->activateNextSubWindow();
-        return 0;
-    case WM_MDITILE: area->tileSubWindows(); return 0;
-    case WM_MDICASCADE: area->cascadeSubWindows(); return 0;
-    case WM_MDIICONARRANGE: ArrangeIcons(area); return 0;
+        case WM_MDICREATE:
+            return static_cast<LRESULT>(
+                CreateChild(clientHandle, reinterpret_cast<const MDICREATESTRUCT*>(lParam)).value);
+        case WM_MDIDESTROY:
+            if (SubWindowOf(target) && GetParent(target) == clientHandle) DestroyWindow(target);
+            return 0;
+        case WM_MDIGETACTIVE:
+            return static_cast<LRESULT>(ActiveChild(client).value);
+        case WM_MDIACTIVATE:
+            if (QMdiSubWindow* sub = SubWindowOf(target)) {
+                if (sub->isMinimized()) sub->showNormal();
+                area->setActiveSubWindow(sub);
+            }
+            return 0;
+        case WM_MDIRESTORE:
+            if (QMdiSubWindow* sub = SubWindowOf(target))
+                if (sub->isMinimized() || sub->isMaximized()) sub->showNormal();
+            return 0;
+        case WM_MDIMAXIMIZE:
+            if (QMdiSubWindow* sub = SubWindowOf(target)) sub->showMaximized();
+            return 0;
+        case WM_MDINEXT:
+            if (lParam)
+                area->activatePreviousSubWindow();
+            else
+                area->activateNextSubWindow();
+            return 0;
+        case WM_MDITILE:
+            area->tileSubWindows();
+            return 0;
+        case WM_MDICASCADE:
+            area->cascadeSubWindows();
+            return 0;
+        case WM_MDIICONARRANGE:
+            ArrangeIcons(area);
+            return 0;
     }
     return DefWindowProc(clientHandle, message, wParam, lParam);
 }
 
 // The class is registered before main() runs.
-[[maybe_unused]] const bool clientClassRegistered = (platform::RegisterSpecialClass("MDICLIENT", ClientProc, MakeClient), true);
+[[maybe_unused]] const bool clientClassRegistered =
+    (platform::RegisterSpecialClass("MDICLIENT", ClientProc, MakeClient), true);
 
 }  // namespace
 
@@ -324,25 +312,26 @@ LRESULT DefFrameProc(HWND frame, HWND clientHandle, UINT message, WPARAM wParam,
     Window* client = FindWindowRecord(clientHandle);
     ClientData* data = DataOf(client);
     switch (message) {
-    case WM_COMMAND:
-        if (data && wParam >= client->mdiFirstChild) {
-            // An entry of the window list: activate that child.
-            size_t index = wParam - client->mdiFirstChild;
-            std::vector<HWND> live;
-            for (HWND child : data->children)
-                if (Window* record = FindWindowRecord(child); record && !record->destroyed)
-                    live.push_back(child);
-            if (index < live.size()) {
-                SendMessage(clientHandle, WM_MDIACTIVATE, live[index].value, 0);
-                return 0;
+        case WM_COMMAND:
+            if (data && wParam >= client->mdiFirstChild) {
+                // An entry of the window list: activate that child.
+                size_t index = wParam - client->mdiFirstChild;
+                std::vector<HWND> live;
+                for (HWND child : data->children)
+                    if (Window* record = FindWindowRecord(child); record && !record->destroyed)
+                        live.push_back(child);
+                if (index < live.size()) {
+                    SendMessage(clientHandle, WM_MDIACTIVATE, live[index].value, 0);
+                    return 0;
+                }
             }
-        }
-        return 0;
-    case WM_CLOSE: DestroyWindow(frame); return 0;
-    case WM_SETFOCUS:
-        if (QMdiArea* area = AreaOf(client))
-            area->setFocus();
-        return 0;
+            return 0;
+        case WM_CLOSE:
+            DestroyWindow(frame);
+            return 0;
+        case WM_SETFOCUS:
+            if (QMdiArea* area = AreaOf(client)) area->setFocus();
+            return 0;
     }
     return DefWindowProc(frame, message, wParam, lParam);
 }
@@ -350,32 +339,30 @@ LRESULT DefFrameProc(HWND frame, HWND clientHandle, UINT message, WPARAM wParam,
 LRESULT DefMDIChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CLOSE: SendMessage(GetParent(window), WM_MDIDESTROY, window.value, 0); return 0;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
-            if (!platform::SystemCloseGreyed(window))
-                SendMessage(window, WM_CLOSE, 0, 0);
+        case WM_CLOSE:
+            SendMessage(GetParent(window), WM_MDIDESTROY, window.value, 0);
             return 0;
-        }
-        if ((wParam & 0xFFF0) == SC_NEXTWINDOW) {
-            SendMessage(GetParent(window), WM_MDINEXT, window.value, 0);
-            return 0;
-        }
-        break;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_CLOSE) {
+                if (!platform::SystemCloseGreyed(window)) SendMessage(window, WM_CLOSE, 0, 0);
+                return 0;
+            }
+            if ((wParam & 0xFFF0) == SC_NEXTWINDOW) {
+                SendMessage(GetParent(window), WM_MDINEXT, window.value, 0);
+                return 0;
+            }
+            break;
     }
     return DefWindowProc(window, message, wParam, lParam);
 }
 
 BOOL TranslateMDISysAccel(HWND clientHandle, MSG* msg)
 {
-    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
-        return FALSE;
-    if (!platform::KeyControl(msg->lParam) || platform::KeyAlt(msg->lParam))
-        return FALSE;
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+    if (!platform::KeyControl(msg->lParam) || platform::KeyAlt(msg->lParam)) return FALSE;
     Window* client = FindWindowRecord(clientHandle);
     const HWND active = ActiveChild(client);
-    if (!active)
-        return FALSE;
+    if (!active) return FALSE;
     if (msg->wParam == VK_F4) {
         SendMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
         return TRUE;
@@ -395,12 +382,9 @@ bool VisitChildren(HWND parent, WNDENUMPROC procedure, LPARAM data)
     const std::vector<HWND> snapshot = platform::ChildrenFrontToBack(parent);
     for (HWND child : snapshot) {
         Window* record = FindWindowRecord(child);
-        if (!record || record->destroyed || record->kind == WindowKind::Dialog)
-            continue;
-        if (!procedure(child, data))
-            return false;
-        if (IsWindow(child) && !VisitChildren(child, procedure, data))
-            return false;
+        if (!record || record->destroyed || record->kind == WindowKind::Dialog) continue;
+        if (!procedure(child, data)) return false;
+        if (IsWindow(child) && !VisitChildren(child, procedure, data)) return false;
     }
     return true;
 }
@@ -409,7 +393,6 @@ bool VisitChildren(HWND parent, WNDENUMPROC procedure, LPARAM data)
 
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM data)
 {
-    if (!procedure || !IsWindow(parent))
-        return FALSE;
+    if (!procedure || !IsWindow(parent)) return FALSE;
     return VisitChildren(parent, procedure, data) ? TRUE : FALSE;
 }

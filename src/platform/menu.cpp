@@ -2,8 +2,8 @@
 // the frame's QMenuBar. Qt only shows the model; every change goes through the model and
 // is copied to the actions that show it.
 #include <QAction>
-#include <QMenu>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <algorithm>
@@ -27,7 +27,7 @@ struct MenuEntry {
     UINT id = 0;
     std::string text;
     HMENU popup;
-    bool windowList = false;  // one of the MDI client's entries for its children
+    bool windowList = false;                 // one of the MDI client's entries for its children
     std::vector<QPointer<QAction>> actions;  // the actions that show this entry
 };
 
@@ -46,8 +46,7 @@ std::map<uint16_t, HMENU> systemMenus;  // window -> its system menu
 
 MenuRecord* Record(HMENU menu)
 {
-    if (menu.value == 0 || menu.value >= menus.size() || !menus[menu.value].alive)
-        return nullptr;
+    if (menu.value == 0 || menu.value >= menus.size() || !menus[menu.value].alive) return nullptr;
     return &menus[menu.value];
 }
 
@@ -62,17 +61,14 @@ HMENU NewMenu()
 MenuEntry* FindCommand(HMENU menu, UINT command)
 {
     MenuRecord* record = Record(menu);
-    if (!record)
-        return nullptr;
+    if (!record) return nullptr;
     for (size_t i = 0; i < record->entries.size(); ++i) {
         MenuEntry& entry = record->entries[i];
-        if (!(entry.flags & (MF_POPUP | MF_SEPARATOR)) && entry.id == command)
-            return &entry;
+        if (!(entry.flags & (MF_POPUP | MF_SEPARATOR)) && entry.id == command) return &entry;
         if (entry.flags & MF_POPUP) {
             // Entries may move when a popup grows; look them up again after recursing.
             MenuEntry* inner = FindCommand(entry.popup, command);
-            if (inner)
-                return inner;
+            if (inner) return inner;
         }
     }
     return nullptr;
@@ -82,8 +78,7 @@ MenuEntry* FindEntry(HMENU menu, UINT item, UINT flags)
 {
     if (flags & MF_BYPOSITION) {
         MenuRecord* record = Record(menu);
-        if (!record || item >= record->entries.size())
-            return nullptr;
+        if (!record || item >= record->entries.size()) return nullptr;
         return &record->entries[item];
     }
     return FindCommand(menu, item);
@@ -94,8 +89,7 @@ void ShowEntryState(MenuEntry& entry)
     const bool enabled = !(entry.flags & (MF_GRAYED | MF_DISABLED));
     const bool checked = (entry.flags & MF_CHECKED) != 0;
     for (const QPointer<QAction>& action : entry.actions) {
-        if (!action)
-            continue;
+        if (!action) continue;
         action->setEnabled(enabled);
         action->setCheckable(checked);
         action->setChecked(checked);
@@ -108,11 +102,9 @@ void BuildView(QWidget* view, HMENU menu, HWND owner, HMENU bar);
 // when the weaver enters the menu.
 void ConnectAboutToShow(QMenu* popup, HWND owner, HMENU bar, bool topLevel)
 {
-    if (!topLevel)
-        return;
+    if (!topLevel) return;
     QObject::connect(popup, &QMenu::aboutToShow, popup, [owner, bar]() {
-        if (IsWindow(owner))
-            SendMessage(owner, WM_INITMENU, bar.value, 0);
+        if (IsWindow(owner)) SendMessage(owner, WM_INITMENU, bar.value, 0);
     });
 }
 
@@ -125,8 +117,7 @@ void ForgetView(QMenu* popup)
     if (MenuRecord* record = Record(menu))
         std::erase_if(record->views, [popup](const QPointer<QWidget>& view) { return view == popup; });
     for (QAction* action : popup->actions())
-        if (QMenu* inner = action->menu())
-            ForgetView(inner);
+        if (QMenu* inner = action->menu()) ForgetView(inner);
 }
 
 void ClearView(QWidget* view)
@@ -146,8 +137,7 @@ void ClearView(QWidget* view)
 void BuildView(QWidget* view, HMENU menu, HWND owner, HMENU bar)
 {
     MenuRecord* record = Record(menu);
-    if (!record)
-        return;
+    if (!record) return;
     record->owner = owner;
     record->bar = bar;
     auto* menuBar = qobject_cast<QMenuBar*>(view);
@@ -155,8 +145,7 @@ void BuildView(QWidget* view, HMENU menu, HWND owner, HMENU bar)
     for (size_t i = 0; i < record->entries.size(); ++i) {
         MenuEntry& entry = record->entries[i];
         if (entry.flags & MF_SEPARATOR) {
-            if (menuView)
-                menuView->addSeparator();
+            if (menuView) menuView->addSeparator();
             continue;
         }
         const QString text = QString::fromUtf8(entry.text.c_str());
@@ -165,8 +154,7 @@ void BuildView(QWidget* view, HMENU menu, HWND owner, HMENU bar)
             popup->setProperty(MENU_PROPERTY, static_cast<uint>(entry.popup.value));
             QAction* action = popup->menuAction();
             entry.actions.push_back(action);
-            if (MenuRecord* inner = Record(entry.popup))
-                inner->views.push_back(popup);
+            if (MenuRecord* inner = Record(entry.popup)) inner->views.push_back(popup);
             ConnectAboutToShow(popup, owner, bar, menuBar != nullptr);
             view->addAction(action);
             BuildView(popup, entry.popup, owner, bar);
@@ -179,8 +167,7 @@ void BuildView(QWidget* view, HMENU menu, HWND owner, HMENU bar)
         // The text after a tab is only shown as the shortcut; no shortcut is installed.
         QObject::connect(action, &QAction::triggered, action, [menu, id, owner]() {
             // A checkable action toggles itself; the model's state is the true one.
-            if (MenuEntry* chosen = FindCommand(menu, id))
-                ShowEntryState(*chosen);
+            if (MenuEntry* chosen = FindCommand(menu, id)) ShowEntryState(*chosen);
             PostMessage(owner, WM_COMMAND, id, 0);
         });
         entry.actions.push_back(action);
@@ -189,8 +176,7 @@ void BuildView(QWidget* view, HMENU menu, HWND owner, HMENU bar)
     }
     if (MenuRecord* shown = Record(menu)) {
         for (MenuEntry& entry : shown->entries)
-            if (!(entry.flags & (MF_SEPARATOR | MF_POPUP)))
-                ShowEntryState(entry);
+            if (!(entry.flags & (MF_SEPARATOR | MF_POPUP))) ShowEntryState(entry);
     }
 }
 
@@ -198,17 +184,14 @@ void BuildView(QWidget* view, HMENU menu, HWND owner, HMENU bar)
 void RebuildViews(HMENU menu)
 {
     MenuRecord* record = Record(menu);
-    if (!record)
-        return;
+    if (!record) return;
     std::vector<QPointer<QWidget>> views = record->views;
     const HWND owner = record->owner;
     const HMENU bar = record->bar;
-    for (MenuEntry& entry : record->entries)
-        entry.actions.clear();
+    for (MenuEntry& entry : record->entries) entry.actions.clear();
     record->views.clear();
     for (const QPointer<QWidget>& view : views) {
-        if (!view)
-            continue;
+        if (!view) continue;
         Record(menu)->views.push_back(view);
         ClearView(view);
         BuildView(view, menu, owner, bar);
@@ -228,8 +211,7 @@ const MENUITEMTEMPLATE* ParseLevel(HMENU menu, const MENUITEMTEMPLATE* item, con
             item = ParseLevel(entry.popup, item, end);
         }
         Record(menu)->entries.push_back(std::move(entry));
-        if (source.flags & MF_END)
-            break;
+        if (source.flags & MF_END) break;
     }
     return item;
 }
@@ -240,13 +222,11 @@ QAction* FindAction(QWidget* view, uint16_t id, std::vector<QMenu*>* path)
     for (QAction* action : view->actions()) {
         if (QMenu* popup = action->menu()) {
             path->push_back(popup);
-            if (QAction* found = FindAction(popup, id, path))
-                return found;
+            if (QAction* found = FindAction(popup, id, path)) return found;
             path->pop_back();
             continue;
         }
-        if (!action->isSeparator() && action->data().isValid() && action->data().toInt() == id)
-            return action;
+        if (!action->isSeparator() && action->data().isValid() && action->data().toInt() == id) return action;
     }
     return nullptr;
 }
@@ -254,11 +234,9 @@ QAction* FindAction(QWidget* view, uint16_t id, std::vector<QMenu*>* path)
 QMenuBar* ShownBar(HWND frame)
 {
     MenuRecord* record = Record(GetMenu(frame));
-    if (!record)
-        return nullptr;
+    if (!record) return nullptr;
     for (const QPointer<QWidget>& view : record->views)
-        if (auto* bar = qobject_cast<QMenuBar*>(view.data()))
-            return bar;
+        if (auto* bar = qobject_cast<QMenuBar*>(view.data())) return bar;
     return nullptr;
 }
 
@@ -271,8 +249,7 @@ HMENU MenuFromTemplate(const MENUITEMTEMPLATE* items, int count)
     HMENU menu = NewMenu();
     const MENUITEMTEMPLATE* item = items;
     const MENUITEMTEMPLATE* end = items + count;
-    while (item < end)
-        item = ParseLevel(menu, item, end);
+    while (item < end) item = ParseLevel(menu, item, end);
     return menu;
 }
 
@@ -286,8 +263,7 @@ void ShowMenuBar(HWND owner, HMENU menu, QMenuBar* bar)
 {
     MenuRecord* record = Record(menu);
     windowMenus[owner.value] = menu;
-    if (!record || !bar)
-        return;
+    if (!record || !bar) return;
     if (std::find(record->views.begin(), record->views.end(), bar) == record->views.end())
         record->views.push_back(bar);
     ClearView(bar);
@@ -297,12 +273,10 @@ void ShowMenuBar(HWND owner, HMENU menu, QMenuBar* bar)
 void SetWindowList(HMENU menu, const std::vector<std::pair<UINT, std::string>>& children, UINT activeId)
 {
     MenuRecord* record = Record(menu);
-    if (!record)
-        return;
+    if (!record) return;
     std::vector<MenuEntry> kept;
     for (MenuEntry& entry : record->entries)
-        if (!entry.windowList)
-            kept.push_back(std::move(entry));
+        if (!entry.windowList) kept.push_back(std::move(entry));
     record->entries = std::move(kept);
     if (!children.empty()) {
         MenuEntry separator;
@@ -332,8 +306,7 @@ namespace {
 // Shows a top-level window's menu (window->menu, set by CreateWindow) on its menu bar.
 void BuildMenuBar(Window* window)
 {
-    if (!window)
-        return;
+    if (!window) return;
     windowMenus[window->handle.value] = window->menu;
     if (window->menu)
         if (auto* main = qobject_cast<QMainWindow*>(window->outer.data()))
@@ -354,8 +327,7 @@ void ForgetWindowMenus(HWND window)
 bool SystemCloseGreyed(HWND window)
 {
     auto found = systemMenus.find(window.value);
-    if (found == systemMenus.end())
-        return false;
+    if (found == systemMenus.end()) return false;
     const int state = platform_ui::MenuCommandState(found->second, SC_CLOSE);
     return state >= 0 && (state & (MF_GRAYED | MF_DISABLED)) != 0;
 }
@@ -365,8 +337,7 @@ bool SystemCloseGreyed(HWND window)
 HMENU LoadMenu(HINSTANCE, const char* name)
 {
     const MenuResource* resource = platform::FindMenuResource(name);
-    if (!resource || !resource->items)
-        return HMENU();
+    if (!resource || !resource->items) return HMENU();
     return platform_ui::MenuFromTemplate(resource->items, resource->itemCount);
 }
 
@@ -379,8 +350,7 @@ HMENU GetMenu(HWND window)
 HMENU GetSubMenu(HMENU menu, int16_t position)
 {
     MenuRecord* record = Record(menu);
-    if (!record || position < 0 || static_cast<size_t>(position) >= record->entries.size())
-        return HMENU();
+    if (!record || position < 0 || static_cast<size_t>(position) >= record->entries.size()) return HMENU();
     const MenuEntry& entry = record->entries[position];
     return (entry.flags & MF_POPUP) ? entry.popup : HMENU();
 }
@@ -388,8 +358,7 @@ HMENU GetSubMenu(HMENU menu, int16_t position)
 int16_t EnableMenuItem(HMENU menu, UINT item, UINT flags)
 {
     MenuEntry* entry = FindEntry(menu, item, flags);
-    if (!entry)
-        return -1;
+    if (!entry) return -1;
     const int16_t previous = static_cast<int16_t>(entry->flags & (MF_GRAYED | MF_DISABLED));
     entry->flags = (entry->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
     ShowEntryState(*entry);
@@ -399,8 +368,7 @@ int16_t EnableMenuItem(HMENU menu, UINT item, UINT flags)
 int16_t CheckMenuItem(HMENU menu, UINT item, UINT flags)
 {
     MenuEntry* entry = FindEntry(menu, item, flags);
-    if (!entry)
-        return -1;
+    if (!entry) return -1;
     const int16_t previous = static_cast<int16_t>(entry->flags & MF_CHECKED);
     entry->flags = (entry->flags & ~MF_CHECKED) | (flags & MF_CHECKED);
     ShowEntryState(*entry);
@@ -410,8 +378,7 @@ int16_t CheckMenuItem(HMENU menu, UINT item, UINT flags)
 int16_t GetMenuState(HMENU menu, UINT item, UINT flags)
 {
     MenuEntry* entry = FindEntry(menu, item, flags);
-    if (!entry)
-        return -1;
+    if (!entry) return -1;
     UINT state = entry->flags & (STATE_BITS | MF_SEPARATOR | MF_POPUP);
     if (entry->flags & MF_POPUP) {
         // A popup's state carries its number of items in the high byte.
@@ -425,8 +392,7 @@ int16_t GetMenuState(HMENU menu, UINT item, UINT flags)
 HMENU GetSystemMenu(HWND window, BOOL revert)
 {
     auto found = systemMenus.find(window.value);
-    if (found != systemMenus.end() && Record(found->second) && !revert)
-        return found->second;
+    if (found != systemMenus.end() && Record(found->second) && !revert) return found->second;
     HMENU menu = NewMenu();
     MenuEntry close;
     close.id = SC_CLOSE;
@@ -441,18 +407,14 @@ namespace testing_hooks {
 bool ChooseMenuItem(HWND frame, uint16_t id)
 {
     QMenuBar* bar = ShownBar(frame);
-    if (!bar)
-        return false;
+    if (!bar) return false;
     std::vector<QMenu*> path;
-    if (!FindAction(bar, id, &path))
-        return false;
+    if (!FindAction(bar, id, &path)) return false;
     // Open the popups on the way as a click would; their WM_INITMENU may change the items.
-    for (QMenu* popup : path)
-        emit popup->aboutToShow();
+    for (QMenu* popup : path) emit popup->aboutToShow();
     path.clear();
     QAction* action = FindAction(bar, id, &path);
-    if (!action || !action->isEnabled())
-        return false;
+    if (!action || !action->isEnabled()) return false;
     action->trigger();
     return true;
 }
@@ -461,12 +423,10 @@ MenuItemView MenuItem(HWND frame, uint16_t id)
 {
     MenuItemView view;
     QMenuBar* bar = ShownBar(frame);
-    if (!bar)
-        return view;
+    if (!bar) return view;
     std::vector<QMenu*> path;
     QAction* action = FindAction(bar, id, &path);
-    if (!action)
-        return view;
+    if (!action) return view;
     view.found = true;
     view.text = action->text().toStdString();
     view.enabled = action->isEnabled();
@@ -478,11 +438,9 @@ std::vector<std::string> MenuPopupTexts(HWND frame, int position)
 {
     std::vector<std::string> texts;
     QMenuBar* bar = ShownBar(frame);
-    if (!bar)
-        return texts;
+    if (!bar) return texts;
     const QList<QAction*> top = bar->actions();
-    if (position < 0 || position >= top.size() || !top[position]->menu())
-        return texts;
+    if (position < 0 || position >= top.size() || !top[position]->menu()) return texts;
     for (QAction* action : top[position]->menu()->actions()) {
         if (action->isSeparator())
             texts.push_back("-");

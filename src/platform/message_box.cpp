@@ -19,11 +19,16 @@ constexpr UINT ICON_BITS = 0x00F0;
 QMessageBox::Icon IconOf(UINT style)
 {
     switch (style & ICON_BITS) {
-    case MB_ICONHAND: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-    case MB_ICONASTERISK: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+        case MB_ICONHAND:
+            return QMessageBox::Critical;
+        case MB_ICONQUESTION:
+            return QMessageBox::Question;
+        case MB_ICONEXCLAMATION:
+            return QMessageBox::Warning;
+        case MB_ICONASTERISK:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
@@ -36,22 +41,31 @@ struct ButtonSet {
 ButtonSet ButtonsOf(UINT style)
 {
     switch (style & BUTTON_BITS) {
-    case MB_OKCANCEL: return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, QMessageBox::Cancel};
-    case MB_YESNOCANCEL:
-        return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::Cancel};
-    case MB_YESNO: return {QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::NoButton};
-    default: return {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
+        case MB_OKCANCEL:
+            return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, QMessageBox::Cancel};
+        case MB_YESNOCANCEL:
+            return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
+                    QMessageBox::Cancel};
+        case MB_YESNO:
+            return {QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::NoButton};
+        default:
+            return {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
     }
 }
 
 int16_t ResultOf(QMessageBox::StandardButton button)
 {
     switch (button) {
-    case QMessageBox::Ok: return IDOK;
-    case QMessageBox::Cancel: return IDCANCEL;
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    default: return 0;
+        case QMessageBox::Ok:
+            return IDOK;
+        case QMessageBox::Cancel:
+            return IDCANCEL;
+        case QMessageBox::Yes:
+            return IDYES;
+        case QMessageBox::No:
+            return IDNO;
+        default:
+            return 0;
     }
 }
 
@@ -65,8 +79,7 @@ protected:
     {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
             return true;
-        if (event->type() == QEvent::Close && event->spontaneous())
-            return true;
+        if (event->type() == QEvent::Close && event->spontaneous()) return true;
         return QObject::eventFilter(watched, event);
     }
 };
@@ -79,10 +92,8 @@ int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT style
     const std::string shownCaption = caption ? caption : "Error";
     platform_ui::RecordDialog(testing_hooks::DialogKind::MessageBox, owner, shownText, shownCaption, style);
     testing_hooks::DialogAnswer answer;
-    if (platform_ui::TakeScriptedAnswer(testing_hooks::DialogKind::MessageBox, &answer))
-        return answer.result;
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return 0;
+    if (platform_ui::TakeScriptedAnswer(testing_hooks::DialogKind::MessageBox, &answer)) return answer.result;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
 
     const ButtonSet set = ButtonsOf(style);
     QPointer<QMessageBox> box = new QMessageBox(IconOf(style), QString::fromUtf8(shownCaption.c_str()),
@@ -106,11 +117,9 @@ int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT style
         box->show();
         box->raise();
         box->activateWindow();
-        if (box->isVisible())
-            wait.exec();
+        if (box->isVisible()) wait.exec();
     }
-    if (!box)
-        return 0;
+    if (!box) return 0;
     QAbstractButton* clicked = box->clickedButton();
     int16_t result = clicked ? ResultOf(box->standardButton(clicked)) : ResultOf(set.escapeButton);
     box->deleteLater();

@@ -29,17 +29,14 @@ QWidget* WindowWidget(HWND window)
 
 ModalOwner::ModalOwner(HWND owner) : topLevel(TopLevelWindow(owner))
 {
-    if (!topLevel)
-        return;
+    if (!topLevel) return;
     wasEnabled = IsWindowEnabled(topLevel);
-    if (wasEnabled)
-        EnableWindow(topLevel, FALSE);
+    if (wasEnabled) EnableWindow(topLevel, FALSE);
 }
 
 ModalOwner::~ModalOwner()
 {
-    if (topLevel && wasEnabled && IsWindow(topLevel))
-        EnableWindow(topLevel, TRUE);
+    if (topLevel && wasEnabled && IsWindow(topLevel)) EnableWindow(topLevel, TRUE);
 }
 
 void PlaceOverOwner(QDialog* dialog, HWND owner)
@@ -53,8 +50,7 @@ void PlaceOverOwner(QDialog* dialog, HWND owner)
     dialog->winId();
     if (QWindow* handle = dialog->windowHandle())
         if (QWidget* top = ownerWidget->window())
-            if (top->windowHandle())
-                handle->setTransientParent(top->windowHandle());
+            if (top->windowHandle()) handle->setTransientParent(top->windowHandle());
 }
 
 }  // namespace platform_ui
