@@ -11,7 +11,8 @@ namespace testing_hooks {
 
 // ---- Running ------------------------------------------------------------------
 // The test program's start: the offscreen platform, a temporary XDG_CONFIG_HOME, the
-// application object with the program's start-up policies, the program's resources.
+// application object with the program's start-up policies. Tests that need the
+// program's resources hand them over with UseResourceTable(&programResources).
 void StartTestApplication(int& argc, char** argv);
 // Dispatches posted messages and paints and processes Qt events until nothing is left.
 void PumpUntilIdle();
