@@ -22,15 +22,6 @@ constexpr int PRINTING_DIALOG = 101;
 const char JOB_NAME[] = "Raziz4: Printing";
 constexpr int16_t JOB_NAME_LENGTH = 16;
 
-// One running print job. Jobs can nest (the abort procedure dispatches commands), so
-// they form a chain from the innermost outwards, each living on PrintDraftWindow's stack.
-struct PrintJob {
-    HWND window;
-    bool closeRequested;
-    PrintJob* outer;
-};
-PrintJob* runningJobs;
-
 // The next token as the standard strtok finds it: leading separators are skipped, the
 // token ends at the next separator, which is overwritten with a zero.
 char* NextToken(char** cursor, const char* separators)
@@ -149,30 +140,15 @@ int16_t PrintDraft(WeavingData* data, HWND window)
 
 void PrintDraftWindow(HWND window)
 {
-    // The job stays registered until the record is unlocked, so that a close asked for
-    // meanwhile (also during the failure message) waits for it.
-    PrintJob job{window, false, runningJobs};
-    runningJobs = &job;
+    // The window is held until the record is unlocked, so that a close asked for
+    // meanwhile (also during the failure message) waits for the job.
+    DraftHold hold;
+    HoldDraftWindow(&hold, window);
 
     WeavingData* data = LockDraft(window);
     if (PrintDraft(data, window) != 0)
         MessageBox(window, "Could not print pattern", appTitle, MB_ICONEXCLAMATION | MB_OK);
     UnlockDraft(window);
 
-    runningJobs = job.outer;
-    // A close request marks every job of the draft, so the outermost one carries it out.
-    if (job.closeRequested && !IsPrintingDraft(window) && IsWindow(window)) DestroyDraftWindow(window);
-}
-
-bool IsPrintingDraft(HWND window)
-{
-    for (PrintJob* job = runningJobs; job; job = job->outer)
-        if (job->window == window) return true;
-    return false;
-}
-
-void RequestCloseAfterPrinting(HWND window)
-{
-    for (PrintJob* job = runningJobs; job; job = job->outer)
-        if (job->window == window) job->closeRequested = true;
+    ReleaseDraftWindow(&hold);
 }

@@ -11,11 +11,6 @@ int16_t PrintDraft(WeavingData* data, HWND window);
 HDC CreateDefaultPrinterDC();
 BOOL PrintingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PrintAbortProc(HDC printerDC, int16_t code);
-// True while the window's draft is being printed: it must not be destroyed then.
-bool IsPrintingDraft(HWND window);
-// Called by DestroyDraftWindow when it refuses a printing draft: the window is
-// destroyed as soon as its print job has ended.
-void RequestCloseAfterPrinting(HWND window);
 // Splits a "device" setting as strtok would: the printer name up to the first ",", then
 // the driver and the port, each ending at "," or " ". Leading separators are skipped;
 // false when any of the three is missing. Writes zeros into the setting.

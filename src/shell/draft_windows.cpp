@@ -4,7 +4,6 @@
 #include "model/weaving_data.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
-#include "print/printing.h"
 #include "shell/globals.h"
 #include "view/layout.h"
 
@@ -38,15 +37,45 @@ void NewDraftWindow()
     UnlockDraft(window);
 }
 
+namespace {
+DraftHold* draftHolds;
+}
+
 void DestroyDraftWindow(HWND window)
 {
-    // A draft being printed keeps its record until the job ends; the print job
-    // destroys the window then.
-    if (IsPrintingDraft(window)) {
-        RequestCloseAfterPrinting(window);
-        return;
-    }
+    // A held draft keeps its record until the hold ends; every hold of the window is
+    // marked, so the outermost one carries the destroy out.
+    bool held = false;
+    for (DraftHold* hold = draftHolds; hold; hold = hold->outer)
+        if (hold->window == window) hold->destroyAsked = held = true;
+    if (held) return;
     SendMessage(GetParent(window), WM_MDIDESTROY, static_cast<WPARAM>(window), 0);
+}
+
+void HoldDraftWindow(DraftHold* hold, HWND window)
+{
+    hold->window = window;
+    hold->destroyAsked = false;
+    hold->outer = draftHolds;
+    draftHolds = hold;
+}
+
+void ReleaseDraftWindow(DraftHold* hold)
+{
+    for (DraftHold** link = &draftHolds; *link; link = &(*link)->outer)
+        if (*link == hold) {
+            *link = hold->outer;
+            break;
+        }
+    if (hold->destroyAsked && !IsDraftWindowHeld(hold->window) && IsWindow(hold->window))
+        DestroyDraftWindow(hold->window);
+}
+
+bool IsDraftWindowHeld(HWND window)
+{
+    for (DraftHold* hold = draftHolds; hold; hold = hold->outer)
+        if (hold->window == window) return true;
+    return false;
 }
 
 namespace {

@@ -11,3 +11,15 @@ HWND CreateDraftWindow();
 void NewDraftWindow();
 void DestroyDraftWindow(HWND window);
 void CloseAllDrafts();
+
+// A long operation on a draft (a print job, whose abort procedure dispatches commands)
+// holds the window: while held it is not destroyed, and a destroy asked meanwhile takes
+// place when the last hold is released. Holds live on the holder's stack and may nest.
+struct DraftHold {
+    HWND window;
+    bool destroyAsked;
+    DraftHold* outer;
+};
+void HoldDraftWindow(DraftHold* hold, HWND window);
+void ReleaseDraftWindow(DraftHold* hold);
+bool IsDraftWindowHeld(HWND window);

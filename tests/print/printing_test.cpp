@@ -1,6 +1,7 @@
 // Printing a draft through the FILE driver: the PDF rendered back to pixels at 300 dpi,
 // the failures that each give one message, and the dialog that cancels the job.
 #include "print/printing.h"
+#include "shell/draft_windows.h"
 
 #include <QtCore/qnamespace.h>
 #include <unistd.h>
@@ -192,7 +193,7 @@ protected:
     {
         EXPECT_TRUE(IsWindowEnabled(draft));
         EXPECT_FALSE(printingDialog);
-        EXPECT_FALSE(IsPrintingDraft(draft));
+        EXPECT_FALSE(IsDraftWindowHeld(draft));
     }
 };
 
@@ -413,13 +414,13 @@ TEST_F(PrintingTest, ADraftClosedDuringTheJobGoesWhenTheJobEnds)
     PrintWhile([&] {
         SendMessage(frameWindow, WM_COMMAND, IDM_CLOSE, 0);
         stillThere = IsWindow(draft);
-        printing = IsPrintingDraft(draft);
+        printing = IsDraftWindowHeld(draft);
     });
 
     EXPECT_TRUE(stillThere) << "the draft was destroyed while it was being printed";
     EXPECT_TRUE(printing);
     EXPECT_FALSE(IsWindow(draft));
-    EXPECT_FALSE(IsPrintingDraft(draft));
+    EXPECT_FALSE(IsDraftWindowHeld(draft));
     EXPECT_TRUE(Shown(testing_hooks::DialogKind::MessageBox).empty());
     // The record was intact to the end: the page is the whole draft.
     ASSERT_TRUE(fs::exists(output));
