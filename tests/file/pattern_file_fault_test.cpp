@@ -35,6 +35,7 @@ public:
         SetWindowText(window, "Title before");
         ValidateRect(window, nullptr);
         testing_hooks::ClearDialogRecords();
+        SetCursor(LoadCursor(HINSTANCE(), IDC_WAIT));  // as during a long command
     }
 
     void ExpectDraftUntouched(const std::vector<unsigned char>& before)
@@ -43,6 +44,8 @@ public:
         EXPECT_EQ(data->changed, 1);
         EXPECT_EQ(testing_hooks::WindowTitle(window), "Title before");
         EXPECT_TRUE(testing_hooks::UpdateRegion(window).empty());
+        EXPECT_EQ(testing_hooks::CurrentCursor(), LoadCursor(HINSTANCE(), IDC_ARROW))
+            << "the box needs the arrow";
     }
 };
 
