@@ -69,3 +69,80 @@ def check(path, ox, oy, expectations):
 
 if __name__ == "__main__" and sys.argv[1] == "check":
     sys.exit(1 if check(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5:]) else 0)
+
+
+# The draft picture as the layout draws it (labels off), for a whole-picture comparison.
+GRID, EMPTY, BLACK, WHITE = (128, 128, 128), (192, 192, 192), (0, 0, 0), (255, 255, 255)
+
+
+def expected_picture(draft, width, height):
+    """draft: dict with shaft, threadColour, pedal, rowColour, connected (8x8 by
+    [pedal][shaft]), palette (10 rgb), currentColour, inverse. Returns rows of rgb."""
+    image = [[WHITE] * width for _ in range(height)]
+
+    def fill(l, t, r, b, colour):
+        for y in range(max(t, 0), min(b, height)):
+            row = image[y]
+            for x in range(max(l, 0), min(r, width)):
+                row[x] = colour
+
+    def frame(l, t, r, b, colour):
+        fill(l, t, r, t + 1, colour)
+        fill(l, b - 1, r, b, colour)
+        fill(l, t, l + 1, b, colour)
+        fill(r - 1, t, r, b, colour)
+
+    def cell(l, t, colour):  # a 13-pixel cell: outline, ring, 9 x 9 fill
+        frame(l, t, l + 13, t + 13, GRID)
+        fill(l + 2, t + 2, l + 11, t + 11, colour)
+
+    palette = [tuple(c) for c in draft["palette"]]
+    for h in range(36):
+        for s in range(8):
+            c = palette[draft["threadColour"][h]] if draft["shaft"][h] == s else EMPTY
+            cell(15 + 12 * h, 20 + 12 * s, c)
+    for p in range(8):
+        for s in range(8):
+            cell(456 + 12 * p, 20 + 12 * s, BLACK if draft["connected"][p][s] else EMPTY)
+        for r in range(20):
+            c = palette[draft["rowColour"][r]] if draft["pedal"][r] == p else EMPTY
+            cell(456 + 12 * p, 125 + 12 * r, c)
+    frame(13, 123, 449, 367, GRID)
+    for h in range(36):
+        for r in range(20):
+            shaft, pedal = draft["shaft"][h], draft["pedal"][r]
+            if shaft < 0 or pedal < 0:
+                c = EMPTY
+            else:
+                raised = bool(draft["connected"][pedal][shaft]) != bool(draft["inverse"])
+                c = palette[draft["threadColour"][h] if raised else draft["rowColour"][r]]
+            fill(15 + 12 * h, 125 + 12 * r, 27 + 12 * h, 137 + 12 * r, c)
+    frame(561, 20, 597, 117, GRID)
+    fill(563, 22, 595, 115, palette[draft["currentColour"]])
+    for i in range(10):
+        frame(567, 125 + 24 * i, 592, 150 + 24 * i, GRID)
+        fill(569, 127 + 24 * i, 590, 148 + 24 * i, palette[i])
+    return image
+
+
+def compare_picture(path, ox, oy, draft, width, height):
+    shot = load(path)
+    want = expected_picture(draft, width, height)
+    wrong = []
+    for y in range(height):
+        for x in range(width):
+            if pixel(shot, ox + x, oy + y) != want[y][x]:
+                wrong.append((x, y))
+    for x, y in wrong[:10]:
+        print("client (%d, %d): expected %s, found %s" % (x, y, want[y][x], pixel(shot, ox + x, oy + y)))
+    if wrong:
+        print("%d pixels differ" % len(wrong))
+    return len(wrong)
+
+
+if __name__ == "__main__" and sys.argv[1] == "compare-picture":
+    import json
+    with open(sys.argv[5]) as f:
+        draft = json.load(f)
+    sys.exit(1 if compare_picture(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), draft,
+                                  int(sys.argv[6]), int(sys.argv[7])) else 0)
