@@ -31,12 +31,18 @@ ModalOwner::ModalOwner(HWND owner) : topLevel(TopLevelWindow(owner))
 {
     if (!topLevel) return;
     wasEnabled = IsWindowEnabled(topLevel);
+    QWidget* top = WindowWidget(topLevel);
+    QWidget* focused = top ? top->focusWidget() : nullptr;
+    focus = focused;
     if (wasEnabled) EnableWindow(topLevel, FALSE);
 }
 
 ModalOwner::~ModalOwner()
 {
-    if (topLevel && wasEnabled && IsWindow(topLevel)) EnableWindow(topLevel, TRUE);
+    if (!topLevel || !wasEnabled || !IsWindow(topLevel)) return;
+    EnableWindow(topLevel, TRUE);
+    // Disabling took the focus away; the weaver's keys go where they went before.
+    if (focus && focus->isEnabled() && focus->isVisible()) focus->setFocus(Qt::OtherFocusReason);
 }
 
 void PlaceOverOwner(QDialog* dialog, HWND owner)

@@ -2,6 +2,8 @@
 // of the testing hooks, the dialog watchdog, and the menu model's lookups.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,7 +13,6 @@
 
 class QDialog;
 class QMenuBar;
-class QWidget;
 struct MENUITEMTEMPLATE;
 struct ACCEL;
 
@@ -61,6 +62,7 @@ struct ModalOwner {
     ModalOwner& operator=(const ModalOwner&) = delete;
     HWND topLevel;
     bool wasEnabled = false;
+    QPointer<QWidget> focus;  // given the focus back afterwards, as Windows does
 };
 // Makes the dialog a modal one over the owner's window (application-modal with an owner).
 void PlaceOverOwner(QDialog* dialog, HWND owner);

@@ -63,6 +63,13 @@ TEST_F(MessageBoxTest, AnAnswerOfAnotherKindFailsLoudly)
 TEST_F(MessageBoxTest, AnOwnedBoxDisablesTheOwnersWindowUntilAButtonIsPressed)
 {
     const HWND child = NewChild("Owner");
+    Pump();
+    QWidget* main = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowTitle() == "Ui test") main = widget;
+    ASSERT_TRUE(main);
+    QWidget* focused = main->focusWidget();
+    ASSERT_TRUE(focused) << "the new child has the keyboard focus";
     bool frameEnabled = true;
     bool modal = false;
     WhenOpen("Revert?", [&](QMessageBox* box) {
@@ -74,6 +81,7 @@ TEST_F(MessageBoxTest, AnOwnedBoxDisablesTheOwnersWindowUntilAButtonIsPressed)
     EXPECT_FALSE(frameEnabled) << "the owner's top-level window is disabled";
     EXPECT_TRUE(modal);
     EXPECT_TRUE(IsWindowEnabled(frame));
+    EXPECT_EQ(main->focusWidget(), focused) << "the keys go where they went before";
 }
 
 TEST_F(MessageBoxTest, EscGivesCancelWhereThereIsOneAndOkForAnOkBox)
@@ -90,8 +98,7 @@ TEST_F(MessageBoxTest, EscGivesCancelWhereThereIsOneAndOkForAnOkBox)
     WhenOpen("Esc", [](QMessageBox* box) {
         QTest::keyClick(box, Qt::Key_Escape);
         QTimer::singleShot(20, box, [box]() {
-            if (box->isVisible())
-                box->button(QMessageBox::Yes)->click();
+            if (box->isVisible()) box->button(QMessageBox::Yes)->click();
         });
     });
     EXPECT_EQ(MessageBox(frame, "Esc", "Caption", MB_YESNO), IDYES);
@@ -112,8 +119,7 @@ TEST_F(MessageBoxTest, AnUnownedBoxLeavesTheProgramUsableAndMoreBoxesOpenOnTop)
             second->button(QMessageBox::Ok)->click();
         });
         innerResult = MessageBox(HWND(), "Second", "Help", MB_OK);
-        if (QMessageBox* first = OpenBox("First"))
-            first->button(QMessageBox::Ok)->click();
+        if (QMessageBox* first = OpenBox("First")) first->button(QMessageBox::Ok)->click();
     });
     EXPECT_EQ(MessageBox(HWND(), "First", "Help", MB_OK), IDOK);
     EXPECT_EQ(innerResult, IDOK);
