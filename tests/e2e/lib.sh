@@ -21,10 +21,10 @@ e2e_start_display() {
 }
 
 e2e_stop() {
-    local status=$?
+    # Never fails, so the script keeps its own exit status.
     if [ -n "${program_pid:-}" ]; then kill "$program_pid" 2>/dev/null; wait "$program_pid" 2>/dev/null || true; fi
     if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; fi
-    exit "$status"
+    return 0
 }
 
 # Starts the program in the given folder and waits for its frame; sets $frame.
