@@ -4,7 +4,11 @@
 
 #include <QFontMetrics>
 #include <cstring>
-#include <map>
+#include <algorithm>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/internal.h"
 
@@ -12,27 +16,19 @@ namespace platform {
 
 namespace {
 
-std::map<uint16_t, std::unique_ptr<DeviceContext>>& Contexts()
-{
-    static std::map<uint16_t, std::unique_ptr<DeviceContext>> contexts;
-    return contexts;
-}
-
-std::map<uint16_t, GdiObject>& Objects()
-{
-    static std::map<uint16_t, GdiObject> objects;
-    return objects;
-}
+// Found on every drawing call, so by direct indexing rather than a search.
+constinit HandleTable<DeviceContext> contexts;
+constinit HandleTable<GdiObject> objects;
 
 // Stock objects have the handles STOCK_BASE + their number.
 constexpr uint16_t STOCK_BASE = 0x0010;
 constexpr uint16_t FIRST_CREATED = 0x0100;
 
-template <class Map>
-uint16_t FreeHandle(Map& map, uint16_t& next, uint16_t first)
+template <class T>
+uint16_t FreeHandle(const HandleTable<T>& table, uint16_t& next, uint16_t first)
 {
-    if (map.size() >= 0xFF00u - first) return 0;
-    while (next < first || map.count(next)) ++next;
+    if (table.size() >= 0xFF00u - first) return 0;
+    while (next < first || table.find(next)) ++next;
     return next++;
 }
 
@@ -60,12 +56,11 @@ QFont DefaultFont()
 
 GdiObject* FindGdiObject(HGDIOBJ object)
 {
-    auto found = Objects().find(object.value);
-    if (found != Objects().end()) return &found->second;
+    if (GdiObject* found = objects.find(object.value)) return found;
     // Stock objects come into being when first asked for.
     if (object.value >= STOCK_BASE && object.value <= STOCK_BASE + SYSTEM_FONT) {
         HGDIOBJ stock = GetStockObject(static_cast<int16_t>(object.value - STOCK_BASE));
-        if (stock == object) return &Objects()[object.value];
+        if (stock == object) return objects.find(object.value);
     }
     return nullptr;
 }
@@ -73,26 +68,28 @@ GdiObject* FindGdiObject(HGDIOBJ object)
 HGDIOBJ NewGdiObject(const GdiObject& object)
 {
     static uint16_t next = FIRST_CREATED;
-    uint16_t handle = FreeHandle(Objects(), next, FIRST_CREATED);
+    uint16_t handle = FreeHandle(objects, next, FIRST_CREATED);
     if (!handle) return HGDIOBJ();
-    GdiObject made = object;
-    made.stock = false;
-    Objects()[handle] = made;
+    auto made = std::make_unique<GdiObject>(object);
+    made->stock = false;
+    made->pixel = made->colour.rgb();
+    objects.insert(handle, std::move(made));
     return HGDIOBJ(handle);
 }
 
 int LiveCreatedObjects()
 {
     int count = 0;
-    for (auto& entry : Objects())
-        if (!entry.second.stock) ++count;
+    objects.forEach([&](const GdiObject& object) {
+        if (!object.stock) ++count;
+    });
     return count;
 }
 
 HDC NewDC(QPaintDevice* device, HWND window, bool printer)
 {
     static uint16_t next = 0x0100;
-    uint16_t handle = FreeHandle(Contexts(), next, 0x0100);
+    uint16_t handle = FreeHandle(contexts, next, 0x0100);
     if (!handle) return HDC();
     auto dc = std::make_unique<DeviceContext>();
     dc->handle = HDC(handle);
@@ -100,8 +97,7 @@ HDC NewDC(QPaintDevice* device, HWND window, bool printer)
     dc->printer = printer;
     dc->brush = GetStockObject(WHITE_BRUSH);
     dc->font = GetStockObject(SYSTEM_FONT);
-    DeviceContext* record = dc.get();
-    Contexts()[handle] = std::move(dc);
+    DeviceContext* record = contexts.insert(handle, std::move(dc));
     if (device) BeginPainter(record, device);
     return HDC(handle);
 }
@@ -109,6 +105,7 @@ HDC NewDC(QPaintDevice* device, HWND window, bool printer)
 void BeginPainter(DeviceContext* dc, QPaintDevice* device)
 {
     dc->device = device;
+    dc->pixels = nullptr;
     dc->painter = std::make_unique<QPainter>();
     if (!dc->painter->begin(device)) {
         dc->painter.reset();
@@ -118,41 +115,65 @@ void BeginPainter(DeviceContext* dc, QPaintDevice* device)
     dc->painter->setRenderHint(QPainter::TextAntialiasing, false);
     dc->painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     GdiObject* font = FindGdiObject(dc->font);
-    dc->painter->setFont(font ? font->font : DefaultFont());
+    dc->painter->setFont(font && font->font ? *font->font : DefaultFont());
     if (dc->clipped) dc->painter->setClipRegion(dc->clip);
     ApplyMapping(dc);
+    if (!dc->printer && device->devType() == QInternal::Image) {
+        // The painter's begin detached the image, so the const accessor gives the very
+        // scan lines the painter draws on, without detaching anything again.
+        const QImage* image = static_cast<const QImage*>(static_cast<QImage*>(device));
+        if (image->format() == QImage::Format_RGB32 && image->bytesPerLine() % 4 == 0) {
+            dc->pixels = reinterpret_cast<uint32_t*>(const_cast<uchar*>(image->constBits()));
+            dc->pixelsPerLine = static_cast<int>(image->bytesPerLine() / 4);
+            dc->pixelsWidth = image->width();
+            dc->pixelsHeight = image->height();
+        }
+    }
+}
+
+void SetClip(DeviceContext* dc, const QRegion& clip)
+{
+    dc->clipped = true;
+    dc->clip = clip;
+    dc->clipRects.clear();
+    for (const QRect& rect : clip)
+        dc->clipRects.push_back(
+            PixelRect{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()});
+    if (dc->painter && dc->painter->isActive()) dc->painter->setClipRegion(clip);
 }
 
 DeviceContext* FindDC(HDC dc)
 {
-    auto found = Contexts().find(dc.value);
-    return found == Contexts().end() ? nullptr : found->second.get();
+    return contexts.find(dc.value);
 }
 
 void FreeDC(HDC dc)
 {
-    auto found = Contexts().find(dc.value);
-    if (found == Contexts().end()) return;
-    if (found->second->painter && found->second->painter->isActive()) found->second->painter->end();
-    Contexts().erase(found);
+    DeviceContext* record = contexts.find(dc.value);
+    if (!record) return;
+    record->pixels = nullptr;
+    if (record->painter && record->painter->isActive()) record->painter->end();
+    contexts.erase(dc.value);
 }
 
 bool DeviceInUse(const QPaintDevice* device)
 {
-    for (auto& entry : Contexts())
-        if (entry.second->device == device && entry.second->painter && entry.second->painter->isActive())
-            return true;
-    return false;
+    bool inUse = false;
+    contexts.forEach([&](const DeviceContext& dc) {
+        if (dc.device == device && dc.painter && dc.painter->isActive()) inUse = true;
+    });
+    return inUse;
 }
 
 void EndPaintingOn(const QPaintDevice* device)
 {
-    for (auto& entry : Contexts())
-        if (entry.second->device == device) {
-            if (entry.second->painter && entry.second->painter->isActive()) entry.second->painter->end();
-            entry.second->painter.reset();
-            entry.second->device = nullptr;
-        }
+    contexts.forEach([&](DeviceContext& dc) {
+        if (dc.device != device) return;
+        dc.pixels = nullptr;
+        if (dc.painter && dc.painter->isActive()) dc.painter->end();
+        dc.painter.reset();
+        dc.device = nullptr;
+    });
 }
 
 QTransform MappingTransform(const DeviceContext& dc)
@@ -183,6 +204,60 @@ QPainter* ActivePainter(DeviceContext* dc)
     return dc && dc->painter && dc->painter->isActive() ? dc->painter.get() : nullptr;
 }
 
+// Four pixels a store where the processor has them: as fast as the painter's own fill on
+// a whole window, and faster on a cell a few pixels wide.
+void FillLine(uint32_t* line, int count, uint32_t pixel)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
+    for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), four);
+#endif
+    for (; i < count; ++i) line[i] = pixel;
+}
+
+void FillPixelRect(const DeviceContext& dc, const platform::PixelRect& rect, uint32_t pixel)
+{
+    const int width = rect.right - rect.left;
+    uint32_t* line = dc.pixels + static_cast<ptrdiff_t>(rect.top) * dc.pixelsPerLine + rect.left;
+    for (int y = rect.top; y < rect.bottom; ++y, line += dc.pixelsPerLine) FillLine(line, width, pixel);
+}
+
+inline platform::PixelRect Intersection(const platform::PixelRect& a, const platform::PixelRect& b)
+{
+    return platform::PixelRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                               std::min(a.bottom, b.bottom)};
+}
+
+inline bool IsEmpty(const platform::PixelRect& rect)
+{
+    return rect.right <= rect.left || rect.bottom <= rect.top;
+}
+
+// A solid fill of a rectangle of positive size, in logical coordinates. A screen DC under
+// MM_TEXT writes the pixels itself, clipped as its painter would clip them (to the clip
+// region and the image); the same pixels, without the painter's cost per call. Any other
+// DC fills through its painter.
+void FillSolid(DeviceContext* dc, int left, int top, int width, int height, const GdiObject& brush)
+{
+    if (dc->pixels && dc->mapMode == MM_TEXT) {
+        platform::PixelRect area =
+            Intersection(platform::PixelRect{left, top, left + width, top + height},
+                         platform::PixelRect{0, 0, dc->pixelsWidth, dc->pixelsHeight});
+        if (IsEmpty(area)) return;
+        if (!dc->clipped) {
+            FillPixelRect(*dc, area, brush.pixel);
+            return;
+        }
+        for (const platform::PixelRect& clip : dc->clipRects) {
+            platform::PixelRect part = Intersection(area, clip);
+            if (!IsEmpty(part)) FillPixelRect(*dc, part, brush.pixel);
+        }
+        return;
+    }
+    if (QPainter* painter = ActivePainter(dc)) painter->fillRect(QRect(left, top, width, height), brush.colour);
+}
+
 }  // namespace
 
 HBRUSH CreateSolidBrush(COLORREF colour)
@@ -195,6 +270,8 @@ HBRUSH CreateSolidBrush(COLORREF colour)
 
 HGDIOBJ GetStockObject(int16_t object)
 {
+    uint16_t handle = static_cast<uint16_t>(platform::STOCK_BASE + object);
+    if (object >= 0 && object <= SYSTEM_FONT && platform::objects.find(handle)) return HGDIOBJ(handle);
     GdiObject stock;
     stock.stock = true;
     switch (object) {
@@ -223,9 +300,8 @@ HGDIOBJ GetStockObject(int16_t object)
         default:
             return HGDIOBJ();
     }
-    uint16_t handle = static_cast<uint16_t>(platform::STOCK_BASE + object);
-    auto& objects = platform::Objects();
-    if (!objects.count(handle)) objects[handle] = stock;
+    stock.pixel = stock.colour.rgb();
+    platform::objects.insert(handle, std::make_unique<GdiObject>(stock));
     return HGDIOBJ(handle);
 }
 
@@ -241,17 +317,17 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
     } else {
         previous = record->font;
         record->font = object;
-        if (QPainter* painter = ActivePainter(record)) painter->setFont(selected->font);
+        if (QPainter* painter = ActivePainter(record))
+            painter->setFont(selected->font ? *selected->font : platform::DefaultFont());
     }
     return previous;
 }
 
 BOOL DeleteObject(HGDIOBJ object)
 {
-    auto& objects = platform::Objects();
-    auto found = objects.find(object.value);
-    if (found == objects.end() || found->second.stock) return FALSE;
-    objects.erase(found);
+    GdiObject* found = platform::objects.find(object.value);
+    if (!found || found->stock) return FALSE;
+    platform::objects.erase(object.value);
     return TRUE;
 }
 
@@ -260,10 +336,9 @@ int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     DeviceContext* record = FindDC(dc);
     GdiObject* fill = FindGdiObject(brush);
     if (!record || !rect || !fill || fill->kind != GdiKind::Brush) return 0;
-    QPainter* painter = ActivePainter(record);
-    QRect area = platform::ToQRect(*rect);
-    if (painter && !fill->hollow && area.width() > 0 && area.height() > 0)
-        painter->fillRect(area, fill->colour);
+    int width = rect->right - rect->left;
+    int height = rect->bottom - rect->top;
+    if (!fill->hollow && width > 0 && height > 0) FillSolid(record, rect->left, rect->top, width, height, *fill);
     return 1;
 }
 
@@ -272,16 +347,15 @@ int16_t FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
     DeviceContext* record = FindDC(dc);
     GdiObject* fill = FindGdiObject(brush);
     if (!record || !rect || !fill || fill->kind != GdiKind::Brush) return 0;
-    QPainter* painter = ActivePainter(record);
     int width = rect->right - rect->left;
     int height = rect->bottom - rect->top;
-    if (!painter || fill->hollow || width <= 0 || height <= 0) return 1;
+    if (fill->hollow || width <= 0 || height <= 0) return 1;
     // Four one-unit fills, so the outline scales exactly under a mapping mode.
-    painter->fillRect(QRect(rect->left, rect->top, width, 1), fill->colour);
-    if (height > 1) painter->fillRect(QRect(rect->left, rect->bottom - 1, width, 1), fill->colour);
+    FillSolid(record, rect->left, rect->top, width, 1, *fill);
+    if (height > 1) FillSolid(record, rect->left, rect->bottom - 1, width, 1, *fill);
     if (height > 2) {
-        painter->fillRect(QRect(rect->left, rect->top + 1, 1, height - 2), fill->colour);
-        if (width > 1) painter->fillRect(QRect(rect->right - 1, rect->top + 1, 1, height - 2), fill->colour);
+        FillSolid(record, rect->left, rect->top + 1, 1, height - 2, *fill);
+        if (width > 1) FillSolid(record, rect->right - 1, rect->top + 1, 1, height - 2, *fill);
     }
     return 1;
 }
@@ -293,7 +367,7 @@ int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT forma
     int length = count < 0 ? static_cast<int>(std::strlen(text)) : count;
     QString string = QString::fromLatin1(text, length);
     GdiObject* font = FindGdiObject(record->font);
-    QFont shown = font && font->kind == GdiKind::Font ? font->font : platform::DefaultFont();
+    QFont shown = font && font->kind == GdiKind::Font && font->font ? *font->font : platform::DefaultFont();
     QFontMetrics metrics(shown);
 
     int flags = 0;

@@ -13,8 +13,10 @@
 #include <QSize>
 #include <QTransform>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,65 @@ class QMouseEvent;
 namespace platform {
 
 class Canvas;
+
+// Records by 16-bit handle: 256 pages of 256 slots, a page made when first used and freed
+// when its last record goes (except the page of the newest handle, which the next handle
+// will most likely need). A lookup is two indexings, and handles that only ever grow hold
+// no memory once their records are gone.
+template <class T>
+class HandleTable {
+public:
+    T* find(uint16_t handle) const
+    {
+        const Page* page = pages_[handle >> 8].get();
+        return page ? page->entries[handle & 0xFF].get() : nullptr;
+    }
+    T* insert(uint16_t handle, std::unique_ptr<T> record)
+    {
+        if ((handle >> 8) != newestPage_) {
+            std::unique_ptr<Page>& previous = pages_[newestPage_];
+            if (previous && previous->used == 0) previous.reset();
+            newestPage_ = handle >> 8;
+        }
+        std::unique_ptr<Page>& page = pages_[newestPage_];
+        if (!page) page = std::make_unique<Page>();
+        std::unique_ptr<T>& slot = page->entries[handle & 0xFF];
+        if (!slot) {
+            ++page->used;
+            ++size_;
+        }
+        slot = std::move(record);
+        return slot.get();
+    }
+    void erase(uint16_t handle)
+    {
+        std::unique_ptr<Page>& page = pages_[handle >> 8];
+        if (!page || !page->entries[handle & 0xFF]) return;
+        // The record goes after the table no longer holds it.
+        std::unique_ptr<T> gone = std::move(page->entries[handle & 0xFF]);
+        --size_;
+        if (--page->used == 0 && (handle >> 8) != newestPage_) page.reset();
+    }
+    size_t size() const { return size_; }
+    // Every record in handle order; visit must not add or remove records.
+    template <class Visit>
+    void forEach(Visit&& visit) const
+    {
+        for (const std::unique_ptr<Page>& page : pages_)
+            if (page)
+                for (const std::unique_ptr<T>& slot : page->entries)
+                    if (slot) visit(*slot);
+    }
+
+private:
+    struct Page {
+        std::array<std::unique_ptr<T>, 256> entries;
+        int used = 0;
+    };
+    std::array<std::unique_ptr<Page>, 256> pages_;
+    size_t size_ = 0;
+    int newestPage_ = 0;
+};
 
 // ---- Windows ------------------------------------------------------------------------
 struct WindowClass {
@@ -210,6 +271,11 @@ void DrainQueue();
 int& LastQuitCode();
 
 // ---- Device contexts -------------------------------------------------------------------
+// A rectangle as its edges, right and bottom outside.
+struct PixelRect {
+    int left, top, right, bottom;
+};
+
 struct DeviceContext {
     HDC handle;
     HWND window;                        // none for a printer DC
@@ -217,6 +283,15 @@ struct DeviceContext {
     std::unique_ptr<QPainter> painter;  // active while drawing is possible
     bool clipped = false;               // true: drawing is clipped to clip
     QRegion clip;                       // device coordinates
+    std::vector<PixelRect> clipRects;   // clip as rectangles, for the fills written directly
+    // A screen DC on a Format_RGB32 image, while its painter is active: the image's scan
+    // lines, so that solid fills under MM_TEXT are written straight into them. The
+    // painter's begin has detached the image; nothing replaces or detaches it while a DC
+    // draws on it (ClientResized waits, and the image is only read elsewhere).
+    uint32_t* pixels = nullptr;
+    int pixelsPerLine = 0;
+    int pixelsWidth = 0;
+    int pixelsHeight = 0;
     HBRUSH brush;
     HFONT font;
     COLORREF textColour = 0x000000;
@@ -233,6 +308,8 @@ struct DeviceContext {
 // a printer DC may pass null and call BeginPainter once its page device is ready.
 HDC NewDC(QPaintDevice* device, HWND window, bool printer);
 void BeginPainter(DeviceContext* dc, QPaintDevice* device);
+// Clips the DC's drawing to the region (device coordinates).
+void SetClip(DeviceContext* dc, const QRegion& clip);
 DeviceContext* FindDC(HDC dc);
 // Ends the painter and frees the handle (not the print data).
 void FreeDC(HDC dc);
@@ -253,9 +330,10 @@ enum class GdiKind { Brush, Font };
 struct GdiObject {
     GdiKind kind = GdiKind::Brush;
     QColor colour;        // brushes
+    uint32_t pixel = 0;   // brushes: the colour as a Format_RGB32 pixel
     bool hollow = false;  // NULL_BRUSH paints nothing
     bool stock = false;
-    QFont font;  // fonts
+    std::optional<QFont> font;  // fonts (a brush makes none: brushes come and go often)
 };
 GdiObject* FindGdiObject(HGDIOBJ object);
 // A new object; stock objects are made by GetStockObject.

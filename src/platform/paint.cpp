@@ -42,7 +42,7 @@ void InvalidateRect(HWND handle, const RECT* rect, BOOL erase)
     QRect client = platform::ClientArea(window);
     QRect area = rect ? ToQRect(*rect) & client : client;
     if (area.isEmpty()) return;
-    window->update |= area;
+    window->update += area;  // the QRect form: no region is made when the area is already in it
     if (erase) window->erase = true;
     platform::RequestPump();
 }
@@ -79,11 +79,7 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* paint)
 
     HDC dc = platform::NewDC(window->image.isNull() ? nullptr : &window->image, handle, false);
     platform::DeviceContext* record = platform::FindDC(dc);
-    if (record) {
-        record->clipped = true;
-        record->clip = region;
-        if (record->painter) record->painter->setClipRegion(region);
-    }
+    if (record) platform::SetClip(record, region);
     paint->hdc = dc;
     paint->rcPaint = ToRect(region.boundingRect());
     paint->fErase = FALSE;

@@ -104,6 +104,117 @@ TEST_F(PlatformPaint, BeginPaintClipsToTheUpdateRegionAndValidates)
             ASSERT_EQ(pixels.at(x, y), Inside(a, x, y) || Inside(b, x, y) ? BLACK : WHITE) << x << "," << y;
 }
 
+// Screen fills are written straight into the image: they must still clip exactly as the
+// painter would, to a region of several rectangles in several bands, and draw in order
+// with the painter's own drawing (text) on the same image.
+TEST_F(PlatformPaint, FillsInsideBeginPaintKeepToARegionOfSeveralRectangles)
+{
+    HWND window = MakeShownWindow();
+    FillClient(window, RGB(255, 255, 255));
+    // A frame crossing every piece, and fills on the pieces' edges and past the image.
+    const RECT frame{5, 5, 60, 45};
+    const RECT fills[] = {{0, 0, 14, 14}, {24, 9, 41, 11}, {50, 30, 300, 300}};
+    CurrentAnswer() = [&](HWND w, UINT message, WPARAM, LPARAM, LRESULT* result) {
+        if (message != WM_PAINT) return false;
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(w, &paint);
+        HBRUSH black = GetStockObject(BLACK_BRUSH);
+        FrameRect(dc, &frame, black);
+        for (const RECT& fill : fills) FillRect(dc, &fill, black);
+        EndPaint(w, &paint);
+        *result = 0;
+        return true;
+    };
+    // Two pieces side by side in one band, one below them, one on its own far right,
+    // and a piece with a hole in it.
+    const RECT pieces[] = {{2, 2, 12, 12}, {20, 2, 40, 10}, {8, 20, 30, 25}, {55, 0, 70, 50}};
+    const RECT hole{60, 20, 65, 30};
+    for (const RECT& piece : pieces) InvalidateRect(window, &piece, FALSE);
+    ValidateRect(window, &hole);
+    ASSERT_GE(testing_hooks::UpdateRegion(window).size(), 5u);
+    testing_hooks::PumpUntilIdle();
+    ASSERT_EQ(Count(WM_PAINT), 1);
+
+    testing_hooks::Pixels pixels = testing_hooks::WindowPixels(window);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x) {
+            bool invalid = false;
+            for (const RECT& piece : pieces) invalid = invalid || Inside(piece, x, y);
+            invalid = invalid && !Inside(hole, x, y);
+            bool drawn = Inside(frame, x, y) && (x == frame.left || x == frame.right - 1 || y == frame.top ||
+                                                 y == frame.bottom - 1);
+            for (const RECT& fill : fills) drawn = drawn || Inside(fill, x, y);
+            ASSERT_EQ(pixels.at(x, y), invalid && drawn ? BLACK : WHITE) << "at " << x << "," << y;
+        }
+}
+
+// GetDC draws unclipped: a fill covers its whole rectangle whatever is invalid, stops at
+// the image's edges, and mixes in order with text drawn through the painter.
+TEST_F(PlatformPaint, GetDCFillsTheWholeRectangleUpToTheImageEdges)
+{
+    HWND window = MakeShownWindow();
+    FillClient(window, RGB(255, 255, 255));
+    RECT pending{0, 0, 5, 5};
+    InvalidateRect(window, &pending, FALSE);  // not a clip for GetDC
+    RECT client;
+    GetClientRect(window, &client);
+    HDC dc = GetDC(window);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT block{10, 10, 40, 30};
+    RECT corner{static_cast<int16_t>(client.right - 6), static_cast<int16_t>(client.bottom - 4),
+                static_cast<int16_t>(client.right + 50), static_cast<int16_t>(client.bottom + 50)};
+    RECT beforeOrigin{-20, -20, 3, 2};
+    FillRect(dc, &block, red);
+    FillRect(dc, &corner, red);
+    FillRect(dc, &beforeOrigin, red);
+    // Text over the block, then a fill over part of the text: the last one drawn wins.
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    RECT textArea = block;
+    DrawText(dc, "MM", -1, &textArea, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    RECT over{10, 10, 25, 30};
+    FillRect(dc, &over, red);
+    DeleteObject(red);
+    ReleaseDC(window, dc);
+    ValidateRect(window, nullptr);
+
+    testing_hooks::Pixels pixels = testing_hooks::WindowPixels(window);
+    ASSERT_EQ(pixels.width, client.right);
+    ASSERT_EQ(pixels.height, client.bottom);
+    bool textSeen = false;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            uint32_t pixel = pixels.at(x, y);
+            if (Inside(block, x, y) && !Inside(over, x, y)) {
+                textSeen = textSeen || pixel == BLACK;
+                ASSERT_TRUE(pixel == RED || pixel == BLACK) << "at " << x << "," << y;
+                continue;
+            }
+            bool red = Inside(block, x, y) || Inside(corner, x, y) || Inside(beforeOrigin, x, y);
+            ASSERT_EQ(pixel, red ? RED : WHITE) << "at " << x << "," << y;
+        }
+    EXPECT_TRUE(textSeen) << "the text drawn by the painter shows between the fills";
+}
+
+// Under a mapping mode a screen DC fills through its painter, scaled.
+TEST_F(PlatformPaint, AMappedScreenDCScalesItsFills)
+{
+    HWND window = MakeShownWindow();
+    FillClient(window, RGB(255, 255, 255));
+    HDC dc = GetDC(window);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExt(dc, 1, 1);
+    SetViewportExt(dc, 3, 2);
+    RECT cell{2, 3, 5, 6};  // device: x 6..15, y 6..12
+    FillRect(dc, &cell, GetStockObject(BLACK_BRUSH));
+    ReleaseDC(window, dc);
+    testing_hooks::Pixels pixels = testing_hooks::WindowPixels(window);
+    const RECT device{6, 6, 15, 12};
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(pixels.at(x, y), Inside(device, x, y) ? BLACK : WHITE) << "at " << x << "," << y;
+}
+
 TEST_F(PlatformPaint, BeginPaintErasesWithTheClassBrushOnlyWhenAsked)
 {
     HWND window = MakeShownWindow(BLACK_CLASS);
