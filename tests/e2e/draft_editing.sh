@@ -4,7 +4,7 @@
 set -euo pipefail
 program="$1"; scratch="$2/draft_editing"
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/lib.sh"
+source "$here/common.bash"
 
 e2e_start_display
 e2e_start_program

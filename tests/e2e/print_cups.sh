@@ -7,7 +7,7 @@
 set -euo pipefail
 program="$1"; scratch="$2/print_cups"
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/lib.sh"
+source "$here/common.bash"
 
 skip() { echo "$1: skipped"; exit 77; }
 [ "$(id -u)" -eq 0 ] || skip "not root"

@@ -5,7 +5,7 @@
 set -euo pipefail
 program="$1"; scratch="$2/save_and_reopen"
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/lib.sh"
+source "$here/common.bash"
 
 e2e_start_display
 rm -rf "$scratch/work"; mkdir -p "$scratch/work"
