@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell_fixture.h"
+#include "../shell/shell_fixture.h"
 
 using shell_test::ShellTest;
 
