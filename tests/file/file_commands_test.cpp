@@ -1,14 +1,99 @@
-// The file commands as the menu and the close paths reach them: Open, Save, Save as,
-// Revert and the question before a changed draft closes.
+// The file commands in the real program: every close path with each answer to its
+// question, Save as, Revert, Open, and the real file dialogs behind Save and Open.
 #include <unistd.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "../shell/shell_fixture.h"
+#include "file/pattern_file.h"
+#include "platform/commdlg.h"
 
 using shell_test::ShellTest;
+using testing_hooks::DialogKind;
+using testing_hooks::DialogsShown;
+
+namespace {
+
+constexpr UINT SAVE_QUESTION = MB_ICONQUESTION | MB_YESNOCANCEL;
+constexpr UINT ERROR_BOX = MB_ICONHAND | MB_OK;
+
+bool Exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+// The first thread's shaft as the file holds it (the file is read into a record of
+// the test's own, with no window).
+int16_t ShaftInFile(const std::string& path)
+{
+    WeavingData read{};
+    std::snprintf(read.fileName, FILE_NAME_SIZE, "%s", path.c_str());
+    read.haveFileName = 1;
+    if (!Exists(path) || !ReadPatternFile(HWND(), &read)) return -99;
+    return read.shaft[0];
+}
+
+// Runs the action on the next file dialog once it is open and modal, as a weaver would
+// act on it; the dialog's own loop is running the program meanwhile.
+void WhenFileDialogOpens(std::function<void(QFileDialog*)> action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action]() {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        action(dialog);
+    });
+    timer->start();
+}
+
+void PressAccept(QFileDialog* dialog)
+{
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(box);
+    for (QAbstractButton* button : box->buttons())
+        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+            button->click();
+            return;
+        }
+    FAIL() << "no accept button";
+}
+
+QMainWindow* FrameWidget()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* frame = qobject_cast<QMainWindow*>(top); frame && frame->isVisible()) return frame;
+    return nullptr;
+}
+
+QMdiSubWindow* ActiveSubWindow()
+{
+    QMainWindow* frame = FrameWidget();
+    auto* area = frame ? frame->findChild<QMdiArea*>() : nullptr;
+    return area ? area->currentSubWindow() : nullptr;
+}
+
+}  // namespace
 
 class FileCommandsTest : public ShellTest {
 protected:
@@ -17,136 +102,444 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        char pattern[] = "/tmp/loomwright-shell-XXXXXX";
+        char pattern[] = "/tmp/loomwright-files-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
     }
 
     void TearDown() override
     {
+        FailPatternWritesAfter(-1);
         ShellTest::TearDown();
-        std::system(("rm -rf '" + folder + "'").c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
 
     std::string PathOf(const char* name) const { return folder + "/" + name; }
 
-    static bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
-    // A saved draft with one thread, as a file to open.
-    std::string SavedDraft(const char* name)
+    // The draft with its first thread on the given shaft, saved under the name through
+    // the Save-as command; the dialogs of the save are forgotten.
+    static void SaveAs(HWND draft, int16_t shaft, const std::string& path)
     {
-        HWND draft = ActiveDraft();
-        WithDraft(draft, [](WeavingData* data) { data->shaft[0] = 3; });
-        testing_hooks::AnswerSaveFile(PathOf(name));
-        Command(IDM_SAVE_AS);
+        WithDraft(draft, [&](WeavingData* data) {
+            data->shaft[0] = shaft;
+            data->changed = 1;
+        });
+        testing_hooks::AnswerSaveFile(path);
+        SendMessage(draft, WM_COMMAND, IDM_SAVE_AS, 0);
+        Pump();
         testing_hooks::ClearDialogRecords();
-        return PathOf(name);
+    }
+
+    static void Edit(HWND draft, int16_t shaft)
+    {
+        WithDraft(draft, [&](WeavingData* data) {
+            data->shaft[0] = shaft;
+            data->changed = 1;
+        });
+    }
+
+    static void ExpectBox(size_t index, HWND owner, const std::string& text, UINT style)
+    {
+        ASSERT_LT(index, DialogsShown().size());
+        const testing_hooks::DialogRecord& box = DialogsShown()[index];
+        EXPECT_EQ(box.kind, DialogKind::MessageBox);
+        EXPECT_EQ(box.owner, owner);
+        if (!text.empty()) {
+            EXPECT_EQ(box.text, text);
+        }
+        EXPECT_EQ(box.caption, "Loomwright");
+        EXPECT_EQ(box.style, style);
+    }
+
+    static void ExpectSaveDialog(size_t index, const std::string& initialName)
+    {
+        ASSERT_LT(index, DialogsShown().size());
+        const testing_hooks::DialogRecord& dialog = DialogsShown()[index];
+        EXPECT_EQ(dialog.kind, DialogKind::SaveFile);
+        EXPECT_EQ(dialog.owner, frameWindow);
+        EXPECT_EQ(dialog.text, initialName);
+        EXPECT_EQ(dialog.caption, "Save Weaving file as");
+        EXPECT_EQ(dialog.style, OFN_OVERWRITEPROMPT);
     }
 };
 
-TEST_F(FileCommandsTest, ClosingAChangedUntitledDraftSavesItUnderTheChosenName)
+// ---- Every close path, with every answer ------------------------------------------------
+
+namespace {
+
+enum class Path { MenuClose, CtrlW, CtrlF4, SubWindowClose, CloseAll, CtrlQ, FrameClose };
+
+struct PathCase {
+    const char* name;
+    Path path;
+    bool endsProgram;  // the program ends when the draft goes
+};
+
+const PathCase PATHS[] = {
+    {"CloseCommand", Path::MenuClose, false}, {"CtrlW", Path::CtrlW, false},
+    {"CtrlF4", Path::CtrlF4, false},          {"SubWindowClose", Path::SubWindowClose, false},
+    {"CloseAll", Path::CloseAll, false},      {"CtrlQ", Path::CtrlQ, true},
+    {"FrameClose", Path::FrameClose, true},
+};
+
+enum class SaveDialog { None, Chosen, Cancelled };
+
+struct AnswerCase {
+    const char* name;
+    bool named;          // the draft has a file, saved with shaft 1 before the edit
+    bool changed;        // edited to shaft 3 since
+    int16_t reply;       // to the question
+    SaveDialog dialog;   // the Save-as dialog's answer, when it is expected
+    const char* chosen;  // the name chosen in it
+    bool writeFails;     // every write fails, as on a full disk
+    bool closes;
+};
+
+const AnswerCase ANSWERS[] = {
+    {"Unchanged", true, false, 0, SaveDialog::None, nullptr, false, true},
+    {"No", true, true, IDNO, SaveDialog::None, nullptr, false, true},
+    {"Cancel", true, true, IDCANCEL, SaveDialog::None, nullptr, false, false},
+    {"YesWithAFile", true, true, IDYES, SaveDialog::None, nullptr, false, true},
+    {"YesUntitledChosen", false, true, IDYES, SaveDialog::Chosen, "chosen.lmw", false, true},
+    {"YesUntitledCancelled", false, true, IDYES, SaveDialog::Cancelled, nullptr, false, false},
+    {"YesWithAFileWriteFails", true, true, IDYES, SaveDialog::None, nullptr, true, false},
+    {"YesUntitledIntoAMissingFolder", false, true, IDYES, SaveDialog::Chosen, "missing/chosen.lmw", false,
+     false},
+};
+
+}  // namespace
+
+class ClosePathTest : public FileCommandsTest,
+                      public ::testing::WithParamInterface<std::tuple<PathCase, AnswerCase>> {
+protected:
+    static void Close(Path path, HWND draft)
+    {
+        switch (path) {
+            case Path::MenuClose:
+                ASSERT_TRUE(testing_hooks::ChooseMenuItem(frameWindow, IDM_CLOSE));
+                break;
+            case Path::CtrlW:
+                testing_hooks::KeyClick(draft, Qt::Key_W, Qt::ControlModifier);
+                break;
+            case Path::CtrlF4:
+                testing_hooks::KeyClick(draft, Qt::Key_F4, Qt::ControlModifier);
+                break;
+            case Path::SubWindowClose:
+                ASSERT_TRUE(ActiveSubWindow());
+                ActiveSubWindow()->close();
+                break;
+            case Path::CloseAll:
+                ASSERT_TRUE(testing_hooks::ChooseMenuItem(frameWindow, IDM_CLOSE_ALL));
+                break;
+            case Path::CtrlQ:
+                testing_hooks::KeyClick(draft, Qt::Key_Q, Qt::ControlModifier);
+                break;
+            case Path::FrameClose:
+                ASSERT_TRUE(FrameWidget());
+                FrameWidget()->close();
+                break;
+        }
+        Pump();
+    }
+};
+
+TEST_P(ClosePathTest, AsksOnlyWhenChangedAndClosesOnlyWhenAllowed)
+{
+    const auto& [path, c] = GetParam();
+    HWND draft = ActiveDraft();
+    ASSERT_TRUE(IsWindow(draft));
+    const std::string named = PathOf("named.lmw");
+    if (c.named) SaveAs(draft, 1, named);
+    if (c.changed) Edit(draft, 3);
+    const WeavingData before = Draft(draft);
+    const std::string title = testing_hooks::WindowTitle(draft);
+    const std::string chosen = c.chosen ? PathOf(c.chosen) : "";
+
+    if (c.changed) testing_hooks::AnswerMessageBox(c.reply);
+    if (c.dialog == SaveDialog::Chosen) testing_hooks::AnswerSaveFile(chosen);
+    if (c.dialog == SaveDialog::Cancelled) testing_hooks::CancelFileDialog(DialogKind::SaveFile);
+    const bool errorBox = c.writeFails || (c.dialog == SaveDialog::Chosen && !c.closes);
+    if (errorBox) testing_hooks::AnswerMessageBox(IDOK);
+    if (c.writeFails) FailPatternWritesAfter(0);
+
+    Close(path.path, draft);
+
+    // One question at most, then the dialog and the failure report the answer led to.
+    size_t expected = 0;
+    if (c.changed) {
+        const std::string question =
+            std::string("Save changes to \"") + (c.named ? named : "Untitled") + "\" before closing?";
+        ExpectBox(expected++, frameWindow, question, SAVE_QUESTION);
+    }
+    if (c.dialog != SaveDialog::None) ExpectSaveDialog(expected++, "Untitled");
+    if (errorBox) ExpectBox(expected++, frameWindow, "", ERROR_BOX);
+    EXPECT_EQ(DialogsShown().size(), expected);
+    EXPECT_EQ(testing_hooks::PendingAnswers(), 0u);
+
+    EXPECT_EQ(IsWindow(draft), !c.closes);
+    EXPECT_EQ(testing_hooks::TakeQuitCode(), path.endsProgram && c.closes ? 0 : -1);
+    if (!c.closes) {
+        // Kept as it was: its edit, its name, its title.
+        WeavingData kept = Draft(draft);
+        EXPECT_EQ(kept.shaft[0], 3);
+        EXPECT_EQ(kept.changed, 1);
+        EXPECT_EQ(kept.haveFileName, before.haveFileName);
+        EXPECT_STREQ(kept.fileName, c.named ? named.c_str() : "Untitled");
+        EXPECT_EQ(testing_hooks::WindowTitle(draft), title);
+    }
+    // The file holds the edit only when Yes saved it; otherwise the saved version stands.
+    const bool saved = c.reply == IDYES && c.closes;
+    if (c.named) {
+        EXPECT_EQ(ShaftInFile(named), saved ? 3 : 1);
+    }
+    if (!chosen.empty()) {
+        EXPECT_EQ(ShaftInFile(chosen), saved ? 3 : -99);
+    }
+    // Nothing half-written is left behind.
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, (c.named ? 1u : 0u) + (saved && !chosen.empty() ? 1u : 0u));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPathAndAnswer, ClosePathTest,
+                         ::testing::Combine(::testing::ValuesIn(PATHS), ::testing::ValuesIn(ANSWERS)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// ---- Save as ------------------------------------------------------------------------------
+
+TEST_F(FileCommandsTest, SaveAsOpensOnTheDraftsPathAndTakesTheNewName)
 {
     HWND draft = ActiveDraft();
-    WithDraft(draft, [](WeavingData* data) { data->changed = 1; });
-    testing_hooks::AnswerMessageBox(IDYES);
-    testing_hooks::AnswerSaveFile(PathOf("new.lmw"));
+    const std::string first = PathOf("first.lmw");
+    const std::string second = PathOf("second.lmw");
+    SaveAs(draft, 1, first);
 
-    Command(IDM_CLOSE);
-
-    const auto& shown = testing_hooks::DialogsShown();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].text, "Save changes to \"Untitled\" before closing?");
-    EXPECT_EQ(shown[1].caption, "Save Weaving file as");
-    EXPECT_EQ(shown[1].text, "Untitled");
-    EXPECT_FALSE(IsWindow(draft));
-    EXPECT_TRUE(Exists(PathOf("new.lmw")));
-}
-
-TEST_F(FileCommandsTest, OpenedDraftSavesAtOnceAndRevertsToItsFile)
-{
-    std::string path = SavedDraft("woven.lmw");
-    testing_hooks::AnswerOpenFile(path);
-    Command(IDM_OPEN);
-    HWND opened = ActiveDraft();
-    ASSERT_EQ(Drafts().size(), 2u);
-    EXPECT_EQ(testing_hooks::WindowTitle(opened), path);
-    WeavingData read = Draft(opened);
-    EXPECT_EQ(read.haveFileName, 1);
-    EXPECT_EQ(read.changed, 0);
-    EXPECT_EQ(read.shaft[0], 3);
-
-    // Revert answered Yes reads the file again over the edit.
-    WithDraft(opened, [](WeavingData* data) {
-        data->shaft[0] = 5;
-        data->changed = 1;
-    });
-    testing_hooks::ClearDialogRecords();
-    testing_hooks::AnswerMessageBox(IDYES);
-    Command(IDM_REVERT);
-    ASSERT_EQ(testing_hooks::DialogsShown().size(), 1u);
-    EXPECT_EQ(testing_hooks::DialogsShown()[0].text, "Revert to saved version?");
-    EXPECT_EQ(testing_hooks::DialogsShown()[0].owner, opened);
-    EXPECT_EQ(Draft(opened).shaft[0], 3);
-    EXPECT_EQ(Draft(opened).changed, 0);
-
-    // A changed draft with a file is written without a dialog when closing says Yes.
-    testing_hooks::ClearDialogRecords();
-    WithDraft(opened, [](WeavingData* data) {
-        data->shaft[0] = 6;
-        data->changed = 1;
-    });
-    testing_hooks::AnswerMessageBox(IDYES);
-    SendMessage(opened, WM_CLOSE, 0, 0);
+    // Cancelled: the draft keeps its name and title.
+    testing_hooks::CancelFileDialog(DialogKind::SaveFile);
+    ASSERT_TRUE(testing_hooks::ChooseMenuItem(frameWindow, IDM_SAVE_AS));
     Pump();
-    EXPECT_EQ(testing_hooks::DialogsShown().size(), 1u);
-    EXPECT_FALSE(IsWindow(opened));
-    testing_hooks::AnswerOpenFile(path);
-    Command(IDM_OPEN);
-    EXPECT_EQ(Draft(ActiveDraft()).shaft[0], 6);
-}
-
-TEST_F(FileCommandsTest, ReadOnlyOpenIsUntitledAndSaveAsksForAName)
-{
-    std::string path = SavedDraft("kept.lmw");
-    testing_hooks::AnswerOpenFile(path, true);
-    Command(IDM_OPEN);
-    HWND opened = ActiveDraft();
-    EXPECT_EQ(testing_hooks::WindowTitle(opened), "Untitled");
-    EXPECT_EQ(Draft(opened).haveFileName, 0);
+    ExpectSaveDialog(0, first);
+    EXPECT_STREQ(Draft(draft).fileName, first.c_str());
+    EXPECT_EQ(testing_hooks::WindowTitle(draft), first);
 
     testing_hooks::ClearDialogRecords();
-    testing_hooks::CancelFileDialog(testing_hooks::DialogKind::SaveFile);
-    Command(IDM_SAVE);
-    ASSERT_EQ(testing_hooks::DialogsShown().size(), 1u);
-    EXPECT_EQ(testing_hooks::DialogsShown()[0].kind, testing_hooks::DialogKind::SaveFile);
-    EXPECT_EQ(testing_hooks::DialogsShown()[0].text, "Untitled");
+    Edit(draft, 2);
+    testing_hooks::AnswerSaveFile(second);
+    ASSERT_TRUE(testing_hooks::ChooseMenuItem(frameWindow, IDM_SAVE_AS));
+    Pump();
+    ExpectSaveDialog(0, first);
+    EXPECT_EQ(testing_hooks::WindowTitle(draft), second);
+    WeavingData saved = Draft(draft);
+    EXPECT_STREQ(saved.fileName, second.c_str());
+    EXPECT_EQ(saved.haveFileName, 1);
+    EXPECT_EQ(saved.changed, 0);
+    EXPECT_EQ(ShaftInFile(second), 2);
+    EXPECT_EQ(ShaftInFile(first), 1);
 }
 
-TEST_F(FileCommandsTest, FailuresLeaveNoEmptyWindowAndKeepTheDraftsName)
+// ---- Revert to Saved -------------------------------------------------------------------------
+
+namespace {
+
+enum class FileFate { Kept, Deleted, MadeAFolder };
+
+struct RevertCase {
+    const char* name;
+    int16_t reply;
+    FileFate file;
+    bool rereads;
+};
+
+const RevertCase REVERTS[] = {
+    {"YesRereads", IDYES, FileFate::Kept, true},
+    {"NoKeeps", IDNO, FileFate::Kept, false},
+    {"YesOnADeletedFile", IDYES, FileFate::Deleted, false},
+    {"YesOnAFileMadeAFolder", IDYES, FileFate::MadeAFolder, false},
+};
+
+}  // namespace
+
+class RevertTest : public FileCommandsTest, public ::testing::WithParamInterface<RevertCase> {};
+
+TEST_P(RevertTest, AsksTheDraftAndRereadsOnlyWhatCanBeRead)
 {
-    // A file that cannot be read: the weaver is told, and no window stays behind.
-    std::string broken = PathOf("broken.lmw");
+    const RevertCase& c = GetParam();
+    HWND draft = ActiveDraft();
+    const std::string path = PathOf("saved.lmw");
+    SaveAs(draft, 1, path);
+    Edit(draft, 3);
+    if (c.file != FileFate::Kept) std::filesystem::remove(path);
+    if (c.file == FileFate::MadeAFolder) std::filesystem::create_directory(path);
+    const WeavingData before = Draft(draft);
+    const bool unreadable = c.file != FileFate::Kept;
+
+    testing_hooks::AnswerMessageBox(c.reply);
+    if (unreadable) testing_hooks::AnswerMessageBox(IDOK);
+    ASSERT_TRUE(testing_hooks::ChooseMenuItem(frameWindow, IDM_REVERT)) << "offered: a file and changes";
+    Pump();
+
+    ExpectBox(0, draft, "Revert to saved version?", MB_ICONQUESTION | MB_YESNO);
+    if (unreadable) ExpectBox(1, frameWindow, "", ERROR_BOX);
+    EXPECT_EQ(DialogsShown().size(), unreadable ? 2u : 1u);
+    EXPECT_EQ(testing_hooks::PendingAnswers(), 0u);
+
+    const WeavingData after = Draft(draft);
+    if (c.rereads) {
+        EXPECT_EQ(after.shaft[0], 1);
+        EXPECT_EQ(after.changed, 0);
+        EXPECT_STREQ(after.fileName, path.c_str());
+        EXPECT_EQ(after.haveFileName, 1);
+    } else {
+        EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0) << "the draft exactly as it was";
+        EXPECT_EQ(after.changed, 1);
+    }
+    EXPECT_EQ(testing_hooks::WindowTitle(draft), path);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAnswerAndFile, RevertTest, ::testing::ValuesIn(REVERTS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Open ------------------------------------------------------------------------------------
+
+TEST_F(FileCommandsTest, TheSameFileOpenedTwiceGivesTwoIndependentDrafts)
+{
+    const std::string path = PathOf("twice.lmw");
+    SaveAs(ActiveDraft(), 4, path);
+    std::vector<HWND> opened;
+    for (int i = 0; i < 2; ++i) {
+        testing_hooks::AnswerOpenFile(path);
+        ASSERT_TRUE(testing_hooks::ChooseMenuItem(frameWindow, IDM_OPEN));
+        Pump();
+        opened.push_back(ActiveDraft());
+    }
+    ASSERT_EQ(Drafts().size(), 3u);
+    ASSERT_NE(opened[0], opened[1]);
+    const testing_hooks::DialogRecord& dialog = DialogsShown().at(0);
+    EXPECT_EQ(dialog.kind, DialogKind::OpenFile);
+    EXPECT_EQ(dialog.owner, frameWindow);
+    EXPECT_EQ(dialog.text, "*.lmw");
+    EXPECT_EQ(dialog.caption, "File to Open");
+    EXPECT_EQ(dialog.style, OFN_FILEMUSTEXIST);
+    EXPECT_EQ(DialogsShown().size(), 2u) << "no warning about the second copy";
+    for (HWND window : opened) {
+        WeavingData read = Draft(window);
+        EXPECT_EQ(read.shaft[0], 4);
+        EXPECT_EQ(read.haveFileName, 1);
+        EXPECT_EQ(read.changed, 0);
+        EXPECT_STREQ(read.fileName, path.c_str());
+        EXPECT_EQ(testing_hooks::WindowTitle(window), path);
+    }
+    Edit(opened[0], 6);
+    EXPECT_EQ(Draft(opened[1]).shaft[0], 4);
+    EXPECT_EQ(Draft(opened[1]).changed, 0);
+}
+
+TEST_F(FileCommandsTest, AFileThatCannotBeReadLeavesNoWindowAndOneErrorBox)
+{
+    const std::string broken = PathOf("broken.lmw");
     FILE* file = std::fopen(broken.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs("not a draft\r\n", file);
     std::fclose(file);
     testing_hooks::AnswerOpenFile(broken);
     testing_hooks::AnswerMessageBox(IDOK);
-    Command(IDM_OPEN);
-    EXPECT_EQ(Drafts().size(), 1u);
-    EXPECT_EQ(testing_hooks::PendingAnswers(), 0u);
+    ASSERT_TRUE(testing_hooks::ChooseMenuItem(frameWindow, IDM_OPEN));
+    Pump();
 
-    // A save that cannot be written: the draft keeps its old name and stays open.
-    HWND draft = ActiveDraft();
-    WithDraft(draft, [](WeavingData* data) { data->changed = 1; });
-    testing_hooks::AnswerMessageBox(IDYES);
-    testing_hooks::AnswerSaveFile(PathOf("missing-folder/draft.lmw"));
-    testing_hooks::AnswerMessageBox(IDOK);
-    Command(IDM_CLOSE);
+    EXPECT_EQ(DialogsShown().size(), 2u);
+    ExpectBox(1, frameWindow, "", ERROR_BOX);
     EXPECT_EQ(testing_hooks::PendingAnswers(), 0u);
-    EXPECT_TRUE(IsWindow(draft));
-    WeavingData kept = Draft(draft);
-    EXPECT_STREQ(kept.fileName, "Untitled");
-    EXPECT_EQ(kept.haveFileName, 0);
-    EXPECT_EQ(kept.changed, 1);
+    EXPECT_EQ(Drafts().size(), 1u);
+    EXPECT_EQ(testing_hooks::WindowTitle(ActiveDraft()), "Untitled");
+}
+
+TEST_F(FileCommandsTest, AReadOnlyOpenIsUntitledAndAsksForANameToSave)
+{
+    const std::string path = PathOf("kept.lmw");
+    SaveAs(ActiveDraft(), 5, path);
+    testing_hooks::AnswerOpenFile(path, true);
+    ASSERT_TRUE(testing_hooks::ChooseMenuItem(frameWindow, IDM_OPEN));
+    Pump();
+    HWND opened = ActiveDraft();
+    EXPECT_EQ(testing_hooks::WindowTitle(opened), "Untitled");
+    EXPECT_EQ(Draft(opened).haveFileName, 0);
+    EXPECT_EQ(Draft(opened).shaft[0], 5);
+
+    // Edited, its question names "Untitled"; Yes asks for a name rather than writing.
+    Edit(opened, 6);
+    testing_hooks::ClearDialogRecords();
+    testing_hooks::AnswerMessageBox(IDYES);
+    testing_hooks::CancelFileDialog(DialogKind::SaveFile);
+    SendMessage(opened, WM_CLOSE, 0, 0);
+    Pump();
+    ExpectBox(0, frameWindow, "Save changes to \"Untitled\" before closing?", SAVE_QUESTION);
+    ExpectSaveDialog(1, "Untitled");
+    EXPECT_TRUE(IsWindow(opened));
+
+    // Save asks for a name in the same way.
+    testing_hooks::ClearDialogRecords();
+    testing_hooks::CancelFileDialog(DialogKind::SaveFile);
+    ASSERT_TRUE(testing_hooks::ChooseMenuItem(frameWindow, IDM_SAVE));
+    Pump();
+    EXPECT_EQ(DialogsShown().size(), 1u);
+    ExpectSaveDialog(0, "Untitled");
+    EXPECT_EQ(ShaftInFile(path), 5);
+}
+
+// ---- The real dialogs ---------------------------------------------------------------------------
+
+TEST_F(FileCommandsTest, SaveThroughTheRealDialogNamesAnUntitledDraft)
+{
+    HWND draft = ActiveDraft();
+    Edit(draft, 2);
+    std::string initialName;
+    WhenFileDialogOpens([&](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(name);
+        initialName = name->text().toStdString();
+        name->setText(QString::fromStdString(PathOf("typed")));
+        PressAccept(dialog);
+    });
+    testing_hooks::KeyClick(draft, Qt::Key_S, Qt::ControlModifier);
+    Pump();
+
+    const std::string path = PathOf("typed.lmw");  // the default extension added
+    EXPECT_EQ(initialName, "Untitled");
+    EXPECT_EQ(ShaftInFile(path), 2);
+    EXPECT_EQ(testing_hooks::WindowTitle(draft), path);
+    WeavingData saved = Draft(draft);
+    EXPECT_STREQ(saved.fileName, path.c_str());
+    EXPECT_EQ(saved.haveFileName, 1);
+    EXPECT_EQ(saved.changed, 0);
+}
+
+TEST_F(FileCommandsTest, OpenThroughTheRealDialogWithReadOnlyTickedGivesAnUntitledDraft)
+{
+    const std::string path = PathOf("shared.lmw");
+    SaveAs(ActiveDraft(), 7, path);
+    bool ticked = false;
+    WhenFileDialogOpens([&](QFileDialog* dialog) {
+        auto* readOnly = dialog->findChild<QCheckBox*>("readOnly");
+        ASSERT_TRUE(readOnly);
+        readOnly->setChecked(true);
+        ticked = true;
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
+        PressAccept(dialog);
+    });
+    testing_hooks::KeyClick(ActiveDraft(), Qt::Key_O, Qt::ControlModifier);
+    Pump();
+
+    ASSERT_TRUE(ticked);
+    ASSERT_EQ(Drafts().size(), 2u);
+    HWND opened = ActiveDraft();
+    EXPECT_EQ(testing_hooks::WindowTitle(opened), "Untitled");
+    WeavingData read = Draft(opened);
+    EXPECT_EQ(read.haveFileName, 0);
+    EXPECT_EQ(read.changed, 0);
+    EXPECT_EQ(read.shaft[0], 7);
 }
