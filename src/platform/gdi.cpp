@@ -234,28 +234,102 @@ inline bool IsEmpty(const platform::PixelRect& rect)
     return rect.right <= rect.left || rect.bottom <= rect.top;
 }
 
+// Writes one colour into the screen DC's image over the rectangle (device coordinates),
+// clipped as its painter would clip: to the clip region and to the image.
+void FillPixels(const DeviceContext& dc, const platform::PixelRect& rect, uint32_t pixel)
+{
+    platform::PixelRect area = Intersection(rect, platform::PixelRect{0, 0, dc.pixelsWidth, dc.pixelsHeight});
+    if (IsEmpty(area)) return;
+    if (!dc.clipped) {
+        FillPixelRect(dc, area, pixel);
+        return;
+    }
+    for (const platform::PixelRect& clip : dc.clipRects) {
+        platform::PixelRect part = Intersection(area, clip);
+        if (!IsEmpty(part)) FillPixelRect(dc, part, pixel);
+    }
+}
+
+bool WritesPixels(const DeviceContext* dc)
+{
+    return dc->pixels && dc->mapMode == MM_TEXT;
+}
+
 // A solid fill of a rectangle of positive size, in logical coordinates. A screen DC under
-// MM_TEXT writes the pixels itself, clipped as its painter would clip them (to the clip
-// region and the image); the same pixels, without the painter's cost per call. Any other
-// DC fills through its painter.
+// MM_TEXT writes the pixels itself: the same pixels as its painter, without the painter's
+// cost per call. Any other DC fills through its painter.
 void FillSolid(DeviceContext* dc, int left, int top, int width, int height, const GdiObject& brush)
 {
-    if (dc->pixels && dc->mapMode == MM_TEXT) {
-        platform::PixelRect area =
-            Intersection(platform::PixelRect{left, top, left + width, top + height},
-                         platform::PixelRect{0, 0, dc->pixelsWidth, dc->pixelsHeight});
-        if (IsEmpty(area)) return;
-        if (!dc->clipped) {
-            FillPixelRect(*dc, area, brush.pixel);
-            return;
-        }
-        for (const platform::PixelRect& clip : dc->clipRects) {
-            platform::PixelRect part = Intersection(area, clip);
-            if (!IsEmpty(part)) FillPixelRect(*dc, part, brush.pixel);
-        }
+    if (WritesPixels(dc)) {
+        FillPixels(*dc, platform::PixelRect{left, top, left + width, top + height}, brush.pixel);
         return;
     }
     if (QPainter* painter = ActivePainter(dc)) painter->fillRect(QRect(left, top, width, height), brush.colour);
+}
+
+// The pixels a clipped DrawText sets, kept per text, font, format and rectangle size: the
+// fonts draw without antialiasing, so a text is a fixed set of pixels in the text colour,
+// and the same text in a rectangle of the same size sets the same pixels (moved with it).
+// Labels are drawn on every paint; this spares laying them out and shaping them twice.
+struct TextStamp {
+    QString text;
+    QFont font;
+    int flags = 0;
+    QSize area;
+    QRect bounds;                        // what boundingRect gives, from the area's top-left
+    bool exact = false;                  // false: the text has other colours; paint it through Qt
+    std::vector<platform::PixelRect> runs;  // the text's pixels, from the area's top-left
+};
+
+const TextStamp& FindTextStamp(const QString& text, const QFont& font, int flags, QSize area)
+{
+    static std::vector<TextStamp> stamps;
+    for (const TextStamp& stamp : stamps)
+        if (stamp.flags == flags && stamp.area == area && stamp.text == text && stamp.font == font) return stamp;
+    if (stamps.size() >= 64) stamps.clear();
+    TextStamp stamp;
+    stamp.text = text;
+    stamp.font = font;
+    stamp.flags = flags;
+    stamp.area = area;
+    const QRect local(QPoint(0, 0), area);
+    stamp.bounds = QFontMetrics(font).boundingRect(local, flags, text);
+    // Drawn as a DC's painter draws it, clipped to its rectangle, black on white.
+    QImage scratch(area, QImage::Format_RGB32);
+    scratch.fill(Qt::white);
+    {
+        QPainter painter(&scratch);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(font);
+        painter.setPen(QColor(0, 0, 0));
+        painter.drawText(local, flags, text);
+    }
+    stamp.exact = true;
+    for (int y = 0; y < area.height() && stamp.exact; ++y) {
+        const auto* line = reinterpret_cast<const uint32_t*>(std::as_const(scratch).constScanLine(y));
+        for (int x = 0; x < area.width(); ++x) {
+            const uint32_t pixel = line[x] & 0xFFFFFFu;
+            if (pixel == 0xFFFFFFu) continue;
+            if (pixel != 0) {
+                stamp.exact = false;
+                break;
+            }
+            if (!stamp.runs.empty() && stamp.runs.back().top == y && stamp.runs.back().right == x)
+                ++stamp.runs.back().right;
+            else
+                stamp.runs.push_back(platform::PixelRect{x, y, x + 1, y + 1});
+        }
+    }
+    if (!stamp.exact) stamp.runs.clear();
+    stamps.push_back(std::move(stamp));
+    return stamps.back();
+}
+
+uint32_t PixelFromRef(COLORREF colour)
+{
+    return 0xFF000000u | (uint32_t{GetRValue(colour)} << 16) | (uint32_t{GetGValue(colour)} << 8) |
+           GetBValue(colour);
 }
 
 }  // namespace
@@ -368,7 +442,6 @@ int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT forma
     QString string = QString::fromLatin1(text, length);
     GdiObject* font = FindGdiObject(record->font);
     QFont shown = font && font->kind == GdiKind::Font && font->font ? *font->font : platform::DefaultFont();
-    QFontMetrics metrics(shown);
 
     int flags = 0;
     if (format & DT_CENTER)
@@ -390,6 +463,28 @@ int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT forma
     }
 
     QRect area = platform::ToQRect(*rect);
+    if (WritesPixels(record) && !(format & DT_NOCLIP) && area.width() > 0 && area.height() > 0) {
+        const TextStamp& stamp = FindTextStamp(string, shown, flags, area.size());
+        if (stamp.exact) {
+            const int x = area.left();
+            const int y = area.top();
+            const platform::PixelRect within{x, y, x + area.width(), y + area.height()};
+            if (record->backMode == OPAQUE) {
+                const QRect& b = stamp.bounds;
+                FillPixels(*record,
+                           Intersection(within, platform::PixelRect{x + b.left(), y + b.top(),
+                                                                    x + b.left() + b.width(),
+                                                                    y + b.top() + b.height()}),
+                           PixelFromRef(record->backColour));
+            }
+            const uint32_t ink = PixelFromRef(record->textColour);
+            for (const platform::PixelRect& run : stamp.runs)
+                FillPixels(*record, platform::PixelRect{x + run.left, y + run.top, x + run.right, y + run.bottom},
+                           ink);
+            return static_cast<int16_t>(stamp.bounds.height());
+        }
+    }
+    QFontMetrics metrics(shown);
     QRect bounds = metrics.boundingRect(area, flags, string);
     QPainter* painter = ActivePainter(record);
     if (painter) {

@@ -326,10 +326,21 @@ void ClientResized(Window* window, QSize size, bool sendSize)
     if (window->image.size() == size || DeviceInUse(&window->image)) return;
     QRect oldArea = window->image.rect();
     QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    if (!window->image.isNull()) {
-        QPainter copy(&image);
-        copy.drawImage(0, 0, window->image);
+    if (!image.isNull()) {
+        // One pass over the new pixels: the old ones where they still fit, white beyond.
+        // (Every resize of a window comes here, a hundred of them when drafts are tiled.)
+        const QImage& old = window->image;
+        const int keptWidth = std::min(old.width(), size.width());
+        const int keptHeight = std::min(old.height(), size.height());
+        for (int y = 0; y < size.height(); ++y) {
+            auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
+            int x = 0;
+            if (y < keptHeight && keptWidth > 0) {
+                std::memcpy(line, old.constScanLine(y), static_cast<size_t>(keptWidth) * 4);
+                x = keptWidth;
+            }
+            std::fill(line + x, line + size.width(), 0xFFFFFFFFu);
+        }
     }
     window->image = image;
     QRect client(QPoint(0, 0), size);

@@ -384,6 +384,71 @@ TEST_F(PlatformPaint, DrawTextPlacesTheTextInsideItsRectangle)
     EXPECT_GT(white, 10);
 }
 
+// A screen DC under MM_TEXT sets a text's pixels itself (from a stamp made once per text);
+// a DC under a one-to-one MM_ANISOTROPIC mapping draws through Qt. Both must give the
+// same pixels: every alignment, opaque and transparent, clipped to the rectangle and to
+// the update region, drawn twice (the second time from the stamp).
+TEST_F(PlatformPaint, DrawTextSetsTheSamePixelsAsQtDrawsThem)
+{
+    HWND direct = MakeShownWindow();
+    HWND throughQt = MakeShownWindow();
+    struct Case {
+        const char* text;
+        RECT box;
+        UINT format;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"Threading", {15, 0, 200, 18}, DT_SINGLELINE | DT_BOTTOM, false},
+        {"Colours", {60, 20, 230, 38}, DT_SINGLELINE | DT_RIGHT, true},
+        {"Mm", {10, 45, 41, 62}, DT_SINGLELINE | DT_CENTER | DT_VCENTER, true},
+        {"Resulting pattern", {5, 70, 60, 90}, DT_SINGLELINE, false},  // cut off at the right
+        {"Two words", {100, 70, 230, 95}, DT_CENTER, true},
+        {"Wide", {0, 100, 40, 106}, DT_SINGLELINE | DT_VCENTER, true},  // cut off above and below
+    };
+    // Only part of each window is invalid, so the clip region cuts the texts too.
+    const RECT pieces[] = {{0, 0, 120, 60}, {130, 10, 240, 160}, {20, 64, 100, 110}};
+    for (HWND window : {direct, throughQt}) {
+        FillClient(window, RGB(255, 0, 0));
+        const bool mapped = window == throughQt;
+        CurrentAnswer() = [&](HWND w, UINT message, WPARAM, LPARAM, LRESULT* result) {
+            if (message != WM_PAINT) return false;
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(w, &paint);
+            if (mapped) {
+                SetMapMode(dc, MM_ANISOTROPIC);
+                SetWindowExt(dc, 1, 1);
+                SetViewportExt(dc, 1, 1);
+            }
+            SetTextColor(dc, RGB(0, 0, 255));
+            SetBkColor(dc, RGB(0, 255, 0));
+            for (int pass = 0; pass < 2; ++pass)
+                for (const Case& c : cases) {
+                    SetBkMode(dc, c.opaque ? OPAQUE : TRANSPARENT);
+                    RECT box = c.box;
+                    DrawText(dc, c.text, -1, &box, c.format);
+                }
+            EndPaint(w, &paint);
+            *result = 0;
+            return true;
+        };
+        for (const RECT& piece : pieces) InvalidateRect(window, &piece, FALSE);
+        testing_hooks::PumpUntilIdle();
+        CurrentAnswer() = nullptr;
+    }
+    testing_hooks::Pixels a = testing_hooks::WindowPixels(direct);
+    testing_hooks::Pixels b = testing_hooks::WindowPixels(throughQt);
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    int ink = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            ASSERT_EQ(a.at(x, y), b.at(x, y)) << "at " << x << "," << y;
+            ink += a.at(x, y) == 0x0000FF;
+        }
+    EXPECT_GT(ink, 100) << "the texts were drawn";
+}
+
 TEST_F(PlatformPaint, ObjectsSelectAndDeleteAsTheirKindAsks)
 {
     HWND window = MakeShownWindow();
