@@ -1,0 +1,264 @@
+// The whole program in-process: start-up to the first painted draft, tiling and cascading
+// a hundred drafts, and the memory each open draft takes. Each stands beside its floor,
+// the same thing done with bare Qt widgets (a QMainWindow holding a QMdiArea, plain
+// sub-windows), so that the ratios come from one run on one machine.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/resources.h"
+#include "platform/testing.h"
+#include "platform/user.h"
+#include "shell/command_ids.h"
+#include "shell/globals.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int DRAFTS = 100;
+
+// The first start registers the program's classes; later starts run as a second copy.
+HINSTANCE PreviousInstance()
+{
+    static bool registered = false;
+    HINSTANCE previous = registered ? HINSTANCE(1) : HINSTANCE();
+    registered = true;
+    return previous;
+}
+
+void PumpProgram()
+{
+    testing_hooks::PumpProgramLoopUntilIdle(clientWindow, frameWindow, accelTable);
+}
+
+// The program started as WinMain starts it, pumped until its first draft is painted.
+bool StartAndPaint()
+{
+    UseResourceTable(&programResources);
+    if (!StartProgram(HINSTANCE(1), PreviousInstance(), SW_SHOWNORMAL)) return false;
+    PumpProgram();
+    return true;
+}
+
+void StopProgram()
+{
+    if (IsWindow(frameWindow)) DestroyWindow(frameWindow);
+    testing_hooks::PumpUntilIdle();
+    testing_hooks::TakeQuitCode();
+    frameWindow = nullptr;
+    clientWindow = nullptr;
+    accelTable = nullptr;
+}
+
+void OpenDrafts(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        SendMessage(frameWindow, WM_COMMAND, IDM_NEW, 0);
+        PumpProgram();
+    }
+}
+
+int OpenDraftCount()
+{
+    int count = 0;
+    for (HWND child = GetWindow(clientWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (!GetWindow(child, GW_OWNER)) ++count;
+    return count;
+}
+
+// Resident memory, after handing freed heap pages back, so that growth is memory in use.
+double ResidentBytes()
+{
+    malloc_trim(0);
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// ---- The floor: bare Qt widgets ---------------------------------------------------------
+
+struct BareMdiWindow {
+    std::unique_ptr<QMainWindow> frame;
+    QMdiArea* area = nullptr;
+};
+
+// A QMainWindow of the program's default frame size holding a QMdiArea, shown, active
+// and painted.
+BareMdiWindow ShowBareMdiWindow()
+{
+    BareMdiWindow bare;
+    bare.frame = std::make_unique<QMainWindow>();
+    bare.area = new QMdiArea(bare.frame.get());
+    bare.frame->setCentralWidget(bare.area);
+    bare.frame->resize(800, 600);
+    bare.frame->show();
+    bare.frame->activateWindow();
+    testing_hooks::PumpUntilIdle();
+    return bare;
+}
+
+void CloseBareMdiWindow(BareMdiWindow& bare)
+{
+    bare.frame.reset();
+    testing_hooks::PumpUntilIdle();
+}
+
+// A plain sub-window of a draft window's size with a draft's title, shown.
+void AddBareSubWindow(QMdiArea* area)
+{
+    auto* content = new QWidget;
+    content->resize(617, 436);
+    QMdiSubWindow* sub = area->addSubWindow(content);
+    sub->setWindowTitle(QStringLiteral("Untitled"));
+    sub->show();
+}
+
+// ---- Start-up -------------------------------------------------------------------------------
+
+void BM_StartUpToFirstPaintedDraft(benchmark::State& state)
+{
+    for (auto _ : state) {
+        if (!StartAndPaint()) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        state.PauseTiming();
+        if (OpenDraftCount() != 1) state.SkipWithError("no first draft");
+        StopProgram();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUpToFirstPaintedDraft)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpFloor_BareMdiWindow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        BareMdiWindow bare = ShowBareMdiWindow();
+        state.PauseTiming();
+        CloseBareMdiWindow(bare);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUpFloor_BareMdiWindow)->Unit(benchmark::kMillisecond);
+
+// ---- Tile and cascade with a hundred drafts -----------------------------------------------
+
+// Each arrangement is timed from the other one, so that every window moves.
+void ArrangeDrafts(benchmark::State& state, UINT timed, UINT other)
+{
+    if (!StartAndPaint()) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    OpenDrafts(DRAFTS - 1);
+    if (OpenDraftCount() != DRAFTS) state.SkipWithError("not every draft opened");
+    for (auto _ : state) {
+        state.PauseTiming();
+        SendMessage(clientWindow, other, 0, 0);
+        PumpProgram();
+        state.ResumeTiming();
+        SendMessage(clientWindow, timed, 0, 0);
+        PumpProgram();
+    }
+    StopProgram();
+}
+
+void BM_Tile100Drafts(benchmark::State& state)
+{
+    ArrangeDrafts(state, WM_MDITILE, WM_MDICASCADE);
+}
+BENCHMARK(BM_Tile100Drafts)->Unit(benchmark::kMillisecond);
+
+void BM_Cascade100Drafts(benchmark::State& state)
+{
+    ArrangeDrafts(state, WM_MDICASCADE, WM_MDITILE);
+}
+BENCHMARK(BM_Cascade100Drafts)->Unit(benchmark::kMillisecond);
+
+void ArrangeBare(benchmark::State& state, bool tile)
+{
+    BareMdiWindow bare = ShowBareMdiWindow();
+    for (int i = 0; i < DRAFTS; ++i) AddBareSubWindow(bare.area);
+    testing_hooks::PumpUntilIdle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (tile)
+            bare.area->cascadeSubWindows();
+        else
+            bare.area->tileSubWindows();
+        testing_hooks::PumpUntilIdle();
+        state.ResumeTiming();
+        if (tile)
+            bare.area->tileSubWindows();
+        else
+            bare.area->cascadeSubWindows();
+        testing_hooks::PumpUntilIdle();
+    }
+    CloseBareMdiWindow(bare);
+}
+
+void BM_TileFloor_100BareSubWindows(benchmark::State& state)
+{
+    ArrangeBare(state, true);
+}
+BENCHMARK(BM_TileFloor_100BareSubWindows)->Unit(benchmark::kMillisecond);
+
+void BM_CascadeFloor_100BareSubWindows(benchmark::State& state)
+{
+    ArrangeBare(state, false);
+}
+BENCHMARK(BM_CascadeFloor_100BareSubWindows)->Unit(benchmark::kMillisecond);
+
+// ---- Memory per open draft ------------------------------------------------------------------
+
+// Resident growth over opening a hundred drafts, per draft (the counter bytes_per_draft).
+void BM_MemoryPerOpenDraft(benchmark::State& state)
+{
+    double perDraft = 0;
+    for (auto _ : state) {
+        if (!StartAndPaint()) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        const double before = ResidentBytes();
+        OpenDrafts(DRAFTS);
+        const double after = ResidentBytes();
+        if (OpenDraftCount() != DRAFTS + 1) state.SkipWithError("not every draft opened");
+        perDraft = (after - before) / DRAFTS;
+        StopProgram();
+    }
+    state.counters["bytes_per_draft"] = perDraft;
+}
+BENCHMARK(BM_MemoryPerOpenDraft)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_MemoryFloor_BareSubWindow(benchmark::State& state)
+{
+    double perWindow = 0;
+    for (auto _ : state) {
+        BareMdiWindow bare = ShowBareMdiWindow();
+        const double before = ResidentBytes();
+        for (int i = 0; i < DRAFTS; ++i) {
+            AddBareSubWindow(bare.area);
+            testing_hooks::PumpUntilIdle();
+        }
+        const double after = ResidentBytes();
+        perWindow = (after - before) / DRAFTS;
+        CloseBareMdiWindow(bare);
+    }
+    state.counters["bytes_per_draft"] = perWindow;
+}
+BENCHMARK(BM_MemoryFloor_BareSubWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
