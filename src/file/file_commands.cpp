@@ -58,6 +58,9 @@ void OpenDraftFile()
     CopyFileName(data->fileName, path);
     // A draft opened read-only has no file to save to: Save asks for a name.
     data->haveFileName = (settings.Flags & OFN_READONLY) ? 0 : 1;
+    // The window is on screen already and is painted while a read error is reported:
+    // it shows an empty draft then, not the zero-filled record (the window is left alone).
+    ResetDraft(HWND(), data, data->haveFileName);
     bool read = ReadPatternFile(window, data);
     UnlockDraft(window);
     // The weaver has been told why; a window with no draft in it would only mislead.

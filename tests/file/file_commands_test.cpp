@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -51,14 +53,15 @@ int16_t ShaftInFile(const std::string& path)
     return read.shaft[0];
 }
 
-// Runs the action on the next file dialog once it is open and modal, as a weaver would
-// act on it; the dialog's own loop is running the program meanwhile.
-void WhenFileDialogOpens(std::function<void(QFileDialog*)> action)
+// Runs the action on the next modal dialog of this kind once it is open, as a weaver
+// would act on it; the dialog's own loop is running the program meanwhile.
+template <class Dialog>
+void WhenModalOpens(std::function<void(Dialog*)> action)
 {
     auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, action]() {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) return;
         timer->stop();
         timer->deleteLater();
@@ -208,6 +211,16 @@ const AnswerCase ANSWERS[] = {
      false},
 };
 
+// Failures name the case, not the bytes of the record.
+void PrintTo(const PathCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+void PrintTo(const AnswerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 }  // namespace
 
 class ClosePathTest : public FileCommandsTest,
@@ -277,7 +290,7 @@ TEST_P(ClosePathTest, AsksOnlyWhenChangedAndClosesOnlyWhenAllowed)
     EXPECT_EQ(DialogsShown().size(), expected);
     EXPECT_EQ(testing_hooks::PendingAnswers(), 0u);
 
-    EXPECT_EQ(IsWindow(draft), !c.closes);
+    ASSERT_EQ(IsWindow(draft), !c.closes);
     EXPECT_EQ(testing_hooks::TakeQuitCode(), path.endsProgram && c.closes ? 0 : -1);
     if (!c.closes) {
         // Kept as it was: its edit, its name, its title.
@@ -362,6 +375,11 @@ const RevertCase REVERTS[] = {
     {"YesOnAFileMadeAFolder", IDYES, FileFate::MadeAFolder, false},
 };
 
+void PrintTo(const RevertCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 }  // namespace
 
 class RevertTest : public FileCommandsTest, public ::testing::WithParamInterface<RevertCase> {};
@@ -441,21 +459,35 @@ TEST_F(FileCommandsTest, TheSameFileOpenedTwiceGivesTwoIndependentDrafts)
 
 TEST_F(FileCommandsTest, AFileThatCannotBeReadLeavesNoWindowAndOneErrorBox)
 {
+    HWND first = ActiveDraft();
     const std::string broken = PathOf("broken.lmw");
     FILE* file = std::fopen(broken.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs("not a draft\r\n", file);
     std::fclose(file);
     testing_hooks::AnswerOpenFile(broken);
-    testing_hooks::AnswerMessageBox(IDOK);
+    // The real box, so that the program runs behind it as it does for the weaver.
+    HWND behind{};
+    WeavingData shownBehind{};
+    WhenModalOpens<QMessageBox>([&](QMessageBox* box) {
+        behind = ActiveDraft();
+        if (IsWindow(behind)) shownBehind = Draft(behind);
+        box->button(QMessageBox::Ok)->click();
+    });
     ASSERT_TRUE(testing_hooks::ChooseMenuItem(frameWindow, IDM_OPEN));
     Pump();
 
     EXPECT_EQ(DialogsShown().size(), 2u);
     ExpectBox(1, frameWindow, "", ERROR_BOX);
-    EXPECT_EQ(testing_hooks::PendingAnswers(), 0u);
-    EXPECT_EQ(Drafts().size(), 1u);
-    EXPECT_EQ(testing_hooks::WindowTitle(ActiveDraft()), "Untitled");
+    EXPECT_EQ(Drafts(), std::vector<HWND>{first});
+    EXPECT_EQ(testing_hooks::WindowTitle(first), "Untitled");
+    // The new window, painted while the box is up, holds an empty draft, not zeros.
+    ASSERT_NE(behind, first);
+    WeavingData empty{};
+    ResetDraft(HWND(), &empty, 1);
+    EXPECT_EQ(std::memcmp(shownBehind.shaft, empty.shaft, sizeof empty.shaft), 0);
+    EXPECT_EQ(std::memcmp(shownBehind.palette, empty.palette, sizeof empty.palette), 0);
+    EXPECT_EQ(std::memcmp(shownBehind.pattern, empty.pattern, sizeof empty.pattern), 0);
 }
 
 TEST_F(FileCommandsTest, AReadOnlyOpenIsUntitledAndAsksForANameToSave)
@@ -479,7 +511,7 @@ TEST_F(FileCommandsTest, AReadOnlyOpenIsUntitledAndAsksForANameToSave)
     Pump();
     ExpectBox(0, frameWindow, "Save changes to \"Untitled\" before closing?", SAVE_QUESTION);
     ExpectSaveDialog(1, "Untitled");
-    EXPECT_TRUE(IsWindow(opened));
+    ASSERT_TRUE(IsWindow(opened));
 
     // Save asks for a name in the same way.
     testing_hooks::ClearDialogRecords();
@@ -498,7 +530,7 @@ TEST_F(FileCommandsTest, SaveThroughTheRealDialogNamesAnUntitledDraft)
     HWND draft = ActiveDraft();
     Edit(draft, 2);
     std::string initialName;
-    WhenFileDialogOpens([&](QFileDialog* dialog) {
+    WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_TRUE(name);
         initialName = name->text().toStdString();
@@ -523,7 +555,7 @@ TEST_F(FileCommandsTest, OpenThroughTheRealDialogWithReadOnlyTickedGivesAnUntitl
     const std::string path = PathOf("shared.lmw");
     SaveAs(ActiveDraft(), 7, path);
     bool ticked = false;
-    WhenFileDialogOpens([&](QFileDialog* dialog) {
+    WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
         auto* readOnly = dialog->findChild<QCheckBox*>("readOnly");
         ASSERT_TRUE(readOnly);
         readOnly->setChecked(true);
