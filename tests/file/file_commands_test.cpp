@@ -323,6 +323,18 @@ INSTANTIATE_TEST_SUITE_P(EveryPathAndAnswer, ClosePathTest,
                                     std::get<1>(info.param).name;
                          });
 
+TEST_F(FileCommandsTest, TheQuestionNamesAPathOfFullLengthWhole)
+{
+    HWND draft = ActiveDraft();
+    const std::string longest = "/" + std::string(FILE_NAME_SIZE - 2, 'p');  // 255 characters
+    MarkChanged(draft, longest.c_str());
+    testing_hooks::AnswerMessageBox(IDCANCEL);
+    SendMessage(draft, WM_CLOSE, 0, 0);
+    Pump();
+    ExpectBox(0, frameWindow, "Save changes to \"" + longest + "\" before closing?", SAVE_QUESTION);
+    EXPECT_TRUE(IsWindow(draft));
+}
+
 // ---- Save as ------------------------------------------------------------------------------
 
 TEST_F(FileCommandsTest, SaveAsOpensOnTheDraftsPathAndTakesTheNewName)
