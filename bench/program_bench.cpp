@@ -6,9 +6,14 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QWidget>
 #include <cstdio>
 #include <memory>
@@ -115,6 +120,68 @@ void CloseBareMdiWindow(BareMdiWindow& bare)
     testing_hooks::PumpUntilIdle();
 }
 
+// Fills a menu (or the bar) from the program's menu template, popups nested; returns the
+// next item after the popup's last.
+const MENUITEMTEMPLATE* AddMenuItems(QWidget* menu, const MENUITEMTEMPLATE* item)
+{
+    for (;; ++item) {
+        const bool last = item->flags & MF_END;
+        if (item->flags & MF_POPUP) {
+            auto* popup = new QMenu(QString::fromLatin1(item->text), menu);
+            if (auto* bar = qobject_cast<QMenuBar*>(menu))
+                bar->addMenu(popup);
+            else
+                static_cast<QMenu*>(menu)->addMenu(popup);
+            item = AddMenuItems(popup, item + 1) - 1;
+        } else if (item->flags & MF_SEPARATOR) {
+            static_cast<QMenu*>(menu)->addSeparator();
+        } else {
+            static_cast<QMenu*>(menu)->addAction(QString::fromLatin1(item->text));
+        }
+        if (last) return item + 1;
+    }
+}
+
+// A widget showing an image, as a draft window's canvas does.
+class ImageWidget : public QWidget {
+public:
+    ImageWidget() : image_(609, 408, QImage::Format_RGB32)
+    {
+        image_.fill(Qt::white);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize(image_.size());
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.drawImage(event->rect().topLeft(), image_, event->rect());
+    }
+
+private:
+    QImage image_;
+};
+
+// The widgets the program shows at start, bare: the frame with the program's menu bar, the
+// MDI area and one titled sub-window showing a draft-sized image.
+BareMdiWindow ShowBareProgramWidgets()
+{
+    BareMdiWindow bare;
+    bare.frame = std::make_unique<QMainWindow>();
+    const MenuResource& menu = programResources.menus[0];
+    AddMenuItems(bare.frame->menuBar(), menu.items);
+    bare.area = new QMdiArea(bare.frame.get());
+    bare.frame->setCentralWidget(bare.area);
+    bare.frame->resize(800, 600);
+    QMdiSubWindow* sub = bare.area->addSubWindow(new ImageWidget);
+    sub->setWindowTitle(QStringLiteral("Untitled"));
+    bare.frame->show();
+    bare.frame->activateWindow();
+    testing_hooks::PumpUntilIdle();
+    return bare;
+}
+
 // A plain sub-window of a draft window's size with a draft's title, shown.
 void AddBareSubWindow(QMdiArea* area)
 {
@@ -152,6 +219,19 @@ void BM_StartUpFloor_BareMdiWindow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartUpFloor_BareMdiWindow)->Unit(benchmark::kMillisecond);
+
+// Not the goal's floor but what stands between it and the program: the same widgets the
+// program shows at start, made bare.
+void BM_StartUpBareProgramWidgets(benchmark::State& state)
+{
+    for (auto _ : state) {
+        BareMdiWindow bare = ShowBareProgramWidgets();
+        state.PauseTiming();
+        CloseBareMdiWindow(bare);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUpBareProgramWidgets)->Unit(benchmark::kMillisecond);
 
 // ---- Tile and cascade with a hundred drafts -----------------------------------------------
 

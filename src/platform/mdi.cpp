@@ -76,7 +76,12 @@ void UpdateWindowList(HWND clientHandle)
 // WM_MDIDESTROY and DestroyWindow remove it.
 class SubWindow : public QMdiSubWindow {
 public:
-    explicit SubWindow(HWND window, HWND client) : window_(window), client_(client) {}
+    // Made inside the area's viewport, as QMdiArea makes its own: a sub-window made on its
+    // own and moved in by addSubWindow would first be a top-level window, and the move
+    // costs more than the rest of its making.
+    SubWindow(HWND window, HWND client, QWidget* viewport) : QMdiSubWindow(viewport), window_(window), client_(client)
+    {
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -144,7 +149,7 @@ HWND CreateChild(HWND clientHandle, const MDICREATESTRUCT* create)
     if (!area || !create) return HWND();
     const size_t existing = DataOf(client)->children.size();
     auto maker = [clientHandle, area, create, existing](Window* window, const CREATESTRUCT&) {
-        auto* sub = new SubWindow(window->handle, clientHandle);
+        auto* sub = new SubWindow(window->handle, clientHandle, area->viewport());
         auto* canvas = new platform::Canvas(window->handle, sub);
         sub->setWidget(canvas);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
