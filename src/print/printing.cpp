@@ -18,6 +18,7 @@ HWND printingDialog;
 namespace {
 
 constexpr int DEVICE_SETTING_SIZE = 80;
+bool jobRunning = false;  // between the start of a job and its end
 constexpr int PRINTING_DIALOG = 101;
 const char JOB_NAME[] = "Raziz4: Printing";
 constexpr int16_t JOB_NAME_LENGTH = 16;
@@ -91,6 +92,10 @@ BOOL PrintAbortProc(HDC, int16_t)
 
 int16_t PrintDraft(WeavingData* data, HWND window)
 {
+    // One job at a time: a Print chosen while a job's abort procedure handles the
+    // program's messages would take over the running job's dialog and cancel flag, and
+    // the running job's dialog would be left on the screen.
+    if (jobRunning) return 1;
     HDC printer = CreateDefaultPrinterDC();
     if (!printer) return 1;
 
@@ -105,6 +110,7 @@ int16_t PrintDraft(WeavingData* data, HWND window)
     SetWindowExt(printer, 1, 1);
     SetViewportExt(printer, scale, scale);
 
+    jobRunning = true;
     EnableWindow(window, FALSE);
     printCancelled = 0;
     FARPROC dialogProc = MakeProcInstance(reinterpret_cast<FARPROC>(PrintingDialogProc), appInstance);
@@ -135,6 +141,7 @@ int16_t PrintDraft(WeavingData* data, HWND window)
     FreeProcInstance(dialogProc);
     FreeProcInstance(abortProc);
     DeleteDC(printer);
+    jobRunning = false;
     return printed && printCancelled == 0 ? 0 : 1;
 }
 
