@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "print/printing.h"
 #include "shell/shell_fixture.h"
 
 using shell_test::ShellTest;
@@ -311,6 +312,17 @@ QRegion ReachableClientArea()
     return QRegion();
 }
 
+// The captions of top-level windows shown besides the frame: dialogs left open.
+std::string WindowsLeftOpen()
+{
+    std::string left;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || !top->findChildren<QMdiArea*>().isEmpty()) continue;
+        left += " \"" + top->windowTitle().toStdString() + "\"";
+    }
+    return left;
+}
+
 // A hidden window of the soak's own: a message posted to it is counted when dispatched,
 // which shows that the program's loop still runs.
 constexpr UINT PROBE_MESSAGE = WM_USER + 77;
@@ -480,6 +492,7 @@ protected:
         int expectedDrafts = -1;              // -1: any number
         bool expectQuit = false;
         int printingDialogs = 0;
+        bool lastAnswerOptional = false;  // the last answer is for a question that may not come
     };
 
     enum class Via { Menu, Key };
@@ -1244,6 +1257,74 @@ protected:
         return step;
     }
 
+    // Print, with more work queued behind the command: the job's abort procedure handles
+    // it while the page is drawn, the printed draft disabled and held.
+    Step PrintWithWorkQueued()
+    {
+        Step step = CommandStep(IDM_PRINT, Via::Menu, nullptr);
+        const HWND printed = Active();
+        if (!printed || step.printingDialogs != 1 || !step.answers.empty()) return step;
+        const WeavingData d = Record(printed);
+        int drafts = static_cast<int>(OpenDrafts().size());
+        std::vector<std::function<void()>> queued;
+        std::string names;
+        const int count = 1 + chooser->Below(3);
+        for (int i = 0; i < count; ++i) {
+            const int pick = chooser->Below(4);
+            if (pick == 0) {
+                const Box cell = ThreadingCell(chooser->Below(HEDDLES), chooser->Below(SHAFTS));
+                const int x = cell.left + 2, y = cell.top + 2;
+                queued.push_back([printed, x, y]() { testing_hooks::Click(printed, x, y); });
+                names += Problem(", a click at (%d, %d)", x, y);
+            } else if (pick == 1) {
+                // A second job is refused while one runs: no dialog, one message.
+                queued.push_back([]() { testing_hooks::ChooseMenuItem(frameWindow, IDM_PRINT); });
+                step.answers.push_back(BoxAnswer(IDOK));
+                names += ", Print";
+            } else if (pick == 2) {
+                queued.push_back([]() { testing_hooks::ChooseMenuItem(frameWindow, IDM_HELP_GENERAL); });
+                step.answers.push_back(BoxAnswer(IDOK));
+                names += ", a help box";
+            } else {
+                queued.push_back([]() { testing_hooks::ChooseMenuItem(frameWindow, IDM_CLEAR_THREADING); });
+                names += ", Clear threading";
+            }
+        }
+        // Last, sometimes, a command that takes drafts away or adds one.
+        auto written = std::make_shared<std::vector<std::pair<std::string, Content>>>();
+        const int last = chooser->Below(6);
+        if (last == 0) {
+            // Close of the printed draft: it goes once the job is over. The click edits
+            // queued before it may have marked it changed, so the question is left to
+            // the answer No or not asked.
+            queued.push_back([]() { testing_hooks::ChooseMenuItem(frameWindow, IDM_CLOSE); });
+            names += ", Close";
+            step.lastAnswerOptional = true;
+            step.answers.push_back(BoxAnswer(IDNO));
+            drafts -= 1;
+        } else if (last == 1) {
+            queued.push_back([]() { testing_hooks::ChooseMenuItem(frameWindow, IDM_NEW); });
+            names += ", New";
+            drafts += 1;
+        }
+        (void)d;
+        step.name += " with" + names.substr(1) + " queued behind it";
+        step.kind = "menu Print with work queued";
+        step.expectedDrafts = drafts;
+        auto act = step.act;
+        step.act = [act, queued]() {
+            act();
+            for (const auto& more : queued) more();
+        };
+        auto expect = step.expect;
+        step.expect = [expect, printed, written]() {
+            if (IsWindow(printed) && !IsWindowEnabled(printed))
+                return std::string("the printed draft stayed disabled");
+            return expect ? expect() : std::string();
+        };
+        return step;
+    }
+
     Step ChooseStep()
     {
         static const std::vector<AreaChoice> AREAS = {
@@ -1323,6 +1404,7 @@ protected:
         }
         const int pick = chooser->Below(100);
         if (pick < 52) return MouseStep(chooser->Weighted(AREAS).area);
+        if (pick == 52 && chooser->Chance(40)) return PrintWithWorkQueued();
         if (pick < 78) {
             UINT id = chooser->Weighted(COMMANDS).id;
             if (id == FIRST_CHILD_ID) id += static_cast<UINT>(chooser->Below(drafts + 1));
@@ -1358,10 +1440,15 @@ protected:
         if (fault.empty() && !menuMismatch.empty()) fault = menuMismatch;
         menuMismatch.clear();
 
-        const size_t unused = testing_hooks::PendingAnswers();
+        size_t unused = testing_hooks::PendingAnswers();
         int scripted = 0, printing = 0, shown = 0, printingShown = 0;
         for (const DialogAnswer& answer : step.answers)
             (answer.kind == DialogKind::Printing ? printing : scripted)++;
+        // A step that may or may not raise its last question leaves that answer unused.
+        if (step.lastAnswerOptional && unused == 1) {
+            unused = 0;
+            --scripted;
+        }
         for (const auto& record : testing_hooks::DialogsShown())
             (record.kind == DialogKind::Printing ? printingShown : shown)++;
         if (fault.empty() && (unused || shown != scripted || printingShown != step.printingDialogs)) {
@@ -1407,6 +1494,9 @@ protected:
             }
             if (!problem.empty()) return Problem("draft %d: ", draft.value) + problem;
         }
+        if (printingDialog) return "a print job's dialog is still noted after the job";
+        const std::string left = WindowsLeftOpen();
+        if (!left.empty()) return "windows left open:" + left;
 
         return "";
     }
