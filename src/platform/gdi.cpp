@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <cstring>
+#include <cwchar>
 #include <algorithm>
 #include <utility>
 #if defined(__SSE2__)
@@ -204,10 +205,18 @@ QPainter* ActivePainter(DeviceContext* dc)
     return dc && dc->painter && dc->painter->isActive() ? dc->painter.get() : nullptr;
 }
 
-// Four pixels a store where the processor has them: as fast as the painter's own fill on
-// a whole window, and faster on a cell a few pixels wide.
+// Scan lines are 32-bit pixels, and so is wchar_t here: a wide row goes to the C library's
+// wmemset, which picks the widest stores the processor has; a cell's few pixels are
+// written here, four a store where the processor has them, sparing the call.
+static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+constexpr int WIDE_ROW = 32;
+
 void FillLine(uint32_t* line, int count, uint32_t pixel)
 {
+    if (count >= WIDE_ROW) {
+        std::wmemset(reinterpret_cast<wchar_t*>(line), static_cast<wchar_t>(pixel), static_cast<size_t>(count));
+        return;
+    }
     int i = 0;
 #if defined(__SSE2__)
     const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
