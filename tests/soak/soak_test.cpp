@@ -1268,6 +1268,7 @@ protected:
         int drafts = static_cast<int>(OpenDrafts().size());
         std::vector<std::function<void()>> queued;
         std::string names;
+        bool clicked = false, cleared = false;  // what may have changed the printed draft
         const int count = 1 + chooser->Below(3);
         for (int i = 0; i < count; ++i) {
             const int pick = chooser->Below(4);
@@ -1275,6 +1276,7 @@ protected:
                 const Box cell = ThreadingCell(chooser->Below(HEDDLES), chooser->Below(SHAFTS));
                 const int x = cell.left + 2, y = cell.top + 2;
                 queued.push_back([printed, x, y]() { testing_hooks::Click(printed, x, y); });
+                clicked = true;
                 names += Problem(", a click at (%d, %d)", x, y);
             } else if (pick == 1) {
                 // A second job is refused while one runs: no dialog, one message.
@@ -1287,6 +1289,7 @@ protected:
                 names += ", a help box";
             } else {
                 queued.push_back([]() { testing_hooks::ChooseMenuItem(frameWindow, IDM_CLEAR_THREADING); });
+                cleared = true;
                 names += ", Clear threading";
             }
         }
@@ -1306,8 +1309,22 @@ protected:
             queued.push_back([]() { testing_hooks::ChooseMenuItem(frameWindow, IDM_NEW); });
             names += ", New";
             drafts += 1;
+        } else if (last == 2 && !clicked) {
+            // Exit or Close all: every draft asked, the printed one too; what may go goes,
+            // the printed draft once its job is over. The program does not end while the
+            // printed draft is still there.
+            const UINT command = chooser->Chance(50) ? IDM_EXIT : IDM_CLOSE_ALL;
+            queued.push_back([command]() { testing_hooks::ChooseMenuItem(frameWindow, command); });
+            names += command == IDM_EXIT ? ", Exit" : ", Close all";
+            drafts = 0;
+            for (HWND draft : OpenDrafts()) {
+                const bool changed = draft == printed ? d.changed || cleared : Record(draft).changed != 0;
+                if (!changed) continue;
+                const bool cancel = chooser->Chance(40);
+                step.answers.push_back(BoxAnswer(cancel ? IDCANCEL : IDNO));
+                if (cancel) ++drafts;
+            }
         }
-        (void)d;
         step.name += " with" + names.substr(1) + " queued behind it";
         step.kind = "menu Print with work queued";
         step.expectedDrafts = drafts;
