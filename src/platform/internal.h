@@ -130,7 +130,12 @@ struct Window {
 
     QPointer<QWidget> outer;
     QPointer<Canvas> canvas;
-    QImage image;  // the client area's backing store, Format_RGB32
+    // The pixels of image, kept at the largest size the window has had: a resize (a hundred
+    // of them when drafts are tiled or cascaded) reuses the memory rather than faulting in
+    // fresh pages. Declared before image, so image goes first.
+    std::unique_ptr<uint32_t[]> pixelStore;
+    size_t pixelCapacity = 0;
+    QImage image;  // the client area's backing store, Format_RGB32, over pixelStore
 
     QRegion update;      // client coordinates
     bool erase = false;  // the next BeginPaint erases first

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <new>
 
 #include "platform/internal.h"
 #include "platform/user.h"
@@ -319,30 +320,76 @@ HWND CreateWindowWith(const char* className, const char* windowName, DWORD style
     return handle;
 }
 
+namespace {
+
+void FillWhite(uint32_t* from, size_t count)
+{
+    std::fill_n(from, count, 0xFFFFFFFFu);
+}
+
+// Gives the window an image of the new size that keeps the old pixels where they still fit
+// and is white beyond, in one pass. Within the store's capacity the rows move in place
+// (forward when they shorten, backward when they lengthen, so no row is overwritten
+// before it has moved); beyond it a new store is made and the old rows copied over.
+void ResizePixels(Window* window, QSize size)
+{
+    const QImage& old = window->image;
+    const int width = size.width();
+    const int height = size.height();
+    const int oldWidth = old.width();
+    const int keptWidth = std::min(oldWidth, width);
+    const int keptHeight = std::min(old.height(), height);
+    const size_t needed = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const bool inPlace = needed <= window->pixelCapacity && !old.isNull() &&
+                         old.constBits() == reinterpret_cast<const uchar*>(window->pixelStore.get()) &&
+                         old.bytesPerLine() == static_cast<qsizetype>(oldWidth) * 4;
+    if (needed == 0) {
+        window->image = QImage();
+        return;
+    }
+    if (inPlace) {
+        uint32_t* base = window->pixelStore.get();
+        if (width <= oldWidth) {
+            for (int y = 0; y < keptHeight; ++y)
+                std::memmove(base + static_cast<size_t>(y) * width, base + static_cast<size_t>(y) * oldWidth,
+                             static_cast<size_t>(keptWidth) * 4);
+        } else {
+            for (int y = keptHeight - 1; y >= 0; --y) {
+                uint32_t* line = base + static_cast<size_t>(y) * width;
+                std::memmove(line, base + static_cast<size_t>(y) * oldWidth, static_cast<size_t>(keptWidth) * 4);
+                FillWhite(line + keptWidth, static_cast<size_t>(width - keptWidth));
+            }
+        }
+    } else {
+        std::unique_ptr<uint32_t[]> store(new (std::nothrow) uint32_t[needed]);
+        if (!store) {
+            window->image = QImage();
+            return;
+        }
+        for (int y = 0; y < keptHeight; ++y) {
+            uint32_t* line = store.get() + static_cast<size_t>(y) * width;
+            std::memcpy(line, old.constScanLine(y), static_cast<size_t>(keptWidth) * 4);
+            FillWhite(line + keptWidth, static_cast<size_t>(width - keptWidth));
+        }
+        window->image = QImage();  // lets go of the old store before it is freed
+        window->pixelStore = std::move(store);
+        window->pixelCapacity = needed;
+    }
+    uint32_t* base = window->pixelStore.get();
+    FillWhite(base + static_cast<size_t>(keptHeight) * width, static_cast<size_t>(height - keptHeight) * width);
+    window->image = QImage(reinterpret_cast<uchar*>(base), width, height, static_cast<qsizetype>(width) * 4,
+                           QImage::Format_RGB32);
+}
+
+}  // namespace
+
 void ClientResized(Window* window, QSize size, bool sendSize)
 {
     size = size.expandedTo(QSize(0, 0));
     // A DC still drawing keeps the image it was given; the next resize catches up.
     if (window->image.size() == size || DeviceInUse(&window->image)) return;
     QRect oldArea = window->image.rect();
-    QImage image(size, QImage::Format_RGB32);
-    if (!image.isNull()) {
-        // One pass over the new pixels: the old ones where they still fit, white beyond.
-        // (Every resize of a window comes here, a hundred of them when drafts are tiled.)
-        const QImage& old = window->image;
-        const int keptWidth = std::min(old.width(), size.width());
-        const int keptHeight = std::min(old.height(), size.height());
-        for (int y = 0; y < size.height(); ++y) {
-            auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
-            int x = 0;
-            if (y < keptHeight && keptWidth > 0) {
-                std::memcpy(line, old.constScanLine(y), static_cast<size_t>(keptWidth) * 4);
-                x = keptWidth;
-            }
-            std::fill(line + x, line + size.width(), 0xFFFFFFFFu);
-        }
-    }
-    window->image = image;
+    ResizePixels(window, size);
     QRect client(QPoint(0, 0), size);
     window->update &= client;
     UINT classStyle = window->windowClass ? window->windowClass->style : 0;
