@@ -356,6 +356,64 @@ TEST_F(PlatformPaint, ResizingInvalidatesTheWholeClientAreaAndKeepsItWhite)
     }
 }
 
+// A window whose class neither redraws on resize nor erases keeps its pixels through
+// resizes: the image moves its rows in place when it shrinks and grows again within the
+// memory it had, and is white wherever it is new.
+TEST_F(PlatformPaint, ResizingKeepsThePixelsThatStillFitAndWhitensTheRest)
+{
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASS keeping{};
+        keeping.lpfnWndProc = RecordingProc;
+        keeping.lpszClassName = "PlatformTestKeeping";  // no background brush, no redraw styles
+        ASSERT_TRUE(RegisterClass(&keeping));
+        registered = true;
+    }
+    HWND window = MakeShownWindow("PlatformTestKeeping", 240, 180);
+    RECT small;
+    GetClientRect(window, &small);
+    // Rows coloured by y, every fifth column by x: a row put at the wrong place shows.
+    auto expected = [](int x, int y) -> uint32_t {
+        return x % 5 == 0 ? (static_cast<uint32_t>(x & 0xFF) << 16) | 0x80 : static_cast<uint32_t>(y & 0xFF) << 8;
+    };
+    HDC dc = GetDC(window);
+    for (int16_t y = 0; y < small.bottom; ++y) {
+        HBRUSH row = CreateSolidBrush(RGB(0, y & 0xFF, 0));
+        RECT line{0, y, small.right, static_cast<int16_t>(y + 1)};
+        FillRect(dc, &line, row);
+        DeleteObject(row);
+    }
+    for (int16_t x = 0; x < small.right; x = static_cast<int16_t>(x + 5)) {
+        HBRUSH column = CreateSolidBrush(RGB(x & 0xFF, 0, 0x80));
+        RECT line{x, 0, static_cast<int16_t>(x + 1), small.bottom};
+        FillRect(dc, &line, column);
+        DeleteObject(column);
+    }
+    ReleaseDC(window, dc);
+    ValidateRect(window, nullptr);
+
+    // Larger (a new store), back (rows move forward in place), larger again (backward).
+    for (int16_t show : {SW_SHOWMAXIMIZED, SW_RESTORE, SW_SHOWMAXIMIZED}) {
+        ShowWindow(window, show);
+        testing_hooks::PumpUntilIdle();
+        RECT client;
+        GetClientRect(window, &client);
+        testing_hooks::Pixels pixels = testing_hooks::WindowPixels(window);
+        ASSERT_EQ(pixels.width, client.right);
+        ASSERT_EQ(pixels.height, client.bottom);
+        if (show == SW_SHOWMAXIMIZED) {
+            ASSERT_GT(client.right * client.bottom, small.right * small.bottom);
+        }
+        for (int y = 0; y < pixels.height; ++y) {
+            for (int x = 0; x < pixels.width; ++x) {
+                const bool kept = x < small.right && y < small.bottom;
+                ASSERT_EQ(pixels.at(x, y), kept ? expected(x, y) : WHITE)
+                    << "at " << x << "," << y << " after showing with " << show;
+            }
+        }
+    }
+}
+
 TEST_F(PlatformPaint, DrawTextPlacesTheTextInsideItsRectangle)
 {
     HWND window = MakeShownWindow();
