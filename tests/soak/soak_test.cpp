@@ -1342,6 +1342,36 @@ protected:
         return step;
     }
 
+    // The title bar's maximise and restore buttons of the active draft. Minimising is
+    // left out: after a print job no window is active, and keys then reach no window
+    // while the active draft is minimised (its canvas hidden), so every key would fail.
+    Step SizeStep()
+    {
+        Step step;
+        const int drafts = static_cast<int>(OpenDrafts().size());
+        step.expectedDrafts = drafts;
+        const int how = 1 + chooser->Below(2);
+        static const char* const NAMES[] = {"minimise", "maximise", "restore"};
+        step.name = std::string(NAMES[how]) + " the active draft";
+        step.kind = step.name;
+        step.act = [how]() {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible()) continue;
+                for (QMdiArea* area : top->findChildren<QMdiArea*>()) {
+                    QMdiSubWindow* sub = area->currentSubWindow();
+                    if (!sub) continue;
+                    if (how == 0)
+                        sub->showMinimized();
+                    else if (how == 1)
+                        sub->showMaximized();
+                    else
+                        sub->showNormal();
+                }
+            }
+        };
+        return step;
+    }
+
     Step ChooseStep()
     {
         static const std::vector<AreaChoice> AREAS = {
@@ -1422,6 +1452,7 @@ protected:
         const int pick = chooser->Below(100);
         if (pick < 52) return MouseStep(chooser->Weighted(AREAS).area);
         if (pick == 52 && chooser->Chance(40)) return PrintWithWorkQueued();
+        if (pick == 53 && chooser->Chance(50)) return SizeStep();
         if (pick < 78) {
             UINT id = chooser->Weighted(COMMANDS).id;
             if (id == FIRST_CHILD_ID) id += static_cast<UINT>(chooser->Below(drafts + 1));
