@@ -8,12 +8,12 @@
 
 #include <QImage>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QWidget>
 #include <cstdio>
 #include <memory>

@@ -3,9 +3,9 @@
 #include "platform/gdi.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
-#include <algorithm>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -214,7 +214,8 @@ constexpr int WIDE_ROW = 32;
 void FillLine(uint32_t* line, int count, uint32_t pixel)
 {
     if (count >= WIDE_ROW) {
-        std::wmemset(reinterpret_cast<wchar_t*>(line), static_cast<wchar_t>(pixel), static_cast<size_t>(count));
+        std::wmemset(reinterpret_cast<wchar_t*>(line), static_cast<wchar_t>(pixel),
+                     static_cast<size_t>(count));
         return;
     }
     int i = 0;
@@ -273,7 +274,8 @@ void FillSolid(DeviceContext* dc, int left, int top, int width, int height, cons
         FillPixels(*dc, platform::PixelRect{left, top, left + width, top + height}, brush.pixel);
         return;
     }
-    if (QPainter* painter = ActivePainter(dc)) painter->fillRect(QRect(left, top, width, height), brush.colour);
+    if (QPainter* painter = ActivePainter(dc))
+        painter->fillRect(QRect(left, top, width, height), brush.colour);
 }
 
 // The pixels a clipped DrawText sets, kept per text, font, format and rectangle size: the
@@ -285,8 +287,8 @@ struct TextStamp {
     QFont font;
     int flags = 0;
     QSize area;
-    QRect bounds;                        // what boundingRect gives, from the area's top-left
-    bool exact = false;                  // false: the text has other colours; paint it through Qt
+    QRect bounds;                           // what boundingRect gives, from the area's top-left
+    bool exact = false;                     // false: the text has other colours; paint it through Qt
     std::vector<platform::PixelRect> runs;  // the text's pixels, from the area's top-left
 };
 
@@ -294,7 +296,8 @@ const TextStamp& FindTextStamp(const QString& text, const QFont& font, int flags
 {
     static std::vector<TextStamp> stamps;
     for (const TextStamp& stamp : stamps)
-        if (stamp.flags == flags && stamp.area == area && stamp.text == text && stamp.font == font) return stamp;
+        if (stamp.flags == flags && stamp.area == area && stamp.text == text && stamp.font == font)
+            return stamp;
     if (stamps.size() >= 64) stamps.clear();
     TextStamp stamp;
     stamp.text = text;
@@ -421,7 +424,8 @@ int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     if (!record || !rect || !fill || fill->kind != GdiKind::Brush) return 0;
     int width = rect->right - rect->left;
     int height = rect->bottom - rect->top;
-    if (!fill->hollow && width > 0 && height > 0) FillSolid(record, rect->left, rect->top, width, height, *fill);
+    if (!fill->hollow && width > 0 && height > 0)
+        FillSolid(record, rect->left, rect->top, width, height, *fill);
     return 1;
 }
 
@@ -488,7 +492,8 @@ int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT forma
             }
             const uint32_t ink = PixelFromRef(record->textColour);
             for (const platform::PixelRect& run : stamp.runs)
-                FillPixels(*record, platform::PixelRect{x + run.left, y + run.top, x + run.right, y + run.bottom},
+                FillPixels(*record,
+                           platform::PixelRect{x + run.left, y + run.top, x + run.right, y + run.bottom},
                            ink);
             return static_cast<int16_t>(stamp.bounds.height());
         }

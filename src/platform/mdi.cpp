@@ -79,7 +79,8 @@ public:
     // Made inside the area's viewport, as QMdiArea makes its own: a sub-window made on its
     // own and moved in by addSubWindow would first be a top-level window, and the move
     // costs more than the rest of its making.
-    SubWindow(HWND window, HWND client, QWidget* viewport) : QMdiSubWindow(viewport), window_(window), client_(client)
+    SubWindow(HWND window, HWND client, QWidget* viewport)
+        : QMdiSubWindow(viewport), window_(window), client_(client)
     {
     }
 

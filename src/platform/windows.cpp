@@ -356,7 +356,8 @@ void ResizePixels(Window* window, QSize size)
         } else {
             for (int y = keptHeight - 1; y >= 0; --y) {
                 uint32_t* line = base + static_cast<size_t>(y) * width;
-                std::memmove(line, base + static_cast<size_t>(y) * oldWidth, static_cast<size_t>(keptWidth) * 4);
+                std::memmove(line, base + static_cast<size_t>(y) * oldWidth,
+                             static_cast<size_t>(keptWidth) * 4);
                 FillWhite(line + keptWidth, static_cast<size_t>(width - keptWidth));
             }
         }
@@ -376,7 +377,8 @@ void ResizePixels(Window* window, QSize size)
         window->pixelCapacity = needed;
     }
     uint32_t* base = window->pixelStore.get();
-    FillWhite(base + static_cast<size_t>(keptHeight) * width, static_cast<size_t>(height - keptHeight) * width);
+    FillWhite(base + static_cast<size_t>(keptHeight) * width,
+              static_cast<size_t>(height - keptHeight) * width);
     window->image = QImage(reinterpret_cast<uchar*>(base), width, height, static_cast<qsizetype>(width) * 4,
                            QImage::Format_RGB32);
 }

@@ -141,8 +141,8 @@ TEST_F(PlatformPaint, FillsInsideBeginPaintKeepToARegionOfSeveralRectangles)
             bool invalid = false;
             for (const RECT& piece : pieces) invalid = invalid || Inside(piece, x, y);
             invalid = invalid && !Inside(hole, x, y);
-            bool drawn = Inside(frame, x, y) && (x == frame.left || x == frame.right - 1 || y == frame.top ||
-                                                 y == frame.bottom - 1);
+            bool drawn = Inside(frame, x, y) &&
+                         (x == frame.left || x == frame.right - 1 || y == frame.top || y == frame.bottom - 1);
             for (const RECT& fill : fills) drawn = drawn || Inside(fill, x, y);
             ASSERT_EQ(pixels.at(x, y), invalid && drawn ? BLACK : WHITE) << "at " << x << "," << y;
         }
@@ -374,7 +374,8 @@ TEST_F(PlatformPaint, ResizingKeepsThePixelsThatStillFitAndWhitensTheRest)
     GetClientRect(window, &small);
     // Rows coloured by y, every fifth column by x: a row put at the wrong place shows.
     auto expected = [](int x, int y) -> uint32_t {
-        return x % 5 == 0 ? (static_cast<uint32_t>(x & 0xFF) << 16) | 0x80 : static_cast<uint32_t>(y & 0xFF) << 8;
+        return x % 5 == 0 ? (static_cast<uint32_t>(x & 0xFF) << 16) | 0x80
+                          : static_cast<uint32_t>(y & 0xFF) << 8;
     };
     HDC dc = GetDC(window);
     for (int16_t y = 0; y < small.bottom; ++y) {
