@@ -83,6 +83,8 @@ protected:
             RegisterClass(&frameClass);
             registered = true;
         }
+        // Program-wide paint state as start-up leaves it, whatever ran before.
+        ditherColours = 0;
         // The warning's owner is the frame; a plain window stands in for it.
         savedFrame = frameWindow;
         standInFrame = CreateWindow("ViewTestFrame", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
