@@ -10,27 +10,16 @@
 #include "model/weaving_data.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
+#include "support/plain_draft_window.h"
 #include "view/layout.h"
 
 namespace {
-
-LRESULT PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProc(window, message, wParam, lParam);
-}
 
 HWND FileBenchWindow()
 {
     static HWND window;
     if (!window) {
-        WNDCLASS windowClass{};
-        windowClass.lpfnWndProc = PlainWindowProc;
-        windowClass.cbWndExtra = 2;
-        windowClass.hbrBackground = GetStockObject(WHITE_BRUSH);
-        windowClass.lpszClassName = "FileBenchWindow";
-        RegisterClass(&windowClass);
-        window = CreateWindow("FileBenchWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(), HMENU(),
-                              HINSTANCE(), nullptr);
+        window = test_support::CreatePlainDraftWindow(false);
         ComputeLayout();
     }
     return window;

@@ -6,28 +6,16 @@
 #include "platform/gdi.h"
 #include "platform/testing.h"
 #include "platform/user.h"
+#include "support/plain_draft_window.h"
 #include "view/layout.h"
 
 namespace {
-
-LRESULT PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProc(window, message, wParam, lParam);
-}
 
 HWND BenchWindow()
 {
     static HWND window;
     if (!window) {
-        WNDCLASS windowClass{};
-        windowClass.lpfnWndProc = PlainWindowProc;
-        windowClass.cbWndExtra = 2;
-        windowClass.hbrBackground = GetStockObject(WHITE_BRUSH);
-        windowClass.lpszClassName = "ModelBenchWindow";
-        RegisterClass(&windowClass);
-        window = CreateWindow("ModelBenchWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(), HMENU(),
-                              HINSTANCE(), nullptr);
-        ShowWindow(window, SW_SHOW);
+        window = test_support::CreatePlainDraftWindow(true);
         ComputeLayout();
     }
     return window;

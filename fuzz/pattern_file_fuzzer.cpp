@@ -14,6 +14,7 @@
 #include "platform/gdi.h"
 #include "platform/testing.h"
 #include "platform/user.h"
+#include "support/plain_draft_window.h"
 #include "view/layout.h"
 
 namespace {
@@ -22,11 +23,6 @@ HWND window;
 WeavingData* data;
 char inputPath[64];
 std::string savedPath;  // where a draft that read is saved again
-
-LRESULT PlainWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProc(handle, message, wParam, lParam);
-}
 
 void Check(bool condition, const char* what)
 {
@@ -83,14 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     testing_hooks::StartTestApplication(*argc, *argv);
     ComputeLayout();
-    WNDCLASS windowClass{};
-    windowClass.lpfnWndProc = PlainWindowProc;
-    windowClass.cbWndExtra = 2;
-    windowClass.hbrBackground = GetStockObject(WHITE_BRUSH);
-    windowClass.lpszClassName = "PatternFileFuzzWindow";
-    RegisterClass(&windowClass);
-    window = CreateWindow("PatternFileFuzzWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(), HMENU(),
-                          HINSTANCE(), nullptr);
+    window = test_support::CreatePlainDraftWindow(false);
     if (!window || !AllocateDraft(window)) std::abort();
     data = LockDraft(window);
     // A RAM-backed folder where there is one: every save that succeeds syncs to disk.

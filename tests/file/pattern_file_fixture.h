@@ -19,29 +19,10 @@
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "shell/globals.h"
+#include "support/plain_draft_window.h"
 #include "view/layout.h"
 
 namespace file_test {
-
-inline LRESULT PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
-inline HWND CreatePatternTestWindow()
-{
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASS windowClass{};
-        windowClass.lpfnWndProc = PlainWindowProc;
-        windowClass.cbWndExtra = 2;
-        windowClass.hbrBackground = GetStockObject(WHITE_BRUSH);
-        windowClass.lpszClassName = "PatternFileTestWindow";
-        registered = RegisterClass(&windowClass) != 0;
-    }
-    return CreateWindow("PatternFileTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(), HMENU(),
-                        HINSTANCE(), nullptr);
-}
 
 inline std::string ReadBytes(const std::string& path)
 {
@@ -160,7 +141,7 @@ public:
         char folderTemplate[] = "/tmp/pattern_file_test.XXXXXX";
         ASSERT_TRUE(mkdtemp(folderTemplate));
         folder = folderTemplate;
-        window = CreatePatternTestWindow();
+        window = test_support::CreatePlainDraftWindow(false);
         ASSERT_TRUE(window);
         ASSERT_TRUE(AllocateDraft(window));
         data = LockDraft(window);

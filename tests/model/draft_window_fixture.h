@@ -13,33 +13,10 @@
 #include "platform/kernel.h"
 #include "platform/testing.h"
 #include "platform/user.h"
+#include "support/plain_draft_window.h"
 #include "view/layout.h"
 
 namespace model_test {
-
-inline LRESULT PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
-inline HWND CreateDraftTestWindow()
-{
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASS windowClass{};
-        windowClass.lpfnWndProc = PlainWindowProc;
-        windowClass.cbWndExtra = 2;
-        windowClass.hbrBackground = GetStockObject(WHITE_BRUSH);
-        windowClass.lpszClassName = "ModelTestWindow";
-        registered = RegisterClass(&windowClass) != 0;
-    }
-    // Shown, so that the client area has the window's size and invalidations within the
-    // picture are kept whole.
-    const HWND window = CreateWindow("ModelTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(),
-                                     HMENU(), HINSTANCE(), nullptr);
-    if (window) ShowWindow(window, SW_SHOW);
-    return window;
-}
 
 // Pixels of a client area that a set of rectangles covers, so that two descriptions of
 // the same region compare equal however they are cut into rectangles.
@@ -75,7 +52,7 @@ protected:
     void SetUp() override
     {
         ComputeLayout();
-        window = CreateDraftTestWindow();
+        window = test_support::CreatePlainDraftWindow();
         ASSERT_TRUE(window);
         ASSERT_TRUE(AllocateDraft(window));
         data = LockDraft(window);

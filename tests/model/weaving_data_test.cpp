@@ -10,7 +10,7 @@ class WeavingDataTest : public DraftWindowTest {};
 
 TEST_F(WeavingDataTest, NewRecordIsZeroFilledAndLocksNestOnTheSameRecord)
 {
-    const HWND other = model_test::CreateDraftTestWindow();
+    const HWND other = test_support::CreatePlainDraftWindow();
     ASSERT_TRUE(AllocateDraft(other));
     WeavingData* record = LockDraft(other);
     const auto* bytes = reinterpret_cast<const unsigned char*>(record);
@@ -28,7 +28,7 @@ TEST_F(WeavingDataTest, NewRecordIsZeroFilledAndLocksNestOnTheSameRecord)
 
 TEST_F(WeavingDataTest, AllocateDraftFailsWhenNoBlockIsLeft)
 {
-    const HWND other = model_test::CreateDraftTestWindow();
+    const HWND other = test_support::CreatePlainDraftWindow();
     testing_hooks::FailNextLocalAlloc();
     EXPECT_FALSE(AllocateDraft(other));
     EXPECT_EQ(GetWindowWord(other, 0), 0);

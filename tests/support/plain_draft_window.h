@@ -1,0 +1,35 @@
+// A plain top-level window with the draft class's one extra window word, for code that
+// needs a window to hold a draft record but not the program around it: tests,
+// benchmarks and the fuzzer.
+#pragma once
+
+#include "platform/gdi.h"
+#include "platform/user.h"
+
+namespace test_support {
+
+inline LRESULT PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// Shown unless asked otherwise: a hidden window's client area is not laid out yet, so
+// invalidations would be cut to a small default size.
+inline HWND CreatePlainDraftWindow(bool show = true)
+{
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASS windowClass{};
+        windowClass.lpfnWndProc = PlainWindowProc;
+        windowClass.cbWndExtra = 2;
+        windowClass.hbrBackground = GetStockObject(WHITE_BRUSH);
+        windowClass.lpszClassName = "PlainDraftWindow";
+        registered = RegisterClass(&windowClass) != 0;
+    }
+    const HWND window = CreateWindow("PlainDraftWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(), HMENU(),
+                                     HINSTANCE(), nullptr);
+    if (window && show) ShowWindow(window, SW_SHOW);
+    return window;
+}
+
+}  // namespace test_support
