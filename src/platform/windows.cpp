@@ -2,6 +2,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QWindow>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -440,7 +441,18 @@ BOOL DestroyWindow(HWND handle)
     Window* window = FindWindowRecord(handle);
     if (!window || window->destroyed) return FALSE;
     window->destroyed = true;
+    // An active top-level window hands the activation to its owner's window as it goes,
+    // as a window manager would, so the owner's keys keep working.
+    QPointer<QWidget> successor;
+    if (window->outer && window->outer->isWindow() && window->outer->isActiveWindow())
+        if (Window* owner = FindWindowRecord(window->parent ? window->parent : window->owner);
+            owner && owner->outer)
+            successor = owner->outer->window();
     if (window->outer) window->outer->hide();
+    // Asked of the QWindow itself: QWidget::activateWindow does nothing while the focus
+    // window is still the hidden one, which counts as the successor's transient child.
+    if (successor && successor->isVisible() && successor->windowHandle())
+        successor->windowHandle()->requestActivate();
     SendMessage(handle, WM_DESTROY, 0, 0);
     window = FindWindowRecord(handle);
     for (HWND child : platform::ChildrenFrontToBack(handle)) DestroyWindow(child);

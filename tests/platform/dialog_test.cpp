@@ -140,5 +140,23 @@ TEST_F(DialogTest, AScriptedAnswerIsAClickQueuedOnItsButton)
     EXPECT_EQ(Commands(), std::vector<WPARAM>{static_cast<WPARAM>(IDCANCEL)});
 }
 
+TEST_F(DialogTest, DestroyingTheActiveDialogActivatesItsOwnersWindow)
+{
+    PumpDialog();
+    QTest::qWait(20);
+    QWidget* dialogWidget = QApplication::activeWindow();
+    ASSERT_TRUE(dialogWidget);
+    ASSERT_TRUE(dialogWidget->inherits("QDialog"));
+    QWidget* frame = nullptr;  // the window that holds the dialog's owner
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QMainWindow") && widget->isVisible()) frame = widget;
+    ASSERT_TRUE(frame);
+    DestroyWindow(dialog);
+    PumpDialog();
+    QTest::qWait(20);
+    // As a window manager would: the owner's window takes the activation back.
+    EXPECT_EQ(QApplication::activeWindow(), frame);
+}
+
 }  // namespace
 }  // namespace ui_test
