@@ -95,6 +95,8 @@ protected:
         QMdiSubWindow::changeEvent(event);
         if (event->type() == QEvent::WindowTitleChange) UpdateWindowList(client_);
     }
+    // Tab belongs to the program, also while the draft is minimised and its canvas hidden.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     HWND window_;

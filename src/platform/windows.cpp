@@ -82,6 +82,9 @@ protected:
     {
         if (!PostKeyEvent(window_, event, false)) QMainWindow::keyReleaseEvent(event);
     }
+    // Tab is a key of the program (an accelerator), not a move of the keyboard focus:
+    // refused here, it reaches keyPressEvent like any other key.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     HWND window_;

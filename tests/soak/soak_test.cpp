@@ -1342,15 +1342,13 @@ protected:
         return step;
     }
 
-    // The title bar's maximise and restore buttons of the active draft. Minimising is
-    // left out: after a print job no window is active, and keys then reach no window
-    // while the active draft is minimised (its canvas hidden), so every key would fail.
+    // The title bar's minimise, maximise and restore buttons of the active draft.
     Step SizeStep()
     {
         Step step;
         const int drafts = static_cast<int>(OpenDrafts().size());
         step.expectedDrafts = drafts;
-        const int how = 1 + chooser->Below(2);
+        const int how = chooser->Below(3);
         static const char* const NAMES[] = {"minimise", "maximise", "restore"};
         step.name = std::string(NAMES[how]) + " the active draft";
         step.kind = step.name;
