@@ -7,55 +7,17 @@
 #include "platform/gdi.h"
 #include "platform/testing.h"
 #include "platform/user.h"
+#include "support/view_draft_window.h"
 #include "view/layout.h"
 #include "view/mouse_editing.h"
 #include "view/painting.h"
 
 namespace {
 
-LRESULT BenchDraftProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_CREATE:
-        return AllocateDraft(window) ? 0 : -1;
-    case WM_PAINT: {
-        WeavingData* data = LockDraft(window);
-        PaintDraftWindow(window, data);
-        UnlockDraft(window);
-        return 0;
-    }
-    case WM_LBUTTONDOWN:
-        DraftButtonDown(window, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)),
-                        wParam);
-        return 0;
-    case WM_LBUTTONUP:
-        DraftButtonUp(window);
-        return 0;
-    case WM_NCDESTROY:
-        FreeDraft(window);
-        return 0;
-    }
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
 // A draft window of the usual size with a full design in many colours.
 HWND MakeDesignedDraftWindow()
 {
-    static bool registered = false;
-    if (!registered) {
-        ComputeLayout();
-        WNDCLASS draftClass{};
-        draftClass.style = CS_HREDRAW | CS_VREDRAW;
-        draftClass.lpfnWndProc = BenchDraftProc;
-        draftClass.cbWndExtra = 2;
-        draftClass.hbrBackground = GetStockObject(WHITE_BRUSH);
-        draftClass.lpszClassName = "ViewBenchDraft";
-        RegisterClass(&draftClass);
-        registered = true;
-    }
-    HWND window = CreateWindow("ViewBenchDraft", "Untitled", WS_POPUP, 0, 0, 617, 436, nullptr, nullptr,
-                               nullptr, nullptr);
-    ShowWindow(window, SW_SHOWNORMAL);
+    HWND window = test_support::CreateRoutedDraftWindow();
     WeavingData* data = LockDraft(window);
     ResetDraft(window, data, 0);
     for (int h = 0; h < HEDDLES; h++) {

@@ -13,44 +13,20 @@
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "shell/globals.h"
+#include "support/view_draft_window.h"
 #include "view/layout.h"
 #include "view/mouse_editing.h"
 #include "view/painting.h"
 
 namespace view_test {
 
-inline LRESULT TestDraftProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_CREATE:
-        return AllocateDraft(window) ? 0 : -1;
-    case WM_PAINT: {
-        WeavingData* data = LockDraft(window);
-        PaintDraftWindow(window, data);
-        UnlockDraft(window);
-        return 0;
-    }
-    case WM_LBUTTONDOWN:
-        DraftButtonDown(window, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)),
-                        wParam);
-        return 0;
-    case WM_LBUTTONUP:
-        DraftButtonUp(window);
-        return 0;
-    case WM_NCDESTROY:
-        FreeDraft(window);
-        return 0;
-    }
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
 inline LRESULT StandInFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-constexpr int CLIENT_WIDTH = 617;
-constexpr int CLIENT_HEIGHT = 436;
+constexpr int CLIENT_WIDTH = test_support::DRAFT_CLIENT_WIDTH;
+constexpr int CLIENT_HEIGHT = test_support::DRAFT_CLIENT_HEIGHT;
 
 constexpr uint32_t WHITE = 0xFFFFFF;
 constexpr uint32_t GRID = 0x808080;
@@ -67,15 +43,6 @@ protected:
     {
         static bool registered = false;
         if (!registered) {
-            ComputeLayout();
-            WNDCLASS draftClass{};
-            draftClass.style = CS_HREDRAW | CS_VREDRAW;
-            draftClass.lpfnWndProc = TestDraftProc;
-            draftClass.cbWndExtra = 2;
-            draftClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-            draftClass.hbrBackground = GetStockObject(WHITE_BRUSH);
-            draftClass.lpszClassName = "ViewTestDraft";
-            RegisterClass(&draftClass);
             WNDCLASS frameClass{};
             frameClass.lpfnWndProc = StandInFrameProc;
             frameClass.hbrBackground = GetStockObject(WHITE_BRUSH);
@@ -90,10 +57,8 @@ protected:
         standInFrame = CreateWindow("ViewTestFrame", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
                                     nullptr, appInstance, nullptr);
         frameWindow = standInFrame;
-        window = CreateWindow("ViewTestDraft", "Untitled", WS_POPUP, 0, 0, CLIENT_WIDTH, CLIENT_HEIGHT, nullptr,
-                              nullptr, appInstance, nullptr);
+        window = test_support::CreateRoutedDraftWindow(appInstance);
         ASSERT_TRUE(window);
-        ShowWindow(window, SW_SHOWNORMAL);
         WeavingData* data = LockDraft(window);
         ResetDraft(window, data, 0);
         UnlockDraft(window);
