@@ -15,19 +15,9 @@
 
 namespace {
 
-HWND FileBenchWindow()
-{
-    static HWND window;
-    if (!window) {
-        window = test_support::CreatePlainDraftWindow(false);
-        ComputeLayout();
-    }
-    return window;
-}
-
 void WriteAndRead(benchmark::State& state, const char* folder)
 {
-    const HWND window = FileBenchWindow();
+    const HWND window = test_support::SharedPlainDraftWindow();
     AllocateDraft(window);
     WeavingData* data = LockDraft(window);
     ResetDraft(window, data, 1);

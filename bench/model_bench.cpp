@@ -11,16 +11,6 @@
 
 namespace {
 
-HWND BenchWindow()
-{
-    static HWND window;
-    if (!window) {
-        window = test_support::CreatePlainDraftWindow(true);
-        ComputeLayout();
-    }
-    return window;
-}
-
 void FullDraft(WeavingData* data)
 {
     for (int h = 0; h < HEDDLES; ++h) {
@@ -41,7 +31,7 @@ void FullDraft(WeavingData* data)
 // weft colours changes and the pattern area is invalidated.
 void BM_CalculatePatternChanging(benchmark::State& state)
 {
-    const HWND window = BenchWindow();
+    const HWND window = test_support::SharedPlainDraftWindow();
     AllocateDraft(window);
     WeavingData* data = LockDraft(window);
     ResetDraft(window, data, 0);
@@ -60,7 +50,7 @@ BENCHMARK(BM_CalculatePatternChanging);
 // The same inputs every call: the whole pattern is recomputed and found equal.
 void BM_CalculatePatternUnchanged(benchmark::State& state)
 {
-    const HWND window = BenchWindow();
+    const HWND window = test_support::SharedPlainDraftWindow();
     AllocateDraft(window);
     WeavingData* data = LockDraft(window);
     ResetDraft(window, data, 0);

@@ -5,6 +5,7 @@
 
 #include "platform/gdi.h"
 #include "platform/user.h"
+#include "view/layout.h"
 
 namespace test_support {
 
@@ -29,6 +30,18 @@ inline HWND CreatePlainDraftWindow(bool show = true)
     const HWND window = CreateWindow("PlainDraftWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(), HMENU(),
                                      HINSTANCE(), nullptr);
     if (window && show) ShowWindow(window, SW_SHOW);
+    return window;
+}
+
+// One shown plain window for the whole run, with the layout computed: what the
+// benchmarks draw and invalidate in.
+inline HWND SharedPlainDraftWindow()
+{
+    static HWND window;
+    if (!window) {
+        window = CreatePlainDraftWindow();
+        ComputeLayout();
+    }
     return window;
 }
 
