@@ -51,20 +51,27 @@ void OpenDraftFile()
     settings.lpstrTitle = "File to Open";
     settings.Flags = OFN_FILEMUSTEXIST;
     if (!GetOpenFileName(&settings)) return;
+    // A draft opened read-only has no file to save to: Save asks for a name.
+    OpenDraftPath(path, (settings.Flags & OFN_READONLY) ? 0 : 1);
+}
+
+HWND OpenDraftPath(const char* path, int16_t haveFileName)
+{
+    // The file is read before any window is made, so a file that cannot be read leaves
+    // nothing behind its error box.
+    WeavingData scratch{};
+    CopyFileName(scratch.fileName, path);
+    scratch.haveFileName = haveFileName;
+    if (!ReadPatternFile(HWND(), &scratch)) return HWND();
 
     HWND window = CreateDraftWindow();
-    if (!window) return;
+    if (!window) return HWND();
     WeavingData* data = LockDraft(window);
-    CopyFileName(data->fileName, path);
-    // A draft opened read-only has no file to save to: Save asks for a name.
-    data->haveFileName = (settings.Flags & OFN_READONLY) ? 0 : 1;
-    // The window is on screen already and is painted while a read error is reported:
-    // it shows an empty draft then, not the zero-filled record (the window is left alone).
-    ResetDraft(HWND(), data, data->haveFileName);
-    bool read = ReadPatternFile(window, data);
+    *data = scratch;
+    SetWindowText(window, data->haveFileName ? data->fileName : "Untitled");
+    InvalidateRect(window, nullptr, FALSE);
     UnlockDraft(window);
-    // The weaver has been told why; a window with no draft in it would only mislead.
-    if (!read) DestroyDraftWindow(window);
+    return window;
 }
 
 int16_t SaveDraft(HWND window, WeavingData* data, int16_t haveName)

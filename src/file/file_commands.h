@@ -6,6 +6,9 @@
 
 void InitFileDialog(HWND owner, OPENFILENAME* settings);
 void OpenDraftFile();
+// Opens the pattern file at path in a new draft window; none when it could not be read
+// (the weaver has been told why) or no window could be made.
+HWND OpenDraftPath(const char* path, int16_t haveFileName);
 void SaveCommand(HWND window);
 void SaveAsCommand(HWND window);
 int16_t SaveDraft(HWND window, WeavingData* data, int16_t haveName);

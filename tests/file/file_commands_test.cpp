@@ -479,11 +479,9 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadLeavesNoWindowAndOneErrorBox)
     std::fclose(file);
     testing_hooks::AnswerOpenFile(broken);
     // The real box, so that the program runs behind it as it does for the weaver.
-    HWND behind{};
-    WeavingData shownBehind{};
+    std::vector<HWND> behind;
     WhenModalOpens<QMessageBox>([&](QMessageBox* box) {
-        behind = ActiveDraft();
-        if (IsWindow(behind)) shownBehind = Draft(behind);
+        behind = Drafts();
         box->button(QMessageBox::Ok)->click();
     });
     ASSERT_TRUE(testing_hooks::ChooseMenuItem(frameWindow, IDM_OPEN));
@@ -493,13 +491,8 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadLeavesNoWindowAndOneErrorBox)
     ExpectBox(1, frameWindow, "", ERROR_BOX);
     EXPECT_EQ(Drafts(), std::vector<HWND>{first});
     EXPECT_EQ(testing_hooks::WindowTitle(first), "Untitled");
-    // The new window, painted while the box is up, holds an empty draft, not zeros.
-    ASSERT_NE(behind, first);
-    WeavingData empty{};
-    ResetDraft(HWND(), &empty, 1);
-    EXPECT_EQ(std::memcmp(shownBehind.shaft, empty.shaft, sizeof empty.shaft), 0);
-    EXPECT_EQ(std::memcmp(shownBehind.palette, empty.palette, sizeof empty.palette), 0);
-    EXPECT_EQ(std::memcmp(shownBehind.pattern, empty.pattern, sizeof empty.pattern), 0);
+    // No window is made for the file while the box tells why it could not be read.
+    EXPECT_EQ(behind, std::vector<HWND>{first});
 }
 
 TEST_F(FileCommandsTest, AReadOnlyOpenIsUntitledAndAsksForANameToSave)
