@@ -95,18 +95,26 @@ int16_t SaveDraft(HWND window, WeavingData* data, int16_t haveName)
     return 1;
 }
 
+// The save commands, the revert and the close questions show dialogs on the locked
+// record: the draft is held meanwhile, and released only once the record is unlocked.
 void SaveCommand(HWND window)
 {
+    DraftHold hold;
+    HoldDraftWindow(&hold, window, HOLD_FOR_DIALOG);
     WeavingData* data = LockDraft(window);
     SaveDraft(window, data, data->haveFileName);
     UnlockDraft(window);
+    ReleaseDraftWindow(&hold);
 }
 
 void SaveAsCommand(HWND window)
 {
+    DraftHold hold;
+    HoldDraftWindow(&hold, window, HOLD_FOR_DIALOG);
     WeavingData* data = LockDraft(window);
     SaveDraft(window, data, 0);
     UnlockDraft(window);
+    ReleaseDraftWindow(&hold);
 }
 
 int16_t AskToSave(HWND window, WeavingData* data, const char* verb)
@@ -128,24 +136,42 @@ int16_t AskToSave(HWND window, WeavingData* data, const char* verb)
 
 void RevertDraft(HWND window)
 {
+    DraftHold hold;
+    HoldDraftWindow(&hold, window, HOLD_FOR_DIALOG);
     WeavingData* data = LockDraft(window);
     if (MessageBox(window, "Revert to saved version?", appTitle, MB_ICONQUESTION | MB_YESNO) == IDYES)
         ReadPatternFile(window, data);
     UnlockDraft(window);
+    ReleaseDraftWindow(&hold);
 }
 
-void CloseDraftWindow(HWND window)
+namespace {
+
+// The save question of a close, with the draft held while it is open.
+int16_t AskBeforeClosing(HWND window)
 {
+    DraftHold hold;
+    HoldDraftWindow(&hold, window, HOLD_FOR_DIALOG);
     WeavingData* data = LockDraft(window);
     int16_t mayClose = AskToSave(window, data, "closing");
     UnlockDraft(window);
-    if (mayClose) DestroyDraftWindow(window);
+    ReleaseDraftWindow(&hold);
+    return mayClose;
+}
+
+}  // namespace
+
+void CloseDraftWindow(HWND window)
+{
+    // A close while a dialog on the draft is open is refused: that dialog is the one
+    // answer. A draft already going needs no second question.
+    if (IsDraftWindowAsking(window) || IsDraftWindowGoing(window)) return;
+    if (AskBeforeClosing(window) && IsWindow(window)) DestroyDraftWindow(window);
 }
 
 int16_t QueryCloseDraft(HWND window)
 {
-    WeavingData* data = LockDraft(window);
-    int16_t mayClose = AskToSave(window, data, "closing");
-    UnlockDraft(window);
-    return mayClose;
+    if (IsDraftWindowAsking(window)) return 0;
+    if (IsDraftWindowGoing(window)) return 1;
+    return AskBeforeClosing(window);
 }

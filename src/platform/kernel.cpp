@@ -1,6 +1,8 @@
 // Local memory blocks with 16-bit handles and nesting locks, and procedure instances.
 #include "platform/kernel.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -66,6 +68,17 @@ HLOCAL LocalFree(HLOCAL handle)
 {
     auto found = Blocks().find(handle.value);
     if (found == Blocks().end()) return handle;
+    // A locked block is in use by a caller further up: freeing it would leave that caller
+    // writing freed memory. Debug builds stop at the fault; others keep the block.
+    if (found->second.lockCount > 0) {
+#ifndef NDEBUG
+        std::fprintf(stderr, "LocalFree: block %#x is still locked (%u locks)\n", handle.value,
+                     found->second.lockCount);
+        std::fflush(stderr);
+        std::abort();
+#endif
+        return handle;
+    }
     Blocks().erase(found);
     return HLOCAL();
 }

@@ -12,7 +12,8 @@ HLOCAL LocalAlloc(UINT flags, UINT bytes);
 void* LocalLock(HLOCAL block);
 // Returns nonzero while the block is still locked.
 BOOL LocalUnlock(HLOCAL block);
-// Returns none on success, the block itself when it could not be freed.
+// Returns none on success, the block itself when it could not be freed: an unknown
+// block, or one still locked (a fault, which debug builds report and stop at).
 HLOCAL LocalFree(HLOCAL block);
 // The block's lock count (for tests and assertions).
 UINT LocalLockCount(HLOCAL block);

@@ -150,7 +150,7 @@ void PrintDraftWindow(HWND window)
     // The window is held until the record is unlocked, so that a close asked for
     // meanwhile (also during the failure message) waits for the job.
     DraftHold hold;
-    HoldDraftWindow(&hold, window);
+    HoldDraftWindow(&hold, window, HOLD_FOR_JOB);
 
     WeavingData* data = LockDraft(window);
     if (PrintDraft(data, window) != 0)

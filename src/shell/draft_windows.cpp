@@ -39,7 +39,15 @@ void NewDraftWindow()
 
 namespace {
 DraftHold* draftHolds;
+bool closeFramePending = false;
+
+bool IsDestroyAsked(HWND window)
+{
+    for (DraftHold* hold = draftHolds; hold; hold = hold->outer)
+        if (hold->window == window && hold->destroyAsked) return true;
+    return false;
 }
+}  // namespace
 
 void DestroyDraftWindow(HWND window)
 {
@@ -52,10 +60,12 @@ void DestroyDraftWindow(HWND window)
     SendMessage(GetParent(window), WM_MDIDESTROY, static_cast<WPARAM>(window), 0);
 }
 
-void HoldDraftWindow(DraftHold* hold, HWND window)
+void HoldDraftWindow(DraftHold* hold, HWND window, DraftHoldKind kind)
 {
     hold->window = window;
-    hold->destroyAsked = false;
+    hold->kind = kind;
+    // A destroy already asked by an outer hold stays asked.
+    hold->destroyAsked = IsDestroyAsked(window);
     hold->outer = draftHolds;
     draftHolds = hold;
 }
@@ -67,8 +77,17 @@ void ReleaseDraftWindow(DraftHold* hold)
             *link = hold->outer;
             break;
         }
-    if (hold->destroyAsked && !IsDraftWindowHeld(hold->window) && IsWindow(hold->window))
-        DestroyDraftWindow(hold->window);
+    if (!hold->destroyAsked || IsDraftWindowHeld(hold->window) || !IsWindow(hold->window)) return;
+    DestroyDraftWindow(hold->window);
+    // An Exit that found only held drafts ends the program once they have gone; a draft
+    // made since then keeps it running.
+    if (!closeFramePending) return;
+    if (!GetWindow(clientWindow, GW_CHILD)) {
+        closeFramePending = false;
+        PostMessage(frameWindow, WM_CLOSE, 0, 0);
+    } else if (!OnlyHeldDraftsRemain()) {
+        closeFramePending = false;
+    }
 }
 
 bool IsDraftWindowHeld(HWND window)
@@ -78,12 +97,50 @@ bool IsDraftWindowHeld(HWND window)
     return false;
 }
 
+bool IsDraftWindowAsking(HWND window)
+{
+    for (DraftHold* hold = draftHolds; hold; hold = hold->outer)
+        if (hold->window == window && hold->kind == HOLD_FOR_DIALOG) return true;
+    return false;
+}
+
+bool IsDraftWindowGoing(HWND window)
+{
+    return IsDestroyAsked(window);
+}
+
+namespace {
+BOOL FindDraftStaying(HWND window, LPARAM found)
+{
+    if (GetWindow(window, GW_OWNER)) return 1;  // a minimised draft's title window
+    if (IsDestroyAsked(window)) return 1;
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+}  // namespace
+
+bool OnlyHeldDraftsRemain()
+{
+    if (!GetWindow(clientWindow, GW_CHILD)) return false;
+    bool staying = false;
+    EnumChildWindows(clientWindow, reinterpret_cast<WNDENUMPROC>(FindDraftStaying),
+                     reinterpret_cast<LPARAM>(&staying));
+    return !staying;
+}
+
+void CloseFrameWhenDraftsHaveGone()
+{
+    closeFramePending = true;
+}
+
 namespace {
 
 BOOL CloseDraftIfAllowed(HWND window, LPARAM /*data*/)
 {
     // Windows with an owner are the title windows of minimised drafts.
     if (GetWindow(window, GW_OWNER)) return 1;
+    // A draft that is going already has had its question.
+    if (IsDestroyAsked(window)) return 1;
     SendMessage(clientWindow, WM_MDIRESTORE, static_cast<WPARAM>(window), 0);
     if (static_cast<int32_t>(SendMessage(window, WM_QUERYENDSESSION, 0, 0)) != 0) DestroyDraftWindow(window);
     // Go on in every case: a Cancel keeps only this draft open.

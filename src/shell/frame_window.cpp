@@ -1,6 +1,7 @@
 // The frame window: its MDI client, closing the program and the end of the session.
 #include "platform/user.h"
 #include "shell/command_ids.h"
+#include "shell/draft_windows.h"
 #include "shell/globals.h"
 #include "shell/shell.h"
 
@@ -43,7 +44,11 @@ LRESULT FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_CLOSE:
             // The program ends only when every draft has gone; the frame itself stays
             // until the system removes it as the program ends.
-            if (CloseEveryDraft(window)) SendMessage(window, WM_DESTROY, 0, 0);
+            if (CloseEveryDraft(window))
+                SendMessage(window, WM_DESTROY, 0, 0);
+            else if (OnlyHeldDraftsRemain())
+                // The drafts left may go once their print job ends; so does the program.
+                CloseFrameWhenDraftsHaveGone();
             return 0;
 
         case WM_QUERYENDSESSION:

@@ -5,6 +5,7 @@
 #include "model/drawdown.h"
 #include "platform/commdlg.h"
 #include "platform/user.h"
+#include "shell/draft_windows.h"
 #include "shell/globals.h"
 #include "view/layout.h"
 #include "view/painting.h"
@@ -29,18 +30,18 @@ static void InvalidateCell(HWND window, const RECT* cell)
 static void ClickThreading(HWND window, WeavingData* data, int h, int r, bool control)
 {
     int16_t old = data->shaft[h];
+    int16_t oldColour = data->threadColour[h];
     if (control) {
         data->shaft[h] = -1;
     } else {
         data->shaft[h] = static_cast<int16_t>(r);
         data->threadColour[h] = data->currentColour;
     }
-    if (data->autoRedraw)
-        CalculatePattern(window, data);
-    if (old != -1)
-        InvalidateCell(window, &threadingCells[h * SHAFTS + old]);
-    if (data->shaft[h] != -1)
-        InvalidateCell(window, &threadingCells[h * SHAFTS + data->shaft[h]]);
+    // An edit is a change to keep, whether or not the pattern shows it.
+    if (data->shaft[h] != old || data->threadColour[h] != oldColour) data->changed = 1;
+    if (data->autoRedraw) CalculatePattern(window, data);
+    if (old != -1) InvalidateCell(window, &threadingCells[h * SHAFTS + old]);
+    if (data->shaft[h] != -1) InvalidateCell(window, &threadingCells[h * SHAFTS + data->shaft[h]]);
 }
 
 // Pedalling runs from the bottom row upwards without gaps: a row may be set only on
@@ -62,21 +63,18 @@ static void ClickPedalling(HWND window, WeavingData* data, int p, int r, bool co
             data->rowColour[r] = data->currentColour;
         }
     }
-    if (data->pedal[r] == oldPedal && data->rowColour[r] == oldColour)
-        return;
-    if (data->autoRedraw)
-        CalculatePattern(window, data);
-    if (oldPedal != -1)
-        InvalidateCell(window, &pedallingCells[oldPedal * ROWS + r]);
-    if (data->pedal[r] != -1)
-        InvalidateCell(window, &pedallingCells[data->pedal[r] * ROWS + r]);
+    if (data->pedal[r] == oldPedal && data->rowColour[r] == oldColour) return;
+    data->changed = 1;
+    if (data->autoRedraw) CalculatePattern(window, data);
+    if (oldPedal != -1) InvalidateCell(window, &pedallingCells[oldPedal * ROWS + r]);
+    if (data->pedal[r] != -1) InvalidateCell(window, &pedallingCells[data->pedal[r] * ROWS + r]);
 }
 
 static void ClickTieUp(HWND window, WeavingData* data, int p, int s)
 {
     data->connected[p][s] = data->connected[p][s] ? 0 : 1;
-    if (data->autoRedraw)
-        CalculatePattern(window, data);
+    data->changed = 1;
+    if (data->autoRedraw) CalculatePattern(window, data);
     InvalidateCell(window, &tieUpCells[p * SHAFTS + s]);
 }
 
@@ -92,8 +90,7 @@ static void ClickColourBox(HWND window, WeavingData* data, int i, bool control)
         colourDialog.lCustData = 0;
         colourDialog.lpfnHook = nullptr;
         colourDialog.lpTemplateName = nullptr;
-        if (!ChooseColor(&colourDialog))
-            return;
+        if (!ChooseColor(&colourDialog)) return;
         data->palette[i][0] = GetRValue(colourDialog.rgbResult);
         data->palette[i][1] = GetGValue(colourDialog.rgbResult);
         data->palette[i][2] = GetBValue(colourDialog.rgbResult);
@@ -105,8 +102,7 @@ static void ClickColourBox(HWND window, WeavingData* data, int i, bool control)
 
 void ShowColourMarker(HWND window, WeavingData* data, int16_t colour)
 {
-    if (colour < 0 || colour >= SWATCHES)
-        return;
+    if (colour < 0 || colour >= SWATCHES) return;
     HDC dc = GetDC(window);
     const RECT& box = colourBoxes[colour];
     SetRect(&data->markerRect, box.right + 5, box.top + 12, box.right + 15, box.top + 17);
@@ -116,9 +112,8 @@ void ShowColourMarker(HWND window, WeavingData* data, int16_t colour)
     ReleaseDC(window, dc);
 }
 
-void DraftButtonDown(HWND window, int16_t x, int16_t y, WPARAM keyFlags)
+static void ButtonDownOnLockedDraft(HWND window, WeavingData* data, int16_t x, int16_t y, WPARAM keyFlags)
 {
-    WeavingData* data = LockDraft(window);
     POINT point = {x, y};
     bool control = (keyFlags & MK_CONTROL) != 0;
 
@@ -126,41 +121,46 @@ void DraftButtonDown(HWND window, int16_t x, int16_t y, WPARAM keyFlags)
     for (int i = 0; i < HEDDLES * SHAFTS; i++) {
         if (PtInRect(&threadingCells[i], point)) {
             ClickThreading(window, data, i / SHAFTS, i % SHAFTS, control);
-            UnlockDraft(window);
             return;
         }
     }
     for (int i = 0; i < PEDALS * ROWS; i++) {
         if (PtInRect(&pedallingCells[i], point)) {
             ClickPedalling(window, data, i / ROWS, i % ROWS, control);
-            UnlockDraft(window);
             return;
         }
     }
     for (int i = 0; i < PEDALS * SHAFTS; i++) {
         if (PtInRect(&tieUpCells[i], point)) {
             ClickTieUp(window, data, i / SHAFTS, i % SHAFTS);
-            UnlockDraft(window);
             return;
         }
     }
     for (int i = 0; i < SWATCHES; i++) {
         if (PtInRect(&colourBoxes[i], point)) {
             ClickColourBox(window, data, i, control);
-            UnlockDraft(window);
             return;
         }
     }
     for (int i = 0; i < HEDDLES * ROWS; i++) {
         if (PtInRect(&patternCells[i], point)) {
             ShowColourMarker(window, data, data->pattern[i / ROWS][i % ROWS]);
-            UnlockDraft(window);
             return;
         }
     }
-    if (PtInRect(&currentColourBox, point))
-        ShowColourMarker(window, data, data->currentColour);
+    if (PtInRect(&currentColourBox, point)) ShowColourMarker(window, data, data->currentColour);
+}
+
+// The record stays locked while the gap warning or the colour dialog is open; the draft
+// is held for that time, and released once the record is unlocked.
+void DraftButtonDown(HWND window, int16_t x, int16_t y, WPARAM keyFlags)
+{
+    DraftHold hold;
+    HoldDraftWindow(&hold, window, HOLD_FOR_DIALOG);
+    WeavingData* data = LockDraft(window);
+    ButtonDownOnLockedDraft(window, data, x, y, keyFlags);
     UnlockDraft(window);
+    ReleaseDraftWindow(&hold);
 }
 
 void DraftButtonUp(HWND window)

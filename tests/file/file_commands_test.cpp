@@ -27,6 +27,7 @@
 #include "../shell/shell_fixture.h"
 #include "file/pattern_file.h"
 #include "platform/commdlg.h"
+#include "view/layout.h"
 
 using shell_test::ShellTest;
 using testing_hooks::DialogKind;
@@ -579,4 +580,206 @@ TEST_F(FileCommandsTest, OpenThroughTheRealDialogWithReadOnlyTickedGivesAnUntitl
     EXPECT_EQ(read.haveFileName, 0);
     EXPECT_EQ(read.changed, 0);
     EXPECT_EQ(read.shaft[0], 7);
+}
+
+// ---- A close that arrives while a dialog on the draft is open ---------------------------------
+
+namespace {
+
+enum class Opener { CloseQuestion, RevertQuestion, SaveAsDialog, WriteErrorBox, ColourDialog, GapWarning };
+
+struct NestedCloseCase {
+    const char* name;
+    Opener opener;
+    const char* answer;  // the button pressed: "Yes", "No", "Cancel", "OK", or "" to reject
+    bool draftStays;
+    int16_t shaftInFile;  // the draft was saved with shaft 1 and edited to shaft 3 since
+    int16_t shaftInDraft;
+};
+
+const NestedCloseCase NESTED_CLOSES[] = {
+    {"TwoClosesYes", Opener::CloseQuestion, "Yes", false, 3, 0},
+    {"TwoClosesNo", Opener::CloseQuestion, "No", false, 1, 0},
+    {"TwoClosesCancel", Opener::CloseQuestion, "Cancel", true, 1, 3},
+    {"RevertYes", Opener::RevertQuestion, "Yes", true, 1, 1},
+    {"RevertNo", Opener::RevertQuestion, "No", true, 1, 3},
+    {"SaveAsChosen", Opener::SaveAsDialog, "OK", true, 1, 3},
+    {"SaveAsCancelled", Opener::SaveAsDialog, "", true, 1, 3},
+    {"WriteErrorBox", Opener::WriteErrorBox, "OK", true, 1, 3},
+    {"ColourChosen", Opener::ColourDialog, "OK", true, 1, 3},
+    {"ColourCancelled", Opener::ColourDialog, "", true, 1, 3},
+    {"GapWarning", Opener::GapWarning, "OK", true, 1, 3},
+};
+
+void Answer(QDialog* dialog, const std::string& answer, const std::string& saveAsPath)
+{
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+        for (QAbstractButton* button : box->buttons())
+            if (button->text().remove('&') == QString::fromStdString(answer)) {
+                button->click();
+                return;
+            }
+        FAIL() << "no button " << answer;
+    }
+    if (answer.empty()) {
+        dialog->reject();
+    } else if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+        files->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(saveAsPath));
+        PressAccept(files);
+    } else {
+        dialog->accept();
+    }
+}
+
+}  // namespace
+
+class NestedCloseTest : public FileCommandsTest, public ::testing::WithParamInterface<NestedCloseCase> {};
+
+// The weaver's close (a second click on the close box, say) reaches the program inside
+// the dialog's own loop: that dialog is the one answer, so the close is refused, and the
+// record under the dialog stays alive.
+TEST_P(NestedCloseTest, IsRefusedAndTheDialogAloneDecides)
+{
+    const NestedCloseCase& c = GetParam();
+    HWND draft = ActiveDraft();
+    const std::string path = PathOf("held.lmw");
+    const std::string otherPath = PathOf("other.lmw");
+    SaveAs(draft, 1, path);
+    Edit(draft, 3);
+
+    switch (c.opener) {
+        case Opener::CloseQuestion:
+            PostMessage(draft, WM_CLOSE, 0, 0);
+            break;
+        case Opener::RevertQuestion:
+            PostMessage(frameWindow, WM_COMMAND, IDM_REVERT, 0);
+            break;
+        case Opener::SaveAsDialog:
+            PostMessage(frameWindow, WM_COMMAND, IDM_SAVE_AS, 0);
+            break;
+        case Opener::WriteErrorBox:
+            FailPatternWritesAfter(0);
+            PostMessage(frameWindow, WM_COMMAND, IDM_SAVE, 0);
+            break;
+        case Opener::ColourDialog: {
+            const RECT& box = colourBoxes[2];
+            PostMessage(draft, WM_LBUTTONDOWN, MK_CONTROL, MAKELPARAM(box.left + 5, box.top + 5));
+            break;
+        }
+        case Opener::GapWarning: {
+            const RECT& cell = pedallingCells[0 * ROWS + 5];
+            PostMessage(draft, WM_LBUTTONDOWN, 0, MAKELPARAM(cell.left + 3, cell.top + 3));
+            break;
+        }
+    }
+    PostMessage(draft, WM_CLOSE, 0, 0);
+    // A second dialog opened by the refused close would otherwise wait for ever.
+    testing_hooks::SetDialogWatchdog(3000);
+    bool answered = false;
+    WhenModalOpens<QDialog>([&](QDialog* dialog) {
+        testing_hooks::PumpUntilIdle();  // the queued close arrives while the dialog is open
+        Answer(dialog, c.answer, otherPath);
+        answered = true;
+    });
+    Pump();
+    FailPatternWritesAfter(-1);
+    testing_hooks::SetDialogWatchdog(0);
+
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(DialogsShown().size(), 1u) << "one question, one dialog";
+    EXPECT_EQ(IsWindow(draft), c.draftStays ? TRUE : FALSE);
+    EXPECT_EQ(ShaftInFile(path), c.shaftInFile);
+    if (c.opener == Opener::SaveAsDialog && c.answer[0]) {
+        EXPECT_EQ(ShaftInFile(otherPath), 3);
+    }
+    if (c.draftStays) {
+        EXPECT_EQ(Draft(draft).shaft[0], c.shaftInDraft);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDialog, NestedCloseTest, ::testing::ValuesIn(NESTED_CLOSES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Every edit is a change to keep ----------------------------------------------------------
+
+// A new draft with no pedalling keeps a blank pattern, and with automatic redraw off the
+// pattern is not calculated at all: the edit alone must mark the draft changed, so that
+// closing it asks.
+TEST_F(FileCommandsTest, EveryKindOfEditMarksTheDraftChangedAndClosingAsks)
+{
+    auto centre = [](const RECT& r) { return POINT{static_cast<int16_t>((r.left + r.right) / 2),
+                                                   static_cast<int16_t>((r.top + r.bottom) / 2)}; };
+    struct EditCase {
+        const char* name;
+        std::function<void(WeavingData*)> before;  // content the draft has, unchanged
+        std::function<void(HWND)> edit;
+    };
+    auto click = [&](const RECT& cell, uint16_t keys = 0) {
+        return [&cell, keys, centre](HWND draft) {
+            POINT p = centre(cell);
+            testing_hooks::Click(draft, p.x, p.y, keys);
+        };
+    };
+    auto command = [](UINT id) { return [id](HWND) { SendMessage(frameWindow, WM_COMMAND, id, 0); }; };
+    auto nothing = [](WeavingData*) {};
+    auto threaded = [](WeavingData* d) {
+        d->shaft[0] = 2;
+        d->shaft[1] = 3;
+    };
+    auto pedalled = [](WeavingData* d) {
+        d->pedal[19] = 1;
+        d->pedal[18] = 2;
+    };
+    const EditCase cases[] = {
+        {"threading", nothing, click(threadingCells[4 * SHAFTS + 2])},
+        {"threading cleared", threaded, click(threadingCells[0 * SHAFTS + 2], MK_CONTROL)},
+        {"thread colour",
+         [](WeavingData* d) {
+             d->shaft[4] = 2;
+             d->currentColour = 3;
+         },
+         click(threadingCells[4 * SHAFTS + 2])},
+        {"tie-up", nothing, click(tieUpCells[1 * SHAFTS + 5])},
+        {"pedalling", nothing, click(pedallingCells[3 * ROWS + 19])},
+        {"pedalling cleared", pedalled, click(pedallingCells[2 * ROWS + 18], MK_CONTROL)},
+        {"row colour",
+         [](WeavingData* d) {
+             d->pedal[19] = 3;
+             d->currentColour = 4;
+         },
+         click(pedallingCells[3 * ROWS + 19])},
+        {"palette",
+         nothing,
+         [&](HWND draft) {
+             testing_hooks::AnswerColour(RGB(1, 2, 3));
+             click(colourBoxes[6], MK_CONTROL)(draft);
+         }},
+        {"duplicate threading", threaded, command(IDM_DUPLICATE_THREADING)},
+        {"duplicate pedalling", pedalled, command(IDM_DUPLICATE_PEDALLING)},
+        {"clear threading", threaded, command(IDM_CLEAR_THREADING)},
+        {"clear tie-up", [](WeavingData* d) { d->connected[0][0] = 1; }, command(IDM_CLEAR_TIEUP)},
+        {"clear pedalling", pedalled, command(IDM_CLEAR_PEDALLING)},
+        {"reverse side", nothing, command(IDM_REVERSE_SIDE)},
+    };
+    for (int autoRedraw : {1, 0}) {
+        for (const EditCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (autoRedraw ? ", automatic redraw" : ", redraw off"));
+            HWND draft = NewDraft();
+            WithDraft(draft, [&](WeavingData* data) {
+                c.before(data);
+                data->autoRedraw = autoRedraw;
+                data->changed = 0;
+            });
+            c.edit(draft);
+            Pump();
+            EXPECT_EQ(Draft(draft).changed, 1);
+            testing_hooks::ClearDialogRecords();
+            testing_hooks::AnswerMessageBox(IDNO);
+            SendMessage(frameWindow, WM_COMMAND, IDM_CLOSE, 0);
+            Pump();
+            EXPECT_EQ(DialogsShown().size(), 1u) << "closing asks";
+            EXPECT_FALSE(IsWindow(draft));
+            testing_hooks::ClearAnswers();
+        }
+    }
 }

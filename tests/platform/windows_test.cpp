@@ -161,6 +161,20 @@ TEST(PlatformKernel, LocalBlocksAreZeroedLockNestAndCanFail)
     LocalFree(after);
 }
 
+TEST(PlatformKernel, ALockedBlockIsNeverFreed)
+{
+    // Its holder further up would go on writing freed memory: a debug build stops at the
+    // fault, any other keeps the block.
+    HLOCAL block = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 16);
+    ASSERT_TRUE(block);
+    auto* bytes = static_cast<uint8_t*>(LocalLock(block));
+    EXPECT_DEBUG_DEATH(EXPECT_EQ(LocalFree(block), block), "still locked");
+    EXPECT_EQ(LocalLockCount(block), 1u);
+    bytes[15] = 7;
+    EXPECT_FALSE(LocalUnlock(block));
+    EXPECT_FALSE(LocalFree(block));
+}
+
 TEST(PlatformRects, EdgesAndArithmetic)
 {
     RECT r;

@@ -77,4 +77,32 @@ TEST_F(PrintWhilePrintingTest, SecondPrintDuringAJobIsRefusedAndTheJobEndsCleanl
     EXPECT_EQ(DialogsOnScreen(), 0);
 }
 
+// Exit queued behind a job: the printed draft goes once the job has ended, and so does
+// the program; a New queued after the Exit keeps it running with the new draft.
+TEST_F(PrintWhilePrintingTest, ExitDuringAJobEndsTheProgramOnceTheJobHasEnded)
+{
+    for (bool newAfterExit : {false, true}) {
+        SCOPED_TRACE(newAfterExit ? "New after Exit" : "Exit alone");
+        if (newAfterExit) {
+            // The program of the first round has ended: start it afresh.
+            TearDown();
+            SetUp();
+        }
+        const HWND draft = ActiveDraft();
+        ASSERT_TRUE(IsWindow(draft));
+        std::filesystem::remove(output);
+        ASSERT_TRUE(testing_hooks::ChooseMenuItem(frameWindow, IDM_PRINT));
+        ASSERT_TRUE(testing_hooks::ChooseMenuItem(frameWindow, IDM_EXIT));
+        if (newAfterExit) {
+            ASSERT_TRUE(testing_hooks::ChooseMenuItem(frameWindow, IDM_NEW));
+        }
+        Pump();
+
+        EXPECT_TRUE(std::filesystem::exists(output)) << "the job was printed";
+        EXPECT_FALSE(IsWindow(draft));
+        EXPECT_EQ(testing_hooks::TakeQuitCode(), newAfterExit ? -1 : 0);
+        EXPECT_EQ(Drafts().size(), newAfterExit ? 1u : 0u);
+    }
+}
+
 }  // namespace

@@ -1311,8 +1311,8 @@ protected:
             drafts += 1;
         } else if (last == 2 && !clicked) {
             // Exit or Close all: every draft asked, the printed one too; what may go goes,
-            // the printed draft once its job is over. The program does not end while the
-            // printed draft is still there.
+            // the printed draft once its job is over. An Exit that leaves no draft ends
+            // the program once the job has ended.
             const UINT command = chooser->Chance(50) ? IDM_EXIT : IDM_CLOSE_ALL;
             queued.push_back([command]() { testing_hooks::ChooseMenuItem(frameWindow, command); });
             names += command == IDM_EXIT ? ", Exit" : ", Close all";
@@ -1324,6 +1324,7 @@ protected:
                 step.answers.push_back(BoxAnswer(cancel ? IDCANCEL : IDNO));
                 if (cancel) ++drafts;
             }
+            step.expectQuit = command == IDM_EXIT && drafts == 0;
         }
         step.name += " with" + names.substr(1) + " queued behind it";
         step.kind = "menu Print with work queued";

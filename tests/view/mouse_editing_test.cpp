@@ -80,7 +80,7 @@ TEST_F(MouseEditingTest, ThreadingClicks)
         int16_t shaftAfter;
         int16_t colourAfter;
         std::vector<int> invalidShafts;
-        bool patternRepainted;  // and so marked changed
+        bool patternRepainted;
     } cases[] = {
         {"empty heddle, plain click", -1, 3, 0, false, false, true, 3, 4, {3}, false},
         {"another shaft repaints both", 3, 5, 0, false, false, true, 5, 4, {3, 5}, false},
@@ -117,7 +117,9 @@ TEST_F(MouseEditingTest, ThreadingClicks)
         WeavingData data = Draft();
         EXPECT_EQ(data.shaft[H], c.shaftAfter);
         EXPECT_EQ(data.threadColour[H], c.colourAfter);
-        EXPECT_EQ(data.changed, c.patternRepainted ? 1 : 0);
+        // Any change of the heddle is kept, whether or not the pattern shows it.
+        const bool edited = c.shaftAfter != c.shaftBefore || c.colourAfter != 6;
+        EXPECT_EQ(data.changed, edited || c.patternRepainted ? 1 : 0);
         if (c.pedalled && c.autoRedraw) {
             EXPECT_EQ(data.pattern[H][19], 4) << "heddle on the tied shaft shows the warp";
         }
@@ -196,7 +198,14 @@ TEST_F(MouseEditingTest, PedallingRunsFromTheBottomWithoutGaps)
         WeavingData data = Draft();
         EXPECT_EQ(data.pedal[c.clickRow], c.pedalAfter);
         EXPECT_EQ(data.rowColour[c.clickRow], c.colourAfter);
-        EXPECT_EQ(data.changed, 0) << "no threading, so the pattern stays empty";
+        // No threading, so the pattern stays empty; the row's own change is what counts.
+        int16_t pedalBefore = -1, colourBefore = 0;
+        for (auto [row, pedal] : c.rowsSet)
+            if (row == c.clickRow) {
+                pedalBefore = static_cast<int16_t>(pedal);
+                colourBefore = 5;
+            }
+        EXPECT_EQ(data.changed, c.pedalAfter != pedalBefore || c.colourAfter != colourBefore ? 1 : 0);
         testing_hooks::PumpUntilIdle();
     }
 }
@@ -238,7 +247,7 @@ TEST_F(MouseEditingTest, TieUpClicksToggleAndADoubleClickLeavesItAsItWas)
 
     Press(tieUpCells[4 * 8 + 6]);
     EXPECT_EQ(Draft().connected[4][6], 0);
-    EXPECT_EQ(Draft().changed, 0) << "no pattern, so nothing changed";
+    EXPECT_EQ(Draft().changed, 1) << "a tie is a change, though no pattern shows it";
 }
 
 TEST_F(MouseEditingTest, ColourBoxPlainClickMakesTheSwatchCurrent)
