@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "file/file_stamp.h"
 #include "file/pattern_file.h"
 #include "platform/user.h"
 #include "shell/draft_windows.h"
@@ -16,6 +17,15 @@ const char FILE_FILTER[] = "Weaving Files (*.LMW)\0*.lmw\0All Files (*.*)\0*.*\0
 void CopyFileName(char* target, const char* source)
 {
     std::snprintf(target, FILE_NAME_SIZE, "%s", source);
+}
+
+// Save writes over the draft's file only as the draft last read or wrote it, unless the
+// weaver, told that another window or program has changed it since, says so.
+bool MayWriteOver(HWND window, const char* path)
+{
+    if (!FileChangedSinceStamp(window, path)) return true;
+    return MessageBox(frameWindow, "The file has changed since it was opened. Save anyway?", appTitle,
+                      MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 }  // namespace
@@ -62,7 +72,8 @@ HWND OpenDraftPath(const char* path, int16_t haveFileName)
     WeavingData scratch{};
     CopyFileName(scratch.fileName, path);
     scratch.haveFileName = haveFileName;
-    if (!ReadPatternFile(HWND(), &scratch)) return HWND();
+    FileStamp stamp{};
+    if (!ReadPatternFile(HWND(), &scratch, &stamp)) return HWND();
 
     HWND window = CreateDraftWindow();
     if (!window) return HWND();
@@ -71,6 +82,7 @@ HWND OpenDraftPath(const char* path, int16_t haveFileName)
     SetWindowText(window, data->haveFileName ? data->fileName : "Untitled");
     InvalidateRect(window, nullptr, FALSE);
     UnlockDraft(window);
+    StoreFileStamp(window, stamp);
     return window;
 }
 
@@ -86,6 +98,8 @@ int16_t SaveDraft(HWND window, WeavingData* data, int16_t haveName)
         settings.lpstrTitle = "Save Weaving file as";
         settings.Flags = OFN_OVERWRITEPROMPT;
         if (!GetSaveFileName(&settings)) return 0;
+    } else if (!MayWriteOver(window, data->fileName)) {
+        return 0;
     }
     if (!WritePatternFile(window, data)) {
         // Nothing was written: the draft keeps the name of the file that holds it.

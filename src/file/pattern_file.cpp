@@ -1,7 +1,10 @@
 // The pattern file: a text file of "*" comment lines and one decimal number per line,
-// CR LF line ends. Reading goes into a scratch record, so a file that cannot be read
-// leaves the draft as it was; writing goes to a temporary file renamed over the target,
-// so a save that fails leaves the old file as it was.
+// CR LF line ends. Reading takes only a regular file of sane size, into a scratch record,
+// so a file that cannot be read leaves the draft as it was. Writing goes to an unnamed
+// file in the target's folder that takes the target's place only when complete, so a
+// save that fails or dies leaves the old file as it was; where that way would cost a
+// link or the owner, or the folder takes no new file, the file is written in place and
+// its old content put back if the write fails.
 #include "file/pattern_file.h"
 
 #include <fcntl.h>
@@ -14,7 +17,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
+#include "file/file_stamp.h"
 #include "model/drawdown.h"
 #include "platform/user.h"
 #include "shell/globals.h"
@@ -28,6 +34,13 @@ const char READ_FAILED[] = "Error reading pattern file";
 const char WRONG_VERSION[] = "File created by different version of program";
 const char CREATE_FAILED[] = "Unable to create pattern file for some reason";
 const char WRITE_FAILED[] = "Unable to write to pattern file";
+const char NOT_REGULAR[] = "not a regular file";
+const char TOO_LARGE[] = "file too large";
+
+// A pattern file is under 4 KB whatever the draft holds; anything this big is not one,
+// and is refused before it is read (or, to be written in place, kept in memory).
+constexpr off_t LARGEST_FILE = 16 * 1024 * 1024;
+constexpr int LINK_HOPS = 40;  // as the system's own limit on links followed
 
 constexpr int LINE_LIMIT = 255;  // a longer line is read as several lines
 constexpr int CTRL_Z = 26;       // ends the file: nothing after it is read
@@ -44,6 +57,9 @@ int writeErrorCode = 0;
 long bytesWritten = 0;
 long writeLimit = -1;  // test hook: fail once this many bytes are written
 void (*writeWatcher)(long) = nullptr;
+bool namedTemporaryOnly = false;  // test hook: as on a file system without unnamed files
+// What this save has handed over, to check a file written in place against.
+char writtenCopy[8192];
 
 void FailRead(int code)
 {
@@ -77,6 +93,8 @@ void WriteText(const char* text, size_t length)
         FailWrite(errno);
         return;
     }
+    if (bytesWritten + static_cast<long>(allowed) <= static_cast<long>(sizeof writtenCopy))
+        std::memcpy(writtenCopy + bytesWritten, text, allowed);
     bytesWritten += static_cast<long>(allowed);
     if (diskFull) FailWrite(ENOSPC);
 }
@@ -242,22 +260,336 @@ void SyncFolder(const char* path)
 {
     char folder[PATH_MAX];
     FolderOf(path, folder);
-    const int descriptor = open(folder, O_RDONLY | O_DIRECTORY);
+    const int descriptor = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return;
     fsync(descriptor);  // the new file is in place already; a failure here changes nothing
     close(descriptor);
 }
 
-// Closes and removes the temporary file of a save that failed, and tells the weaver.
-bool AbandonSave(const char* reason, const char* path, const char* temporary, int code)
+// Why a save or a read failed: the reason, and the system's error number or a text.
+struct FileFailure {
+    const char* reason;
+    int code;
+    const char* detail;
+};
+
+FileFailure Failed(const char* reason, int code)
 {
+    return FileFailure{reason, code, nullptr};
+}
+
+FileFailure FailedBecause(const char* reason, const char* detail)
+{
+    return FileFailure{reason, 0, detail};
+}
+
+// The message box of a failed file operation: reason, path and the system's reason.
+void ShowFileError(const char* reason, const char* path, const char* detail)
+{
+    SetCursor(LoadCursor(HINSTANCE(), IDC_ARROW));
     if (patternFile) {
         std::fclose(patternFile);
         patternFile = nullptr;
     }
-    if (temporary[0]) unlink(temporary);
-    ReportPatternFileError(reason, path, code);
-    return false;
+    char text[FILE_NAME_SIZE + PATH_MAX / 8 + 256];
+    if (detail)
+        std::snprintf(text, sizeof text, "%s\n%s\n%s", reason, path, detail);
+    else
+        std::snprintf(text, sizeof text, "%s\n%s", reason, path);
+    MessageBox(frameWindow, text, appTitle, MB_ICONHAND | MB_OK);
+}
+
+void Report(const FileFailure& failure, const char* path)
+{
+    const char* detail = failure.detail;
+    if (!detail && failure.code) detail = std::strerror(failure.code);
+    ShowFileError(failure.reason, path, detail);
+}
+
+// Follows the links of path to the file they end at, into target (PATH_MAX): a save
+// writes that file and leaves the links, and Save as onto a dangling link creates the
+// file it names. 0, or the error number.
+int ResolveLinks(const char* path, char* target)
+{
+    if (std::snprintf(target, PATH_MAX, "%s", path) >= PATH_MAX) return ENAMETOOLONG;
+    for (int hops = 0;; ++hops) {
+        struct stat status;
+        if (lstat(target, &status) != 0 || !S_ISLNK(status.st_mode)) return 0;
+        if (hops == LINK_HOPS) return ELOOP;
+        char link[PATH_MAX];
+        const ssize_t length = readlink(target, link, sizeof link - 1);
+        if (length < 0) return errno;
+        link[length] = '\0';
+        char folder[PATH_MAX];
+        FolderOf(target, folder);
+        // A relative link is read from the folder that holds it.
+        const int written = link[0] == '/' ? std::snprintf(target, PATH_MAX, "%s", link)
+                                           : std::snprintf(target, PATH_MAX, "%s/%s", folder, link);
+        if (written >= PATH_MAX) return ENAMETOOLONG;
+    }
+}
+
+// The fixed name a save gives its file between complete and in place, beside the target
+// and hidden, so that the next save of the target removes one that a crash left.
+void TemporaryNameOf(const char* target, char* temporary)
+{
+    const char* slash = std::strrchr(target, '/');
+    const int folderLength = slash ? static_cast<int>(slash - target + 1) : 0;
+    const int baseLength = std::min(static_cast<int>(std::strlen(target)) - folderLength, NAME_MAX - 8);
+    std::snprintf(temporary, PATH_MAX, "%.*s.%.*s.saving", folderLength, target, baseLength,
+                  target + folderLength);
+}
+
+// A new file in the target's folder, without a name (so a save that dies leaves nothing)
+// unless the file system has no unnamed files; then under the temporary name.
+int CreateTemporary(const char* target, const char* temporary, bool* named)
+{
+    *named = false;
+    if (!namedTemporaryOnly) {
+        char folder[PATH_MAX];
+        FolderOf(target, folder);
+        const int descriptor = open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        // Without support the system answers one of these; any other error is the folder's.
+        if (descriptor >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return descriptor;
+    }
+    *named = true;
+    return open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+// Gives the complete unnamed file the temporary name. 0, or the error number.
+int LinkTemporary(int descriptor, const char* temporary)
+{
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", descriptor);
+    if (linkat(AT_FDCWD, self, AT_FDCWD, temporary, AT_SYMLINK_FOLLOW) == 0) return 0;
+    const int code = errno;
+    if (code != ENOENT) return code;
+    // No /proc: the descriptor itself, where the system allows that.
+    return linkat(descriptor, "", AT_FDCWD, temporary, AT_EMPTY_PATH) == 0 ? 0 : errno;
+}
+
+// The replacing file gets the old one's owner, group and permissions, so that a save
+// by root leaves another user's file that user's. False when the system refuses.
+bool TakeOwnerAndMode(int descriptor, const struct stat& existing)
+{
+    struct stat made;
+    if (fstat(descriptor, &made) != 0) return false;
+    if ((made.st_uid != existing.st_uid || made.st_gid != existing.st_gid) &&
+        fchown(descriptor, existing.st_uid, existing.st_gid) != 0)
+        return false;
+    return fchmod(descriptor, existing.st_mode & 07777) == 0;
+}
+
+// Resets the writer and writes the whole layout to the open patternFile, flushed.
+void WriteWholeLayout(const WeavingData* data)
+{
+    writeFailed = false;
+    writeErrorCode = 0;
+    bytesWritten = 0;
+    WriteLayout(data);
+    if (!writeFailed && std::fflush(patternFile) != 0) FailWrite(errno);
+}
+
+// Closes the open patternFile; a failure to close is a failure of the write.
+void ClosePatternFile()
+{
+    if (!patternFile) return;
+    const int closed = std::fclose(patternFile);
+    patternFile = nullptr;
+    if (closed != 0) FailWrite(errno);
+}
+
+bool WriteAllAt(int descriptor, const char* bytes, size_t length)
+{
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = pwrite(descriptor, bytes + done, length - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool ReadAllAt(int descriptor, char* bytes, size_t length)
+{
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = pread(descriptor, bytes + done, length - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The file as it now is holds exactly what this save handed over.
+bool WrittenAsHandedOver(int descriptor)
+{
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || status.st_size != bytesWritten) return false;
+    if (bytesWritten > static_cast<long>(sizeof writtenCopy)) return false;
+    char check[sizeof writtenCopy];
+    return ReadAllAt(descriptor, check, static_cast<size_t>(bytesWritten)) &&
+           std::memcmp(check, writtenCopy, static_cast<size_t>(bytesWritten)) == 0;
+}
+
+// The normal save: a new file, complete and synced, renamed over the target. The stamp
+// of the file written goes to *stamp.
+FileFailure WriteReplacing(const WeavingData* data, const char* target, const char* temporary, int descriptor,
+                           bool named, FileStamp* stamp)
+{
+    patternFile = fdopen(descriptor, "wb");
+    if (!patternFile) {
+        const int code = errno;
+        close(descriptor);
+        if (named) unlink(temporary);
+        return Failed(CREATE_FAILED, code);
+    }
+    WriteWholeLayout(data);
+    if (!writeFailed && fsync(descriptor) != 0) FailWrite(errno);
+    if (!writeFailed && writeWatcher) writeWatcher(bytesWritten);
+    bool linked = named;
+    if (!writeFailed && !named) {
+        const int code = LinkTemporary(descriptor, temporary);
+        if (code) FailWrite(code);
+        linked = code == 0;
+    }
+    struct stat written;
+    if (!writeFailed && fstat(descriptor, &written) != 0) FailWrite(errno);
+    ClosePatternFile();
+    if (!writeFailed && rename(temporary, target) != 0) FailWrite(errno);
+    if (writeFailed) {
+        if (linked) unlink(temporary);
+        return Failed(WRITE_FAILED, writeErrorCode);
+    }
+    SyncFolder(target);
+    *stamp = StampOf(written);
+    return Failed(nullptr, 0);
+}
+
+// Puts the old content back after a write in place that failed, with its time, so that
+// the draft's stamp of the file still holds.
+void PutBack(int descriptor, const char* old, const struct stat& before)
+{
+    const size_t length = static_cast<size_t>(before.st_size);
+    if (!WriteAllAt(descriptor, old, length) || ftruncate(descriptor, before.st_size) != 0) return;
+    fsync(descriptor);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    futimens(descriptor, times);
+}
+
+// The save in place: the old content kept in memory, the whole new content written over
+// it, synced and read back; on any failure the old content is written back.
+FileFailure WriteInPlace(const WeavingData* data, const char* target, FileStamp* stamp)
+{
+    const int descriptor = open(target, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return Failed(CREATE_FAILED, errno);
+    struct stat before;
+    if (fstat(descriptor, &before) != 0) {
+        const int code = errno;
+        close(descriptor);
+        return Failed(CREATE_FAILED, code);
+    }
+    if (!S_ISREG(before.st_mode)) {
+        close(descriptor);
+        return FailedBecause(CREATE_FAILED, NOT_REGULAR);
+    }
+    if (before.st_size > LARGEST_FILE) {
+        close(descriptor);
+        return FailedBecause(CREATE_FAILED, TOO_LARGE);
+    }
+    const size_t oldLength = static_cast<size_t>(before.st_size);
+    std::unique_ptr<char[]> old(new (std::nothrow) char[oldLength + 1]);
+    if (!old || !ReadAllAt(descriptor, old.get(), oldLength)) {
+        const int code = old ? (errno ? errno : EIO) : ENOMEM;
+        close(descriptor);
+        return Failed(CREATE_FAILED, code);
+    }
+
+    // The stream writes through a copy of the descriptor, so that closing it leaves the
+    // descriptor open to put the old content back.
+    const int copy = dup(descriptor);
+    patternFile = copy >= 0 ? fdopen(copy, "wb") : nullptr;
+    if (!patternFile) {
+        const int code = errno;
+        if (copy >= 0) close(copy);
+        close(descriptor);
+        return Failed(CREATE_FAILED, code);
+    }
+    WriteWholeLayout(data);
+    ClosePatternFile();
+    if (!writeFailed && ftruncate(descriptor, bytesWritten) != 0) FailWrite(errno);
+    if (!writeFailed && fsync(descriptor) != 0) FailWrite(errno);
+    if (!writeFailed && writeWatcher) writeWatcher(bytesWritten);
+    if (!writeFailed && !WrittenAsHandedOver(descriptor)) FailWrite(EIO);
+    struct stat written;
+    if (!writeFailed && fstat(descriptor, &written) != 0) FailWrite(errno);
+    if (writeFailed) PutBack(descriptor, old.get(), before);
+    close(descriptor);
+    if (writeFailed) return Failed(WRITE_FAILED, writeErrorCode);
+    *stamp = StampOf(written);
+    return Failed(nullptr, 0);
+}
+
+// Which way the draft goes to the file named by path, and the writing.
+FileFailure SaveTo(const WeavingData* data, const char* path, FileStamp* stamp)
+{
+    char target[PATH_MAX];
+    if (const int code = ResolveLinks(path, target)) return Failed(CREATE_FAILED, code);
+    char temporary[PATH_MAX];
+    TemporaryNameOf(target, temporary);
+    unlink(temporary);  // left by a save that died before its rename
+
+    struct stat existing;
+    const bool targetExists = stat(target, &existing) == 0;
+    if (!targetExists && errno != ENOENT) return Failed(CREATE_FAILED, errno);
+    if (targetExists && S_ISDIR(existing.st_mode)) return Failed(CREATE_FAILED, EISDIR);
+    if (targetExists && !S_ISREG(existing.st_mode)) return FailedBecause(CREATE_FAILED, NOT_REGULAR);
+    // A file the weaver may not write stays as it is, though its folder would allow a rename.
+    if (targetExists && faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0)
+        return Failed(CREATE_FAILED, errno);
+
+    // In place only where a new file would lose a link or the owner, or cannot be made.
+    if (targetExists && existing.st_nlink > 1) return WriteInPlace(data, target, stamp);
+    bool named = false;
+    const int descriptor = CreateTemporary(target, temporary, &named);
+    if (descriptor < 0) {
+        const int code = errno;
+        if (targetExists && (code == EACCES || code == EPERM)) return WriteInPlace(data, target, stamp);
+        return Failed(CREATE_FAILED, code);
+    }
+    if (targetExists && !TakeOwnerAndMode(descriptor, existing)) {
+        close(descriptor);
+        if (named) unlink(temporary);
+        return WriteInPlace(data, target, stamp);
+    }
+    return WriteReplacing(data, target, temporary, descriptor, named, stamp);
+}
+
+// Only a regular file is read: a FIFO or a device could block the program or never end.
+FileFailure RegularOnly(const struct stat& status)
+{
+    if (S_ISDIR(status.st_mode)) return Failed(OPEN_FAILED, EISDIR);
+    if (!S_ISREG(status.st_mode)) return FailedBecause(OPEN_FAILED, NOT_REGULAR);
+    return Failed(nullptr, 0);
+}
+
+// Opens a regular file of sane size into patternFile; status gets the file as opened.
+// The path is looked at before it is opened, and opened without waiting, so that not
+// even a FIFO put there meanwhile can block.
+FileFailure OpenForReading(const char* path, struct stat* status)
+{
+    if (stat(path, status) != 0) return Failed(OPEN_FAILED, errno);
+    FileFailure failure = RegularOnly(*status);
+    if (failure.reason) return failure;
+    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return Failed(OPEN_FAILED, errno);
+    failure = fstat(descriptor, status) == 0 ? RegularOnly(*status) : Failed(OPEN_FAILED, errno);
+    if (!failure.reason && status->st_size > LARGEST_FILE) failure = FailedBecause(READ_FAILED, TOO_LARGE);
+    if (!failure.reason && !(patternFile = fdopen(descriptor, "rb"))) failure = Failed(OPEN_FAILED, errno);
+    if (failure.reason) close(descriptor);
+    return failure;
 }
 
 }  // namespace
@@ -280,64 +612,16 @@ void WriteLine(const char* text)
 
 bool WritePatternFile(HWND window, WeavingData* data)
 {
-    const char* path = data->fileName;
-    char temporary[PATH_MAX + 16] = "";
-
-    // A link is followed, so the file it names is the one replaced.
-    char target[PATH_MAX];
-    struct stat existing;
-    if (!(lstat(path, &existing) == 0 && S_ISLNK(existing.st_mode) && realpath(path, target)))
-        std::snprintf(target, sizeof target, "%s", path);
-    const bool targetExists = stat(target, &existing) == 0;
-    if (targetExists && S_ISDIR(existing.st_mode)) return AbandonSave(CREATE_FAILED, path, temporary, EISDIR);
-    // A file the weaver may not write stays as it is, though its folder would allow a rename.
-    if (targetExists && access(target, W_OK) != 0) return AbandonSave(CREATE_FAILED, path, temporary, errno);
-
-    // The temporary name: the target's, cut so that the suffix still fits a name.
-    const char* slash = std::strrchr(target, '/');
-    const int folderLength = slash ? static_cast<int>(slash - target + 1) : 0;
-    const int baseLength = std::min(static_cast<int>(std::strlen(target)) - folderLength, NAME_MAX - 8);
-    std::snprintf(temporary, sizeof temporary, "%.*s%.*s.XXXXXX", folderLength, target, baseLength,
-                  target + folderLength);
-    const int descriptor = mkstemp(temporary);
-    if (descriptor < 0) {
-        const int code = errno;
-        temporary[0] = '\0';
-        return AbandonSave(CREATE_FAILED, path, temporary, code);
+    FileStamp stamp{};
+    const FileFailure failure = SaveTo(data, data->fileName, &stamp);
+    if (failure.reason) {
+        Report(failure, data->fileName);
+        return false;
     }
-    mode_t mode;
-    if (targetExists) {
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    patternFile = fdopen(descriptor, "wb");
-    if (!patternFile) {
-        const int code = errno;
-        close(descriptor);
-        return AbandonSave(CREATE_FAILED, path, temporary, code);
-    }
-    if (fchmod(descriptor, mode) != 0) return AbandonSave(CREATE_FAILED, path, temporary, errno);
-
-    writeFailed = false;
-    writeErrorCode = 0;
-    bytesWritten = 0;
-    WriteLayout(data);
-    if (!writeFailed && std::fflush(patternFile) != 0) FailWrite(errno);
-    if (!writeFailed && fsync(descriptor) != 0) FailWrite(errno);
-    if (!writeFailed && writeWatcher) writeWatcher(bytesWritten);
-    if (writeFailed) return AbandonSave(WRITE_FAILED, path, temporary, writeErrorCode);
-    const int closed = std::fclose(patternFile);
-    patternFile = nullptr;
-    if (closed != 0) return AbandonSave(WRITE_FAILED, path, temporary, errno);
-    if (rename(temporary, target) != 0) return AbandonSave(WRITE_FAILED, path, temporary, errno);
-    SyncFolder(target);
-
     data->haveFileName = 1;
     data->changed = 0;
     SetWindowText(window, data->fileName);
+    StoreFileStamp(window, stamp);
     return true;
 }
 
@@ -376,24 +660,25 @@ int32_t ReadNumber()
     }
 }
 
-bool ReadPatternFile(HWND window, WeavingData* data)
+bool ReadPatternFile(HWND window, WeavingData* data, FileStamp* stamp)
 {
     // The file is read into a copy reset as a new draft; the window is left alone (the
     // layer ignores a null window) until the whole file has been read.
     WeavingData scratch = *data;
     ResetDraft(HWND(), &scratch, data->haveFileName);
 
-    patternFile = std::fopen(data->fileName, "rb");
-    if (!patternFile) {
-        ReportPatternFileError(OPEN_FAILED, data->fileName, errno);
+    struct stat status;
+    const FileFailure failure = OpenForReading(data->fileName, &status);
+    if (failure.reason) {
+        Report(failure, data->fileName);
         return false;
     }
     readFailed = false;
     readErrorCode = 0;
     atEndOfFile = false;
-    const char* failure = ReadSections(&scratch);
-    if (failure) {
-        ReportPatternFileError(failure, data->fileName, failure == READ_FAILED ? readErrorCode : 0);
+    const char* reason = ReadSections(&scratch);
+    if (reason) {
+        ReportPatternFileError(reason, data->fileName, reason == READ_FAILED ? readErrorCode : 0);
         return false;
     }
     std::fclose(patternFile);
@@ -405,22 +690,14 @@ bool ReadPatternFile(HWND window, WeavingData* data)
     if (data->autoRedraw) CalculatePattern(window, data);
     InvalidateRect(window, nullptr, FALSE);
     data->changed = 0;  // last, so the calculation does not leave the draft marked changed
+    StoreFileStamp(window, StampOf(status));
+    if (stamp) *stamp = StampOf(status);
     return true;
 }
 
 void ReportPatternFileError(const char* reason, const char* path, int code)
 {
-    SetCursor(LoadCursor(HINSTANCE(), IDC_ARROW));
-    if (patternFile) {
-        std::fclose(patternFile);
-        patternFile = nullptr;
-    }
-    char text[FILE_NAME_SIZE + PATH_MAX / 8 + 256];
-    if (code)
-        std::snprintf(text, sizeof text, "%s\n%s\n%s", reason, path, std::strerror(code));
-    else
-        std::snprintf(text, sizeof text, "%s\n%s", reason, path);
-    MessageBox(frameWindow, text, appTitle, MB_ICONHAND | MB_OK);
+    ShowFileError(reason, path, code ? std::strerror(code) : nullptr);
 }
 
 void FailPatternWritesAfter(int bytes)
@@ -431,4 +708,9 @@ void FailPatternWritesAfter(int bytes)
 void WatchPatternWrites(void (*watcher)(long bytesWritten))
 {
     writeWatcher = watcher;
+}
+
+void AvoidUnnamedPatternFiles(bool avoid)
+{
+    namedTemporaryOnly = avoid;
 }

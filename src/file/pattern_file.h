@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "file/file_stamp.h"
 #include "model/weaving_data.h"
 
 constexpr int32_t FILE_VERSION = 2;
@@ -10,12 +11,13 @@ constexpr int32_t FILE_VERSION = 2;
 // The stream open for reading or writing, or null.
 extern FILE* patternFile;
 
-// Writes the draft to its fileName through a temporary file renamed over the target;
-// false (after telling the weaver) when nothing was written and the old file stands.
+// Writes the draft to its fileName (the file its links end at) and stamps the window
+// with the file written; false (after telling the weaver) when the old file stands.
 bool WritePatternFile(HWND window, WeavingData* data);
-// Replaces the draft by its file; false (after telling the weaver) when the file could
-// not be read, and then the draft is exactly as it was.
-bool ReadPatternFile(HWND window, WeavingData* data);
+// Replaces the draft by its file and stamps the window (and *stamp, when given) with the
+// file read; false (after telling the weaver) when the file could not be read, and then
+// the draft is exactly as it was.
+bool ReadPatternFile(HWND window, WeavingData* data, FileStamp* stamp = nullptr);
 void WriteNumber(int32_t value);
 void WriteLine(const char* text);
 int32_t ReadNumber();
@@ -28,3 +30,6 @@ void FailPatternWritesAfter(int bytes);
 // Test hook: called before each piece of a pattern file is written, and once more after
 // the whole file is flushed to disk, with the bytes written so far; null switches it off.
 void WatchPatternWrites(void (*watcher)(long bytesWritten));
+// Test hook: saves make their new file under its fixed temporary name, as on a file
+// system without unnamed files; false goes back to unnamed ones.
+void AvoidUnnamedPatternFiles(bool avoid);

@@ -1,6 +1,7 @@
 // The program's entry point: start-up, then the message loop until WM_QUIT.
 #include <cstring>
 
+#include "file/file_stamp.h"
 #include "file/pattern_file.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
@@ -51,7 +52,7 @@ bool RegisterWindowClasses()
 
     WNDCLASS draftClass = frameClass;
     draftClass.lpfnWndProc = DraftWndProc;
-    draftClass.cbWndExtra = 2;  // word 0: the handle of the window's WeavingData
+    draftClass.cbWndExtra = DRAFT_WINDOW_EXTRA;  // word 0: the WeavingData's handle; then the file stamp
     draftClass.lpszMenuName = nullptr;
     draftClass.lpszClassName = draftClassName;
     return RegisterClass(&draftClass) != 0;

@@ -1,5 +1,7 @@
 // The file commands in the real program: every close path with each answer to its
 // question, Save as, Revert, Open, and the real file dialogs behind Save and Open.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -37,6 +39,8 @@ namespace {
 
 constexpr UINT SAVE_QUESTION = MB_ICONQUESTION | MB_YESNOCANCEL;
 constexpr UINT ERROR_BOX = MB_ICONHAND | MB_OK;
+constexpr UINT CHANGED_QUESTION = MB_YESNO | MB_ICONEXCLAMATION;
+const char CHANGED_TEXT[] = "The file has changed since it was opened. Save anyway?";
 
 bool Exists(const std::string& path)
 {
@@ -434,6 +438,169 @@ TEST_P(RevertTest, AsksTheDraftAndRereadsOnlyWhatCanBeRead)
 
 INSTANTIATE_TEST_SUITE_P(EveryAnswerAndFile, RevertTest, ::testing::ValuesIn(REVERTS),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A file changed since the draft read or wrote it -----------------------------------------
+
+namespace {
+
+std::string Bytes(const std::string& path)
+{
+    std::string bytes;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+void PutBytes(const std::string& path, const std::string& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+void SetTimes(const std::string& path, const struct timespec& modified)
+{
+    const struct timespec times[2] = {modified, modified};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+struct StatusOf {
+    struct stat status {};
+    explicit StatusOf(const std::string& path) { stat(path.c_str(), &status); }
+};
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(const std::string& path)> change;  // done behind the program's back
+    bool asks;
+};
+
+// Each keeps something of the file's stamp as it was, so each part of it counts.
+const ChangeCase CHANGES[] = {
+    {"Untouched", [](const std::string&) {}, false},
+    {"RewrittenLonger", [](const std::string& path) { PutBytes(path, Bytes(path) + "*  more\r\n"); }, true},
+    {"SameBytesTouched",
+     [](const std::string& path) {
+         struct timespec later = StatusOf(path).status.st_mtim;
+         later.tv_sec += 10;
+         SetTimes(path, later);
+     },
+     true},
+    {"ReplacedBySameSizeAndTime",
+     [](const std::string& path) {
+         const struct timespec modified = StatusOf(path).status.st_mtim;
+         std::string bytes = Bytes(path);
+         bytes[bytes.find("\r\n-1\r\n") + 3] = '-';  // other content, the same length
+         PutBytes(path + ".new", bytes);
+         SetTimes(path + ".new", modified);
+         ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+     },
+     true},
+    {"Deleted", [](const std::string& path) { std::remove(path.c_str()); }, false},
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+}  // namespace
+
+class ChangedFileTest : public FileCommandsTest,
+                        public ::testing::WithParamInterface<std::tuple<ChangeCase, int16_t>> {};
+
+TEST_P(ChangedFileTest, SaveAsksBeforeWritingOverAFileChangedSince)
+{
+    const auto& [c, reply] = GetParam();
+    HWND draft = ActiveDraft();
+    const std::string path = PathOf("draft.lmw");
+    SaveAs(draft, 1, path);
+    Edit(draft, 3);
+    c.change(path);
+    const std::string behind = Bytes(path);
+
+    if (c.asks) testing_hooks::AnswerMessageBox(reply);
+    ASSERT_TRUE(testing_hooks::ChooseMenuItem(frameWindow, IDM_SAVE));
+    Pump();
+
+    EXPECT_EQ(DialogsShown().size(), c.asks ? 1u : 0u);
+    if (c.asks) ExpectBox(0, frameWindow, CHANGED_TEXT, CHANGED_QUESTION);
+    const bool saved = !c.asks || reply == IDYES;
+    EXPECT_EQ(Draft(draft).changed, saved ? 0 : 1);
+    if (saved) {
+        EXPECT_EQ(ShaftInFile(path), 3);
+    } else {
+        EXPECT_EQ(Bytes(path), behind) << "No leaves the other's file as it is";
+    }
+    // Saved, the draft's stamp is the file it wrote: the next Save asks nothing.
+    if (saved) {
+        testing_hooks::ClearDialogRecords();
+        Edit(draft, 4);
+        ASSERT_TRUE(testing_hooks::ChooseMenuItem(frameWindow, IDM_SAVE));
+        Pump();
+        EXPECT_TRUE(DialogsShown().empty());
+        EXPECT_EQ(ShaftInFile(path), 4);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChangeAndAnswer, ChangedFileTest,
+                         ::testing::Combine(::testing::ValuesIn(CHANGES), ::testing::Values(IDYES, IDNO)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == IDYES ? "_Yes" : "_No");
+                         });
+
+// Two windows on one file: the one that saves second is asked, whether the other read
+// the file too or took it over with Save as; a Revert rereads and so settles it.
+TEST_F(FileCommandsTest, TheSecondWindowToSaveAFileIsAsked)
+{
+    const std::string path = PathOf("shared.lmw");
+    SaveAs(ActiveDraft(), 1, path);
+    std::vector<HWND> opened;
+    for (int i = 0; i < 2; ++i) {
+        testing_hooks::AnswerOpenFile(path);
+        ASSERT_TRUE(testing_hooks::ChooseMenuItem(frameWindow, IDM_OPEN));
+        Pump();
+        opened.push_back(ActiveDraft());
+    }
+    const HWND first = opened[0];
+    const HWND second = opened[1];
+    auto save = [](HWND draft, int16_t shaft) {
+        testing_hooks::ClearDialogRecords();
+        Edit(draft, shaft);
+        SendMessage(draft, WM_COMMAND, IDM_SAVE, 0);
+        Pump();
+    };
+
+    save(first, 2);
+    EXPECT_TRUE(DialogsShown().empty());
+    EXPECT_EQ(ShaftInFile(path), 2);
+    testing_hooks::AnswerMessageBox(IDNO);
+    save(second, 3);
+    ExpectBox(0, frameWindow, CHANGED_TEXT, CHANGED_QUESTION);
+    EXPECT_EQ(ShaftInFile(path), 2) << "the first window's work stands";
+
+    // Save as onto the file from another draft, then Save in the first window.
+    SaveAs(ActiveDraft(), 5, path);
+    testing_hooks::AnswerMessageBox(IDNO);
+    save(first, 6);
+    ExpectBox(0, frameWindow, CHANGED_TEXT, CHANGED_QUESTION);
+    EXPECT_EQ(ShaftInFile(path), 5);
+
+    // Reverted, the first window holds the file as it now is, and saves without a question.
+    testing_hooks::AnswerMessageBox(IDYES);
+    SendMessage(first, WM_COMMAND, IDM_REVERT, 0);
+    Pump();
+    EXPECT_EQ(Draft(first).shaft[0], 5);
+    save(first, 7);
+    EXPECT_TRUE(DialogsShown().empty());
+    EXPECT_EQ(ShaftInFile(path), 7);
+}
 
 // ---- Open ------------------------------------------------------------------------------------
 

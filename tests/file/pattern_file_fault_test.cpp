@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +22,8 @@ const char READ_FAILED[] = "Error reading pattern file";
 const char WRONG_VERSION[] = "File created by different version of program";
 const char CREATE_FAILED[] = "Unable to create pattern file for some reason";
 const char WRITE_FAILED[] = "Unable to write to pattern file";
+const char NOT_REGULAR[] = "not a regular file";
+const char TOO_LARGE[] = "file too large";
 
 const std::string OLD_FILE = "*  an older save\r\n2\r\n";
 
@@ -54,6 +57,34 @@ struct ReadFault {
     std::function<std::string(PatternFileFaultTest*)> makeFile;  // the path to read
     const char* reason;
     int code;
+    const char* detail = nullptr;  // the program's own reason, where the system has none
+};
+
+// Ends the whole run with a message if a read has not answered within a generous time:
+// a file that blocks the reader would otherwise hang the suite rather than fail.
+const char* hungCase = "";
+
+void ReportHang(int)
+{
+    const char message[] = "the reader hung on a file: ";
+    write(2, message, sizeof message - 1);
+    write(2, hungCase, std::strlen(hungCase));
+    write(2, "\n", 1);
+    _exit(1);
+}
+
+struct HangGuard {
+    explicit HangGuard(const char* name)
+    {
+        hungCase = name;
+        signal(SIGALRM, ReportHang);
+        alarm(30);
+    }
+    ~HangGuard()
+    {
+        alarm(0);
+        signal(SIGALRM, SIG_DFL);
+    }
 };
 
 TEST_F(PatternFileFaultTest, FailedReadShowsOneBoxAndChangesNothing)
@@ -80,12 +111,33 @@ TEST_F(PatternFileFaultTest, FailedReadShowsOneBoxAndChangesNothing)
              return t->PathOf("short.lmw");
          },
          READ_FAILED, 0},
+        // Only regular files are read, and none that could block or never end.
         {"a folder",
          [](PatternFileFaultTest* t) {
              std::filesystem::create_directory(t->PathOf("folder.lmw"));
              return t->PathOf("folder.lmw");
          },
-         READ_FAILED, EISDIR},
+         OPEN_FAILED, EISDIR},
+        {"a FIFO without a writer",
+         [](PatternFileFaultTest* t) {
+             EXPECT_EQ(mkfifo(t->PathOf("pipe.lmw").c_str(), 0644), 0);
+             return t->PathOf("pipe.lmw");
+         },
+         OPEN_FAILED, 0, NOT_REGULAR},
+        {"a link to /dev/zero",
+         [](PatternFileFaultTest* t) {
+             std::filesystem::create_symlink("/dev/zero", t->PathOf("zero.lmw"));
+             return t->PathOf("zero.lmw");
+         },
+         OPEN_FAILED, 0, NOT_REGULAR},
+        {"a 17 MB file that starts as a whole draft",
+         [full](PatternFileFaultTest* t) {
+             const std::string path = t->PathOf("large.lmw");
+             WriteBytes(path, full);
+             std::filesystem::resize_file(path, 17 * 1024 * 1024);
+             return path;
+         },
+         READ_FAILED, 0, TOO_LARGE},
     };
     for (const ReadFault& fault : faults) {
         SCOPED_TRACE(fault.name);
@@ -93,8 +145,11 @@ TEST_F(PatternFileFaultTest, FailedReadShowsOneBoxAndChangesNothing)
         PrepareEditedDraft(path, 1);
         const std::vector<unsigned char> before = Snapshot();
         testing_hooks::AnswerMessageBox(IDOK);
-        EXPECT_FALSE(ReadPatternFile(window, data));
-        ExpectOneErrorBox(fault.reason, path, fault.code);
+        {
+            HangGuard guard(fault.name);
+            EXPECT_FALSE(ReadPatternFile(window, data));
+        }
+        ExpectOneErrorBox(fault.reason, path, fault.code, fault.detail);
         ExpectDraftUntouched(before);
         EXPECT_EQ(patternFile, nullptr);
     }
@@ -107,7 +162,28 @@ struct WriteFault {
     std::function<std::string(PatternFileFaultTest*)> prepare;
     const char* reason;
     int code;
+    const char* detail = nullptr;
 };
+
+// linked.lmw and its second name other.lmw, holding the old file.
+void MakeLinkedFile(PatternFileFaultTest* t)
+{
+    WriteBytes(t->PathOf("linked.lmw"), OLD_FILE);
+    link(t->PathOf("linked.lmw").c_str(), t->PathOf("other.lmw").c_str());
+}
+
+// Once the whole file is written and synced, another writer spoils its first byte.
+std::string corruptedPath;
+long corruptAt = 0;
+
+void CorruptWhenWritten(long written)
+{
+    if (written != corruptAt) return;
+    const int descriptor = open(corruptedPath.c_str(), O_WRONLY);
+    if (descriptor < 0) return;
+    EXPECT_EQ(pwrite(descriptor, "#", 1, 0), 1);
+    close(descriptor);
+}
 
 TEST_F(PatternFileFaultTest, FailedSaveShowsOneBoxAndKeepsTheOldFileAndTheDraft)
 {
@@ -126,14 +202,19 @@ TEST_F(PatternFileFaultTest, FailedSaveShowsOneBoxAndKeepsTheOldFileAndTheDraft)
              return t->PathOf("drafts.lmw");
          },
          CREATE_FAILED, EISDIR},
-        {"a read-only folder", true,
+        {"a new file in a read-only folder", true,
          [](PatternFileFaultTest* t) {
              std::filesystem::create_directory(t->PathOf("locked"));
-             WriteBytes(t->PathOf("locked/draft.lmw"), OLD_FILE);
              chmod(t->PathOf("locked").c_str(), 0555);
              return t->PathOf("locked/draft.lmw");
          },
          CREATE_FAILED, EACCES},
+        {"a FIFO in the file's place", false,
+         [](PatternFileFaultTest* t) {
+             mkfifo(t->PathOf("pipe.lmw").c_str(), 0644);
+             return t->PathOf("pipe.lmw");
+         },
+         CREATE_FAILED, 0, NOT_REGULAR},
         {"a read-only file", true,
          [](PatternFileFaultTest* t) {
              WriteBytes(t->PathOf("kept.lmw"), OLD_FILE);
@@ -155,12 +236,30 @@ TEST_F(PatternFileFaultTest, FailedSaveShowsOneBoxAndKeepsTheOldFileAndTheDraft)
              return t->PathOf("full.lmw");
          },
          WRITE_FAILED, ENOSPC},
+        // A file with two links is written in place: the old content goes back.
+        {"a hard-linked file on a disk full midway", false,
+         [fileSize](PatternFileFaultTest* t) {
+             MakeLinkedFile(t);
+             FailPatternWritesAfter(static_cast<int>(fileSize / 2));
+             return t->PathOf("linked.lmw");
+         },
+         WRITE_FAILED, ENOSPC},
+        {"a hard-linked file whose check finds other bytes", false,
+         [fileSize](PatternFileFaultTest* t) {
+             MakeLinkedFile(t);
+             corruptedPath = t->PathOf("linked.lmw");
+             corruptAt = fileSize;
+             WatchPatternWrites(CorruptWhenWritten);
+             return t->PathOf("linked.lmw");
+         },
+         WRITE_FAILED, EIO},
     };
     for (const WriteFault& fault : faults) {
         SCOPED_TRACE(fault.name);
         if (fault.needsPermissions && geteuid() == 0) continue;
         for (int16_t haveFileName : {0, 1}) {
             FailPatternWritesAfter(-1);
+            WatchPatternWrites(nullptr);
             const std::string path = fault.prepare(this);
             const bool oldFileThere = std::filesystem::is_regular_file(path);
             const std::vector<std::string> namesBefore = FolderNames();
@@ -168,11 +267,14 @@ TEST_F(PatternFileFaultTest, FailedSaveShowsOneBoxAndKeepsTheOldFileAndTheDraft)
             const std::vector<unsigned char> before = Snapshot();
             testing_hooks::AnswerMessageBox(IDOK);
             EXPECT_FALSE(WritePatternFile(window, data));
-            ExpectOneErrorBox(fault.reason, path, fault.code);
+            ExpectOneErrorBox(fault.reason, path, fault.code, fault.detail);
             ExpectDraftUntouched(before);
             EXPECT_EQ(data->haveFileName, haveFileName);
             if (oldFileThere) {
                 EXPECT_EQ(ReadBytes(path), OLD_FILE);
+            }
+            if (std::filesystem::exists(PathOf("other.lmw"))) {
+                EXPECT_EQ(ReadBytes(PathOf("other.lmw")), OLD_FILE);
             }
             EXPECT_TRUE(FolderNames() == namesBefore) << "a temporary file was left";
             const std::string parent = std::filesystem::path(path).parent_path();
@@ -214,36 +316,227 @@ TEST_F(PatternFileFaultTest, SaveKeepsPermissionsAndFollowsLinks)
 
 long killAfterBytes = 0;
 
-// A save process that dies at any point leaves the whole old file or the whole new one.
-TEST_F(PatternFileFaultTest, SaveKilledMidwayLeavesTheOldOrTheNewFile)
+// A save process that dies at any point leaves the whole old file or the whole new one,
+// and nothing else: its unfinished file has no name, or (where the file system has no
+// unnamed files) a fixed one that the next save of the file removes.
+TEST_F(PatternFileFaultTest, SaveKilledMidwayLeavesTheOldOrTheNewFileAndNothingElse)
 {
     const std::string path = PathOf("draft.lmw");
     FillDraft();
     UseFile(path, 1);
     const std::string newFile = ExpectedFileText(*data);
     const long size = static_cast<long>(newFile.size());
-    for (long killAt : {0L, 1L, 300L, size / 2, size - 2, size}) {
-        SCOPED_TRACE(killAt);
-        WriteBytes(path, OLD_FILE);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            killAfterBytes = killAt;
-            // What was handed over reaches the disk before the process dies.
-            WatchPatternWrites([](long written) {
-                if (written < killAfterBytes) return;
-                if (patternFile) std::fflush(patternFile);
-                raise(SIGKILL);
-            });
-            testing_hooks::AnswerMessageBox(IDOK);
-            WritePatternFile(window, data);
-            _exit(0);
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "an unnamed temporary file" : "a named temporary file");
+        AvoidUnnamedPatternFiles(!unnamed);
+        for (long killAt : {0L, 1L, 300L, size / 2, size - 2, size}) {
+            SCOPED_TRACE(killAt);
+            WriteBytes(path, OLD_FILE);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                killAfterBytes = killAt;
+                // What was handed over reaches the disk before the process dies.
+                WatchPatternWrites([](long written) {
+                    if (written < killAfterBytes) return;
+                    if (patternFile) std::fflush(patternFile);
+                    raise(SIGKILL);
+                });
+                testing_hooks::AnswerMessageBox(IDOK);
+                WritePatternFile(window, data);
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+            const std::string now = ReadBytes(path);
+            EXPECT_TRUE(now == OLD_FILE || now == newFile) << "a mix of " << now.size() << " bytes";
+            if (unnamed) {
+                EXPECT_EQ(FolderNames(), std::vector<std::string>{"draft.lmw"})
+                    << "the dead save left a file";
+            }
         }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
-        const std::string now = ReadBytes(path);
-        EXPECT_TRUE(now == OLD_FILE || now == newFile) << "a mix of " << now.size() << " bytes";
+        ASSERT_TRUE(WritePatternFile(window, data));
+        EXPECT_EQ(ReadBytes(path), newFile);
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"draft.lmw"}) << "the next save left a file";
+    }
+    AvoidUnnamedPatternFiles(false);
+}
+
+// ---- Saves the weaver's rights allow ----------------------------------------------------
+
+constexpr uid_t ORDINARY_USER = 65534;  // nobody
+constexpr uid_t OTHER_USER = 4321;
+
+// Makes the file-system checks of this thread an ordinary user's while it lives, when
+// the tests run as root; otherwise they are an ordinary user's already.
+struct OrdinaryUser {
+    bool switched = false;
+    explicit OrdinaryUser(bool wanted) : switched(wanted && geteuid() == 0)
+    {
+        if (!switched) return;
+        setfsgid(ORDINARY_USER);
+        setfsuid(ORDINARY_USER);
+    }
+    ~OrdinaryUser()
+    {
+        if (!switched) return;
+        setfsuid(0);
+        setfsgid(0);
+    }
+};
+
+struct RightsCase {
+    const char* name;
+    bool needsRoot;     // another user's files can only be made by root
+    bool ordinaryUser;  // the save has an ordinary user's rights
+    // Makes the situation, an old file holding OLD_FILE; returns the path to save to.
+    std::function<std::string(PatternFileFaultTest*)> prepare;
+    std::vector<const char*> holders;  // the names that must hold the new file
+    bool inPlace;                      // the old file is written over, keeping its inode
+    int owner;                         // its owner and group afterwards; -1 for the saver's
+    int group;
+};
+
+// Every case saves once and must succeed; what differs is which way it took and what
+// the file kept: its links, its inode, its owner, group and permissions.
+TEST_F(PatternFileFaultTest, SaveWritesWhereverTheRightsAllowAndKeepsWhatTheFileWas)
+{
+    FillDraft();
+    const std::string newFile = ExpectedFileText(*data);
+    const bool root = geteuid() == 0;
+    const std::vector<RightsCase> cases = {
+        {"an ordinary file is replaced whole",
+         false,
+         false,
+         [](PatternFileFaultTest* t) {
+             WriteBytes(t->PathOf("draft.lmw"), OLD_FILE);
+             return t->PathOf("draft.lmw");
+         },
+         {"draft.lmw"},
+         false,
+         -1,
+         -1},
+        {"a hard-linked file keeps both its names",
+         false,
+         false,
+         [](PatternFileFaultTest* t) {
+             WriteBytes(t->PathOf("draft.lmw"), OLD_FILE);
+             link(t->PathOf("draft.lmw").c_str(), t->PathOf("other.lmw").c_str());
+             return t->PathOf("draft.lmw");
+         },
+         {"draft.lmw", "other.lmw"},
+         true,
+         -1,
+         -1},
+        {"a writable file in a folder the weaver cannot write",
+         false,
+         true,
+         [root](PatternFileFaultTest* t) {
+             chmod(t->folder.c_str(), 0755);
+             std::filesystem::create_directory(t->PathOf("locked"));
+             WriteBytes(t->PathOf("locked/draft.lmw"), OLD_FILE);
+             if (root) {
+                 EXPECT_EQ(chown(t->PathOf("locked/draft.lmw").c_str(), ORDINARY_USER, ORDINARY_USER), 0);
+             } else {
+                 chmod(t->PathOf("locked").c_str(), 0555);
+             }
+             return t->PathOf("locked/draft.lmw");
+         },
+         {"locked/draft.lmw"},
+         true,
+         -1,
+         -1},
+        {"another user's file saved by root keeps its owner and group",
+         true,
+         false,
+         [](PatternFileFaultTest* t) {
+             WriteBytes(t->PathOf("draft.lmw"), OLD_FILE);
+             EXPECT_EQ(chown(t->PathOf("draft.lmw").c_str(), OTHER_USER, OTHER_USER), 0);
+             chmod(t->PathOf("draft.lmw").c_str(), 0640);
+             return t->PathOf("draft.lmw");
+         },
+         {"draft.lmw"},
+         false,
+         OTHER_USER,
+         OTHER_USER},
+        {"another user's file the weaver may write keeps its owner",
+         true,
+         true,
+         [](PatternFileFaultTest* t) {
+             chmod(t->folder.c_str(), 0755);
+             std::filesystem::create_directory(t->PathOf("shared"));
+             chmod(t->PathOf("shared").c_str(), 0777);
+             WriteBytes(t->PathOf("shared/draft.lmw"), OLD_FILE);
+             EXPECT_EQ(chown(t->PathOf("shared/draft.lmw").c_str(), OTHER_USER, ORDINARY_USER), 0);
+             chmod(t->PathOf("shared/draft.lmw").c_str(), 0664);
+             return t->PathOf("shared/draft.lmw");
+         },
+         {"shared/draft.lmw"},
+         true,
+         OTHER_USER,
+         ORDINARY_USER},
+        {"Save as onto a dangling link creates the file it names",
+         false,
+         false,
+         [](PatternFileFaultTest* t) {
+             std::filesystem::create_symlink("made.lmw", t->PathOf("draft.lmw"));
+             return t->PathOf("draft.lmw");
+         },
+         {"made.lmw"},
+         false,
+         -1,
+         -1},
+        {"a chain of links ends at the file saved",
+         false,
+         false,
+         [](PatternFileFaultTest* t) {
+             WriteBytes(t->PathOf("real.lmw"), OLD_FILE);
+             std::filesystem::create_symlink(t->PathOf("real.lmw"), t->PathOf("middle.lmw"));
+             std::filesystem::create_symlink("middle.lmw", t->PathOf("draft.lmw"));
+             return t->PathOf("draft.lmw");
+         },
+         {"real.lmw"},
+         false,
+         -1,
+         -1},
+    };
+    for (const RightsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && !root) continue;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            std::filesystem::remove_all(entry.path(), ignored);
+        const std::string path = c.prepare(this);
+        const std::string holder = PathOf(c.holders[0]);
+        const bool linkSaved = std::filesystem::is_symlink(path);
+        struct stat before {};
+        const bool existed = stat(holder.c_str(), &before) == 0;
+        std::vector<std::string> namesAfter = AllNames();
+        if (!existed) namesAfter.push_back(c.holders[0]);
+        std::sort(namesAfter.begin(), namesAfter.end());
+        UseFile(path, 1);
+        data->changed = 1;
+        testing_hooks::ClearDialogRecords();
+        {
+            OrdinaryUser user(c.ordinaryUser);
+            EXPECT_TRUE(WritePatternFile(window, data));
+        }
+        EXPECT_TRUE(testing_hooks::DialogsShown().empty());
+        for (const char* name : c.holders) EXPECT_EQ(ReadBytes(PathOf(name)), newFile) << name;
+        EXPECT_EQ(std::filesystem::is_symlink(path), linkSaved) << "the link stays a link";
+        EXPECT_EQ(AllNames(), namesAfter) << "a file was left or lost";
+        struct stat after {};
+        ASSERT_EQ(stat(holder.c_str(), &after), 0);
+        EXPECT_EQ(after.st_nlink, c.holders.size());
+        if (existed) {
+            EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace) << "written in place";
+            EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+        }
+        if (c.owner >= 0) {
+            EXPECT_EQ(after.st_uid, static_cast<uid_t>(c.owner));
+            EXPECT_EQ(after.st_gid, static_cast<gid_t>(c.group));
+        }
     }
 }
 

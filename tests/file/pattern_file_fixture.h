@@ -133,6 +133,12 @@ inline std::string ErrorBoxText(const char* reason, const std::string& path, int
     return text;
 }
 
+// The same with the program's own reason in place of the system's.
+inline std::string ErrorBoxText(const char* reason, const std::string& path, const char* detail)
+{
+    return std::string(reason) + "\n" + path + "\n" + detail;
+}
+
 class PatternFileTest : public ::testing::Test {
 public:
     void SetUp() override
@@ -202,12 +208,14 @@ public:
     }
 
     // Exactly one error box, shown as every file failure is shown.
-    void ExpectOneErrorBox(const char* reason, const std::string& path, int code)
+    void ExpectOneErrorBox(const char* reason, const std::string& path, int code,
+                           const char* detail = nullptr)
     {
         const auto& shown = testing_hooks::DialogsShown();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].kind, testing_hooks::DialogKind::MessageBox);
-        EXPECT_EQ(shown[0].text, ErrorBoxText(reason, path, code));
+        EXPECT_EQ(shown[0].text,
+                  detail ? ErrorBoxText(reason, path, detail) : ErrorBoxText(reason, path, code));
         EXPECT_EQ(shown[0].caption, std::string(appTitle));
         EXPECT_EQ(shown[0].style, MB_ICONHAND | MB_OK);
         EXPECT_EQ(shown[0].owner, frameWindow);
@@ -226,6 +234,16 @@ public:
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Names in the scratch folder and the folders in it, relative to it.
+    std::vector<std::string> AllNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            names.push_back(entry.path().lexically_relative(folder));
         std::sort(names.begin(), names.end());
         return names;
     }

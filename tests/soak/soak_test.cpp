@@ -519,8 +519,12 @@ protected:
     uint64_t seed = DEFAULT_SEED;
     Chooser* chooser = nullptr;
     std::map<std::string, Content> savedFiles;  // what each file last had written to it
-    std::vector<HWND> creationOrder;            // the window list's order
-    HWND heldDraft{};                           // a button pressed there is not yet released
+    // How often each file was written, and which of those writes each draft last read or
+    // wrote: a draft whose file was written since by another is asked before Save.
+    std::map<std::string, long> fileVersions;
+    std::map<uint16_t, std::pair<std::string, long>> draftStamps;
+    std::vector<HWND> creationOrder;  // the window list's order
+    HWND heldDraft{};                 // a button pressed there is not yet released
     bool buttonHeld = false;
     struct Tally {
         long count = 0;
@@ -574,6 +578,7 @@ protected:
         testing_hooks::SetProfileString("windows", "device", "Soak,FILE," + printPath);
         creationOrder.clear();
         buttonHeld = false;
+        draftStamps.clear();
     }
 
     std::string SavePath()
@@ -620,10 +625,43 @@ protected:
         return answer;
     }
 
+    // A file written by the soak, noted once the step has run.
+    struct Written {
+        HWND draft;
+        std::string path;
+        Content content;
+    };
+    using Writes = std::vector<Written>;
+
+    // Whether Save will find the draft's file written since the draft last read or wrote
+    // it, counting the writes of this step so far.
+    bool FileChangedSince(HWND draft, const std::string& path, const Writes* pending)
+    {
+        auto stamp = draftStamps.find(draft.value);
+        if (stamp == draftStamps.end() || stamp->second.first != path) return false;
+        long version = fileVersions[path];
+        if (pending) {
+            for (const Written& file : *pending) version += file.path == path;
+        }
+        return stamp->second.second != version;
+    }
+
+    // The question about a file changed since, answered at random; true for Yes.
+    bool ScriptChangedFileQuestion(Step& step)
+    {
+        const bool yes = chooser->Chance(70);
+        step.answers.push_back(BoxAnswer(yes ? IDYES : IDNO));
+        return yes;
+    }
+
+    void NoteRead(HWND draft, const std::string& path)
+    {
+        draftStamps[draft.value] = {path, fileVersions[path]};
+    }
+
     // The save question before a draft goes, answered at random; true when the draft
     // may go. A file written on the way is noted in *written.
-    bool ScriptCloseQuestion(Step& step, const WeavingData& d,
-                             std::vector<std::pair<std::string, Content>>* written)
+    bool ScriptCloseQuestion(Step& step, HWND draft, const WeavingData& d, Writes* written)
     {
         if (!d.changed) return true;
         const int pick = chooser->Below(100);
@@ -637,11 +675,13 @@ protected:
         }
         step.answers.push_back(BoxAnswer(IDYES));
         if (d.haveFileName) {
-            written->push_back({d.fileName, ContentOf(d)});
+            if (FileChangedSince(draft, d.fileName, written) && !ScriptChangedFileQuestion(step))
+                return false;
+            written->push_back({draft, d.fileName, ContentOf(d)});
             return true;
         }
         const SaveOutcome save = ScriptSaveDialog(step, 30);
-        if (save.saved) written->push_back({save.path, ContentOf(d)});
+        if (save.saved) written->push_back({draft, save.path, ContentOf(d)});
         return save.saved;
     }
 
@@ -681,24 +721,26 @@ protected:
 
     bool trace = false;
 
-    void NoteWrite(const std::string& path, const Content& content)
+    void NoteWrite(HWND draft, const std::string& path, const Content& content)
     {
         if (trace) std::printf("        wrote %s\n", path.c_str());
         savedFiles[path] = content;
+        ++fileVersions[path];
+        NoteRead(draft, path);
     }
 
-    void NoteWrites(const std::vector<std::pair<std::string, Content>>& written)
+    void NoteWrites(const Writes& written)
     {
-        for (const auto& file : written) NoteWrite(file.first, file.second);
+        for (const Written& file : written) NoteWrite(file.draft, file.path, file.content);
     }
 
     // Close all, Exit: every draft asked in turn, front first.
     void CloseEveryDraft(Step& step, bool exit)
     {
-        auto written = std::make_shared<std::vector<std::pair<std::string, Content>>>();
+        auto written = std::make_shared<Writes>();
         int staying = 0;
         for (HWND draft : OpenDrafts())
-            if (!ScriptCloseQuestion(step, Record(draft), written.get())) ++staying;
+            if (!ScriptCloseQuestion(step, draft, Record(draft), written.get())) ++staying;
         step.expectedDrafts = staying;
         step.expectQuit = exit && staying == 0;
         step.expect = [this, written]() {
@@ -710,8 +752,8 @@ protected:
     // Close, Ctrl+W, Ctrl+F4: the active draft alone.
     void CloseActive(Step& step, HWND active, const WeavingData& d, int drafts)
     {
-        auto written = std::make_shared<std::vector<std::pair<std::string, Content>>>();
-        const bool goes = ScriptCloseQuestion(step, d, written.get());
+        auto written = std::make_shared<Writes>();
+        const bool goes = ScriptCloseQuestion(step, active, d, written.get());
         step.expectedDrafts = goes ? drafts - 1 : drafts;
         step.expect = [this, written, goes, active]() {
             NoteWrites(*written);
@@ -725,7 +767,7 @@ protected:
     {
         SaveOutcome outcome;
         if (!askName && d.haveFileName) {
-            outcome.saved = true;
+            outcome.saved = !FileChangedSince(active, d.fileName, nullptr) || ScriptChangedFileQuestion(step);
             outcome.path = d.fileName;
         } else {
             outcome = ScriptSaveDialog(step, 25);
@@ -741,7 +783,7 @@ protected:
                 if (a.changed != oldChanged) return std::string("a cancelled save changed the changed flag");
                 return std::string();
             }
-            NoteWrite(outcome.path, content);
+            NoteWrite(active, outcome.path, content);
             if (outcome.path != a.fileName || !a.haveFileName || a.changed)
                 return "after saving to " + outcome.path + " the draft has file " + a.fileName +
                        Problem(", haveFileName %d, changed %d", a.haveFileName, a.changed);
@@ -783,9 +825,10 @@ protected:
         const Content content = file->second;
         const std::string path = file->first;
         const bool readOnly = answer.readOnly;
-        step.expect = [content, path, readOnly]() {
+        step.expect = [this, content, path, readOnly]() {
             const HWND opened = Active();
             if (!opened) return std::string("no draft is active after Open");
+            NoteRead(opened, path);
             const WeavingData a = Record(opened);
             if (!SameContent(ContentOf(a), content))
                 return "the draft opened from " + path +
@@ -916,6 +959,7 @@ protected:
                         return "the draft reverted to " + file +
                                " differs from what was saved: " + Difference(ContentOf(a), saved->second);
                     if (a.changed) return std::string("a reverted draft is marked changed");
+                    NoteRead(active, file);
                     return std::string();
                 };
                 break;
@@ -1294,7 +1338,7 @@ protected:
             }
         }
         // Last, sometimes, a command that takes drafts away or adds one.
-        auto written = std::make_shared<std::vector<std::pair<std::string, Content>>>();
+        auto written = std::make_shared<Writes>();
         const int last = chooser->Below(6);
         if (last == 0) {
             // Close of the printed draft: it goes once the job is over. The click edits

@@ -1,8 +1,9 @@
-// A plain top-level window with the draft class's one extra window word, for code that
+// A plain top-level window with the draft class's extra window bytes, for code that
 // needs a window to hold a draft record but not the program around it: tests,
 // benchmarks and the fuzzer.
 #pragma once
 
+#include "file/file_stamp.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include "view/layout.h"
@@ -22,7 +23,7 @@ inline HWND CreatePlainDraftWindow(bool show = true)
     if (!registered) {
         WNDCLASS windowClass{};
         windowClass.lpfnWndProc = PlainWindowProc;
-        windowClass.cbWndExtra = 2;
+        windowClass.cbWndExtra = DRAFT_WINDOW_EXTRA;
         windowClass.hbrBackground = GetStockObject(WHITE_BRUSH);
         windowClass.lpszClassName = "PlainDraftWindow";
         registered = RegisterClass(&windowClass) != 0;

@@ -1,0 +1,31 @@
+// The stamp of a draft's file: which file it was and how it stood when the draft last
+// read or wrote it, kept in the draft window's extra bytes, so that Save notices a file
+// that another window or another program has changed since.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+struct FileStamp {
+    int64_t seconds;  // modification time
+    int64_t nanoseconds;
+    int64_t size;
+    uint64_t device;  // which file: one put in its place by a rename has another inode
+    uint64_t inode;
+};
+
+// Window word 0 holds the record's handle; the stamp follows it.
+constexpr int16_t FILE_STAMP_OFFSET = 2;
+constexpr int16_t FILE_STAMP_BYTES = static_cast<int16_t>(sizeof(FileStamp));
+constexpr int16_t DRAFT_WINDOW_EXTRA = FILE_STAMP_OFFSET + FILE_STAMP_BYTES;
+static_assert(FILE_STAMP_BYTES % 2 == 0, "the stamp is stored in whole words");
+
+FileStamp StampOf(const struct stat& status);
+void StoreFileStamp(HWND window, const FileStamp& stamp);
+FileStamp StoredFileStamp(HWND window);
+// True when the window holds a stamp and the file at path is there but no longer the
+// one stamped: a missing file, or a draft never read or written, has nothing to lose.
+bool FileChangedSinceStamp(HWND window, const char* path);
