@@ -435,6 +435,7 @@ BOOL RegisterClass(const WNDCLASS* windowClass)
 HWND CreateWindow(const char* className, const char* windowName, DWORD style, int16_t x, int16_t y,
                   int16_t width, int16_t height, HWND parent, HMENU menu, HINSTANCE, void* param)
 {
+    platform::EnsureApplication();
     return platform::CreateWindowWith(className, windowName, style, x, y, width, height, parent, menu, param,
                                       platform::WidgetMaker());
 }
