@@ -73,9 +73,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Loomwright lets a hand weaver design a weaving draft for a loom of 8 shafts and 8 \
-pedals, 36 warp threads wide and 20 weft rows high, with the mouse: the threading, the \
-tie-up, the pedalling and ten colour swatches. It shows at once the cloth the draft \
-weaves, also from the reverse side, keeps any number of drafts open in one window, \
-saves them as small .LMW text files and prints them on the default printer.")
+    "Loomwright lets a hand weaver design a weaving draft for a loom of 8 shafts and
+8 pedals, 36 warp threads wide and 20 weft rows high, with the mouse: the
+threading, the tie-up, the pedalling and ten colour swatches. It shows at once
+the cloth the draft weaves, also from the reverse side, keeps any number of
+drafts open in one window, saves them as small .LMW text files and prints them
+on the default printer.")
 include(CPack)
