@@ -19,7 +19,7 @@ target_compile_definitions(loom_weaving PRIVATE LOOM_VERSION="${PROJECT_VERSION}
 
 # The tests start the built program for its options.
 add_dependencies(loomwright_tests loomwright)
-target_compile_definitions(loomwright_tests PRIVATE LOOM_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(loomwright_tests PRIVATE LOOM_VERSION="${PROJECT_VERSION}" LOOM_DESKTOP_ID="${LOOM_APP_ID}")
 
 # Files whose text names the ID or the version.
 set(LOOM_DATA_DIR ${CMAKE_SOURCE_DIR}/data)

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -299,6 +300,12 @@ ProgramRun RunProgram(const std::string& arguments)
 }
 
 }  // namespace
+
+TEST(CommandLineTest, TheApplicationCarriesTheDesktopEntrysName)
+{
+    // The name the installed desktop entry, icons and AppStream file are found by.
+    EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), LOOM_DESKTOP_ID);
+}
 
 TEST(CommandLineTest, OptionsPrintWithoutADisplayAndExit)
 {
