@@ -28,7 +28,9 @@ dpkg-deb -f "$deb" Maintainer Description
 echo "== install"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 dpkg-query -L loomwright > "$scratch/files"
-trap 'DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq loomwright >/dev/null 2>&1 || true' EXIT
+# A failure on the way still removes the package (and, later, the display).
+remove_package() { DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq loomwright >/dev/null 2>&1 || true; }
+trap remove_package EXIT
 
 echo "== desktop entry and AppStream"
 desktop=/usr/share/applications/$id.desktop
@@ -72,6 +74,7 @@ echo "== the installed program opens a draft"
 program=/usr/bin/loomwright
 source "$root/tests/e2e/common.bash"
 e2e_start_display
+trap 'e2e_stop; remove_package' EXIT
 file="$scratch/Twill draft.LMW"
 cp "$root/fuzz/corpus/pattern_file/full.lmw" "$file"
 shot() {  # png command...
@@ -92,6 +95,7 @@ shot() {  # png command...
 # As the file manager starts it: the Exec line with %F replaced by the file.
 read -r -a exec_line <<< "$(sed -n 's/^Exec=//p' "$desktop")"
 [ "${exec_line[-1]}" = "%F" ] || fail "the Exec line does not end in %F"
+[ "$(command -v "${exec_line[0]}")" = /usr/bin/loomwright ] || fail "the Exec line does not start /usr/bin/loomwright"
 shot "$scratch/installed.png" "${exec_line[@]:0:${#exec_line[@]}-1}" "$file"
 shot "$scratch/build.png" "$build/loomwright" "$file"
 shot "$scratch/plain.png" /usr/bin/loomwright
