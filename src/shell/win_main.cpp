@@ -97,6 +97,7 @@ int16_t RunMessageLoop()
 int16_t WinMain(HINSTANCE instance, HINSTANCE previousInstance, const char* commandLine, int16_t showCommand)
 {
     // Split once; an option only prints, before anything is asked of the display.
+    if (!commandLine) commandLine = "";
     std::vector<char> arguments(std::strlen(commandLine) + 1);
     const int count = SplitCommandLine(commandLine, arguments.data());
     const char* option = nullptr;
