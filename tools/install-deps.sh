@@ -13,6 +13,9 @@ packages=(
   xvfb xdotool x11-utils imagemagick
   # printing checks
   cups printer-driver-cups-pdf poppler-utils
+  # the Debian package and its desktop files: cpack's dpkg-shlibdeps, the validators, the
+  # MIME database and xdg-mime's lookup of it, and the icons' renderer
+  dpkg-dev desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl librsvg2-bin
 )
 
 missing=()

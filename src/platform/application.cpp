@@ -14,6 +14,8 @@ void StartApplication(int& argc, char** argv)
     // Whole-number device-pixel ratios only, so the fixed picture stays crisp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     auto* application = new QApplication(argc, argv);
+    // The desktop entry's name, so the desktop matches the windows to the installed entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(LOOM_DESKTOP_ID));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 #ifndef QT_NO_SESSIONMANAGER
     // The end of the X session asks every top-level window, as the system's

@@ -39,6 +39,7 @@ BOOL ChooseColor(CHOOSECOLOR* settings)
             QColorDialog::setCustomColor(i, ToQColor(settings->lpCustColors[i]));
     QPointer<QColorDialog> dialog = new QColorDialog(ToQColor(initial), nullptr);
     dialog->setOption(QColorDialog::DontUseNativeDialog, true);
+    dialog->setWindowTitle(QStringLiteral("Colour"));  // as the program spells it
     platform_ui::WatchDialog(dialog, "Color");
     int accepted = 0;
     {

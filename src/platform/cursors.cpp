@@ -100,6 +100,7 @@ HCURSOR SetCursor(HCURSOR cursor)
 
 HICON LoadIcon(HINSTANCE, const char* name)
 {
+    platform::EnsureApplication();
     int id = platform::ResourceId(name);
     if (id < 0) return HICON();
     static std::map<int, uint16_t> handleById;

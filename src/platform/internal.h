@@ -372,4 +372,14 @@ bool SystemCloseGreyed(HWND window);
 // Creates the QApplication with the start-up policies (Round scale factors, Fusion).
 void StartApplication(int& argc, char** argv);
 
+// ---- The loader (loader.cpp) --------------------------------------------------------------
+// The name the application object is made with when the program first needs it.
+void KeepProgramName(char* name);
+// Makes the application object unless there is one: called by the operations a program
+// starts with (LoadIcon, CreateWindow, MessageBox), so that one that only prints needs
+// no display.
+void EnsureApplication();
+// The arguments as WinMain's command line: each quoted whole, a double quote doubled.
+std::string CommandLineFromArguments(int count, char** arguments);
+
 }  // namespace platform

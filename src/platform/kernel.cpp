@@ -1,12 +1,16 @@
 // Local memory blocks with 16-bit handles and nesting locks, and procedure instances.
 #include "platform/kernel.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "platform/testing.h"
 
@@ -103,3 +107,47 @@ void FailNextLocalAlloc()
 }
 
 }  // namespace testing_hooks
+
+DWORD GetFullPathName(const char* fileName, DWORD bufferLength, char* buffer, char** filePart)
+{
+    std::string whole;
+    if (fileName[0] != '/') {
+        char folder[PATH_MAX];
+        if (!getcwd(folder, sizeof folder)) return 0;
+        whole = folder;
+        whole += '/';
+    }
+    whole += fileName;
+
+    // Rebuilt part by part: empty and "." parts go, ".." takes the part before it away.
+    std::string path;
+    size_t start = 0;
+    while (start <= whole.size()) {
+        size_t end = whole.find('/', start);
+        if (end == std::string::npos) end = whole.size();
+        const std::string part = whole.substr(start, end - start);
+        if (part == "..") {
+            const size_t slash = path.rfind('/');
+            path.erase(slash == std::string::npos ? 0 : slash);
+        } else if (!part.empty() && part != ".") {
+            path += '/';
+            path += part;
+        }
+        start = end + 1;
+    }
+    if (path.empty()) path = "/";
+
+    if (path.size() + 1 > bufferLength) return static_cast<DWORD>(path.size() + 1);
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    if (filePart) *filePart = buffer + path.rfind('/') + 1;
+    return static_cast<DWORD>(path.size());
+}
+
+int16_t GetModuleFileName(HINSTANCE, char* buffer, int16_t size)
+{
+    if (size <= 0) return 0;
+    const ssize_t length = readlink("/proc/self/exe", buffer, static_cast<size_t>(size - 1));
+    if (length <= 0) return 0;
+    buffer[length] = '\0';
+    return static_cast<int16_t>(length);
+}

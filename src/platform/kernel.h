@@ -26,3 +26,11 @@ int16_t GetProfileString(const char* section, const char* key, const char* defau
 // On this platform an instance is the procedure's own address.
 FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE instance);
 void FreeProcInstance(FARPROC procedure);
+
+// The full path of a file name: a relative name is taken from the current folder, and
+// "." and ".." parts are resolved by name alone (the file need not exist). Returns the
+// length copied without the ending zero, or the buffer size needed when it is too small,
+// or 0 when the current folder is unknown. filePart, when given, points at the last part.
+DWORD GetFullPathName(const char* fileName, DWORD bufferLength, char* buffer, char** filePart);
+// The running program's own file, as a full path; returns the length copied (0: unknown).
+int16_t GetModuleFileName(HINSTANCE instance, char* buffer, int16_t size);

@@ -1,17 +1,14 @@
-// The layer's main(): the application object with the start-up policies, the program's
-// resources, then the program's WinMain, as a Windows loader would.
+// The layer's main(): the program's resources, then the program's WinMain with its
+// arguments as one command line, as a Windows loader would. The application object with
+// the start-up policies is made when WinMain first asks for an icon, a window or a box.
 #include "platform/internal.h"
 #include "platform/resources.h"
 #include "platform/user.h"
 
 int main(int argc, char** argv)
 {
-    platform::StartApplication(argc, argv);
+    platform::KeepProgramName(argc > 0 ? argv[0] : nullptr);
     UseResourceTable(&programResources);
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) commandLine += ' ';
-        commandLine += argv[i];
-    }
+    const std::string commandLine = platform::CommandLineFromArguments(argc - 1, argv + 1);
     return WinMain(HINSTANCE(1), HINSTANCE(), commandLine.c_str(), SW_SHOWNORMAL);
 }

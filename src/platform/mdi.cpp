@@ -156,12 +156,22 @@ HWND CreateChild(HWND clientHandle, const MDICREATESTRUCT* create)
         auto* canvas = new platform::Canvas(window->handle, sub);
         sub->setWidget(canvas);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
-        sub->setWindowTitle(QString::fromLatin1(window->text.c_str()));
+        sub->setWindowTitle(QString::fromUtf8(window->text.c_str()));
         const HICON icon = window->windowClass ? window->windowClass->icon : HICON();
         sub->setWindowIcon(icon ? platform::IconFromHandle(icon) : platform::BlankIcon());
-        // The sub-window's own shortcuts (Ctrl+F4 and the rest) would bypass WM_CLOSE.
-        if (QMenu* systemMenu = sub->systemMenu())
-            for (QAction* action : systemMenu->actions()) action->setShortcut(QKeySequence());
+        // The sub-window's own shortcuts (Ctrl+F4 and the rest) would bypass WM_CLOSE. The
+        // menu keeps the system's items only (Qt's "Stay on Top" is the one it checks),
+        // and Close shows the key the MDI client gives it.
+        if (QMenu* systemMenu = sub->systemMenu()) {
+            for (QAction* action : systemMenu->actions()) {
+                action->setShortcut(QKeySequence());
+                if (action->isCheckable()) systemMenu->removeAction(action);
+            }
+            if (!systemMenu->actions().isEmpty()) {  // Close is Qt's last item
+                QAction* close = systemMenu->actions().last();
+                close->setText(close->text() + QStringLiteral("\tCtrl+F4"));
+            }
+        }
         area->addSubWindow(sub);
         const int width = create->cx == CW_USEDEFAULT ? 400 : std::max<int>(create->cx, 1);
         const int height = create->cy == CW_USEDEFAULT ? 300 : std::max<int>(create->cy, 1);

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "platform/internal.h"
 #include "platform/ui_internal.h"
 #include "platform/user.h"
 
@@ -88,6 +89,7 @@ protected:
 
 int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT style)
 {
+    platform::EnsureApplication();
     const std::string shownText = text ? text : "";
     const std::string shownCaption = caption ? caption : "Error";
     platform_ui::RecordDialog(testing_hooks::DialogKind::MessageBox, owner, shownText, shownCaption, style);

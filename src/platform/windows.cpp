@@ -114,7 +114,7 @@ bool MakeDefaultWidgets(Window* window, const CREATESTRUCT& create)
     auto* frame = new FrameWidget(window->handle);
     auto* canvas = new Canvas(window->handle, frame);
     frame->setCentralWidget(canvas);
-    frame->setWindowTitle(QString::fromLatin1(window->text.c_str()));
+    frame->setWindowTitle(QString::fromUtf8(window->text.c_str()));
     if (window->windowClass) frame->setWindowIcon(IconFromHandle(window->windowClass->icon));
     int width = create.cx == CW_USEDEFAULT ? 800 : std::max<int>(create.cx, 1);
     int height = create.cy == CW_USEDEFAULT ? 600 : std::max<int>(create.cy, 1);
@@ -435,6 +435,7 @@ BOOL RegisterClass(const WNDCLASS* windowClass)
 HWND CreateWindow(const char* className, const char* windowName, DWORD style, int16_t x, int16_t y,
                   int16_t width, int16_t height, HWND parent, HMENU menu, HINSTANCE, void* param)
 {
+    platform::EnsureApplication();
     return platform::CreateWindowWith(className, windowName, style, x, y, width, height, parent, menu, param,
                                       platform::WidgetMaker());
 }
@@ -610,7 +611,7 @@ void SetWindowText(HWND handle, const char* text)
     if (!window) return;
     window->text = text ? text : "";
     if (window->outer && window->kind != platform::WindowKind::Child)
-        window->outer->setWindowTitle(QString::fromLatin1(window->text.c_str()));
+        window->outer->setWindowTitle(QString::fromUtf8(window->text.c_str()));
 }
 
 int16_t GetWindowText(HWND handle, char* buffer, int16_t maxCount)

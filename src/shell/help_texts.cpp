@@ -1,4 +1,8 @@
 // The help boxes of the Help menu and the About box.
+#include <cstdio>
+#include <cstring>
+
+#include "platform/kernel.h"
 #include "platform/user.h"
 #include "shell/command_ids.h"
 #include "shell/globals.h"
@@ -130,10 +134,23 @@ void ShowHelpText(UINT command)
 
 void ShowAboutBox()
 {
-    MessageBox(frameWindow,
-               "Loomwright, a weaving draft designer\n"
-               "\n"
-               "Version 1.0.0\n"
-               "Read more in README.md, which comes with the program.",
-               appTitle, MB_OK | MB_ICONINFORMATION);
+    // README.md is installed beside the program's folder, wherever the prefix put it.
+    char program[FILE_NAME_SIZE] = "";
+    char readme[FILE_NAME_SIZE + 64] = "";
+    if (GetModuleFileName(appInstance, program, sizeof program)) {
+        char* name = std::strrchr(program, '/');
+        if (name) name[1] = '\0';
+        char unresolved[FILE_NAME_SIZE + 64];
+        std::snprintf(unresolved, sizeof unresolved, "%s%s", program, LOOM_README_FROM_PROGRAM);
+        if (GetFullPathName(unresolved, sizeof readme, readme, nullptr) >= sizeof readme) readme[0] = '\0';
+    }
+    char text[sizeof readme + 160];
+    std::snprintf(text, sizeof text,
+                  "Loomwright, a weaving draft designer\n"
+                  "\n"
+                  "Version " LOOM_VERSION
+                  "\n"
+                  "Read more in README.md, which comes with the program.%s%s",
+                  readme[0] ? "\nIt is installed as " : "", readme);
+    MessageBox(frameWindow, text, appTitle, MB_OK | MB_ICONINFORMATION);
 }

@@ -13,9 +13,11 @@ void InitMenuForActiveDraft(HMENU menu);
 void UpdateMenuState(const WeavingData* data, HMENU menu);
 
 // Start-up up to the message loop: globals, window classes (when there is no previous
-// instance), accelerators, layout, frame, MDI client and the first untitled draft.
+// instance), accelerators, layout, frame, MDI client, then the files the split command
+// line names (OpenStartFiles), or the first untitled draft when none opens.
 // False, with no draft window made, when a class or the frame could not be made.
-bool StartProgram(HINSTANCE instance, HINSTANCE previousInstance, int16_t showCommand);
+bool StartProgram(HINSTANCE instance, HINSTANCE previousInstance, int16_t showCommand,
+                  const char* arguments = "", int argumentCount = 0);
 // The message loop; returns the exit code carried by WM_QUIT.
 int16_t RunMessageLoop();
 

@@ -1,11 +1,13 @@
 // The program's entry point: start-up, then the message loop until WM_QUIT.
 #include <cstring>
+#include <vector>
 
 #include "file/file_stamp.h"
 #include "file/pattern_file.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include "shell/command_ids.h"
+#include "shell/command_line.h"
 #include "shell/draft_windows.h"
 #include "shell/globals.h"
 #include "shell/shell.h"
@@ -60,7 +62,8 @@ bool RegisterWindowClasses()
 
 }  // namespace
 
-bool StartProgram(HINSTANCE instance, HINSTANCE previousInstance, int16_t showCommand)
+bool StartProgram(HINSTANCE instance, HINSTANCE previousInstance, int16_t showCommand, const char* arguments,
+                  int argumentCount)
 {
     appInstance = instance;
     SetStartValues();
@@ -76,7 +79,7 @@ bool StartProgram(HINSTANCE instance, HINSTANCE previousInstance, int16_t showCo
     ShowWindow(frameWindow, showCommand);
     UpdateWindow(frameWindow);
 
-    NewDraftWindow();
+    OpenStartFiles(arguments, argumentCount);
     return true;
 }
 
@@ -92,9 +95,16 @@ int16_t RunMessageLoop()
     return static_cast<int16_t>(message.wParam);
 }
 
-int16_t WinMain(HINSTANCE instance, HINSTANCE previousInstance, const char* /*commandLine*/,
-                int16_t showCommand)
+int16_t WinMain(HINSTANCE instance, HINSTANCE previousInstance, const char* commandLine, int16_t showCommand)
 {
-    if (!StartProgram(instance, previousInstance, showCommand)) return 1;
+    // Split once; an option only prints, before anything is asked of the display.
+    if (!commandLine) commandLine = "";
+    std::vector<char> arguments(std::strlen(commandLine) + 1);
+    const int count = SplitCommandLine(commandLine, arguments.data());
+    const char* option = nullptr;
+    const int16_t request = ReadStartRequest(arguments.data(), count, &option);
+    if (request != OPEN_WINDOWS) return PrintStartText(request, option);
+
+    if (!StartProgram(instance, previousInstance, showCommand, arguments.data(), count)) return 1;
     return RunMessageLoop();
 }

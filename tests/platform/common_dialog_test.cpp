@@ -30,7 +30,8 @@ void WhenOpen(std::function<void(Dialog*)> action)
     auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, action]() {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            dialog && dialog->isVisible()) {
             timer->stop();
             timer->deleteLater();
             action(dialog);
@@ -39,13 +40,15 @@ void WhenOpen(std::function<void(Dialog*)> action)
     timer->start();
 }
 
-void Touch(const QString& path) { std::ofstream(path.toStdString()) << "x\n"; }
+void Touch(const QString& path)
+{
+    std::ofstream(path.toStdString()) << "x\n";
+}
 
 QPushButton* AcceptButton(QDialog* dialog)
 {
     auto* box = dialog->findChild<QDialogButtonBox*>();
-    if (!box)
-        return nullptr;
+    if (!box) return nullptr;
     for (QAbstractButton* button : box->buttons())
         if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
             return qobject_cast<QPushButton*>(button);
@@ -172,8 +175,7 @@ TEST_F(CommonDialogTest, TheRealOpenDialogShowsUpperCaseFilesAndReturnsTheReadOn
             shown << list->model()->index(row, 0, list->rootIndex()).data().toString();
         auto* readOnly = dialog->findChild<QCheckBox*>("readOnly");
         hadReadOnlyBox = readOnly && readOnly->text() == "Read only";
-        if (readOnly)
-            readOnly->setChecked(true);
+        if (readOnly) readOnly->setChecked(true);
         dialog->findChild<QLineEdit*>("fileNameEdit")->setText("DRAFT.LMW");
         AcceptButton(dialog)->click();
     });
@@ -220,7 +222,9 @@ TEST_F(CommonDialogTest, TheRealColourDialogShowsTheInitialAndCustomColoursAndWr
     QColor initial;
     QColor shownCustom;
     bool frameEnabled = true;
+    QString title;
     WhenOpen<QColorDialog>([&](QColorDialog* dialog) {
+        title = dialog->windowTitle();
         initial = dialog->currentColor();
         shownCustom = QColorDialog::customColor(3);
         frameEnabled = IsWindowEnabled(frame);
@@ -229,6 +233,7 @@ TEST_F(CommonDialogTest, TheRealColourDialogShowsTheInitialAndCustomColoursAndWr
         AcceptButton(dialog)->click();
     });
     ASSERT_TRUE(ChooseColor(&colour));
+    EXPECT_EQ(title, "Colour");
     EXPECT_EQ(initial, QColor(200, 100, 50));
     EXPECT_EQ(shownCustom, QColor(0, 0, 255));
     EXPECT_FALSE(frameEnabled);

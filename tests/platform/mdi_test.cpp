@@ -1,9 +1,13 @@
 // The MDI client: children made and destroyed through messages, the active child, the
-// visit of EnumChildWindows, the window list in the Window menu, Ctrl+F4 and Ctrl+F6.
+// visit of EnumChildWindows, the window list in the Window menu, Ctrl+F4 and Ctrl+F6,
+// and a child's system menu.
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <Qt>
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "ui_fixture.h"
 
@@ -51,6 +55,25 @@ TEST_F(UiTest, MdiCreateMakesAnActiveChildOfTheGivenOuterSizeAndDestroyRemovesIt
     EXPECT_FALSE(GetWindow(client, GW_CHILD));
 }
 
+TEST_F(UiTest, AChildsSystemMenuHoldsTheSystemsItemsWithCtrlF4BesideClose)
+{
+    const HWND child = NewChild("First");
+    ASSERT_TRUE(child);
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QMdiSubWindow* candidate : top->findChildren<QMdiSubWindow*>())
+            if (candidate->windowTitle() == "First") sub = candidate;
+    ASSERT_NE(sub, nullptr);
+    std::vector<std::string> items;
+    for (QAction* action : sub->systemMenu()->actions()) {
+        items.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+        EXPECT_TRUE(action->shortcuts().isEmpty()) << items.back();
+    }
+    const std::vector<std::string> expected = {"&Restore",  "&Move", "&Size",          "Mi&nimize",
+                                               "Ma&ximize", "-",     "&Close\tCtrl+F4"};
+    EXPECT_EQ(items, expected);
+}
+
 TEST_F(UiTest, ACreateRefusedByTheChildGivesNoWindow)
 {
     struct Refuse {
@@ -66,7 +89,8 @@ TEST_F(UiTest, ACreateRefusedByTheChildGivesNoWindow)
         refusing.lpszClassName = "UiTestRefusing";
         registered = RegisterClass(&refusing);
     }
-    MDICREATESTRUCT create{"UiTestRefusing", "No", HINSTANCE(1), CW_USEDEFAULT, CW_USEDEFAULT, 200, 100, 0, 0};
+    MDICREATESTRUCT create{
+        "UiTestRefusing", "No", HINSTANCE(1), CW_USEDEFAULT, CW_USEDEFAULT, 200, 100, 0, 0};
     EXPECT_EQ(SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)), 0);
     EXPECT_FALSE(GetWindow(client, GW_CHILD));
     EXPECT_FALSE(ActiveChild());
@@ -75,8 +99,7 @@ TEST_F(UiTest, ACreateRefusedByTheChildGivesNoWindow)
 TEST_F(UiTest, EnumChildWindowsVisitsEachChildPresentAtTheStartOnceFrontFirst)
 {
     std::vector<HWND> children;
-    for (const char* title : {"A", "B", "C", "D", "E"})
-        children.push_back(NewChild(title));
+    for (const char* title : {"A", "B", "C", "D", "E"}) children.push_back(NewChild(title));
     // Front to back: E D C B A. Destroy B (not yet visited) and E (visited first).
     destroyDuringVisit[0] = children[1];
     destroyDuringVisit[1] = children[4];
@@ -119,7 +142,8 @@ TEST_F(UiTest, TheWindowMenuListsTheChildrenWithTheActiveOneChecked)
     SetWindowText(second, "Renamed");
     EXPECT_EQ(testing_hooks::MenuItem(frame, FIRST_CHILD + 1).text, "&2 Renamed");
     SendMessage(client, WM_MDIDESTROY, first.value, 0);
-    EXPECT_EQ(testing_hooks::MenuPopupTexts(frame, 1), (std::vector<std::string>{"&Tile", "-", "&1 Renamed"}));
+    EXPECT_EQ(testing_hooks::MenuPopupTexts(frame, 1),
+              (std::vector<std::string>{"&Tile", "-", "&1 Renamed"}));
     EXPECT_TRUE(testing_hooks::MenuItem(frame, FIRST_CHILD).checked);
     SendMessage(client, WM_MDIDESTROY, second.value, 0);
     EXPECT_EQ(testing_hooks::MenuPopupTexts(frame, 1), (std::vector<std::string>{"&Tile"}));
@@ -146,7 +170,8 @@ TEST_F(UiTest, CtrlF4ClosesTheActiveChildAndCtrlF6MovesToTheNext)
     Log().clear();
     QMdiSubWindow* sub = nullptr;
     for (QWidget* widget : QApplication::allWidgets())
-        if (auto* candidate = qobject_cast<QMdiSubWindow*>(widget); candidate && candidate->windowTitle() == "First")
+        if (auto* candidate = qobject_cast<QMdiSubWindow*>(widget);
+            candidate && candidate->windowTitle() == "First")
             sub = candidate;
     ASSERT_TRUE(sub);
     sub->close();
