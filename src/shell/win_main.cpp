@@ -51,7 +51,7 @@ bool RegisterWindowClasses()
 
     WNDCLASS draftClass = frameClass;
     draftClass.lpfnWndProc = DraftWndProc;
-    draftClass.cbWndExtra = 2;  // word 0: the handle of the window's WeavingData
+    draftClass.cbWndExtra = 4;  // word 0: the window's WeavingData; word 2: its undo history
     draftClass.lpszMenuName = nullptr;
     draftClass.lpszClassName = draftClassName;
     return RegisterClass(&draftClass) != 0;
