@@ -139,7 +139,7 @@ void PutDraftContent(HWND window, WeavingData* data, const DraftContent* content
     std::memcpy(data->pedal, content->pedal, sizeof data->pedal);
     std::memcpy(data->rowColour, content->rowColour, sizeof data->rowColour);
     std::memcpy(data->connected, content->connected, sizeof data->connected);
-    std::memcpy(data->palette, content->palette, sizeof data->palette);
+    std::memcpy(data->palette, content->palette, sizeof content->palette);  // the swatches only
     // A swatch's colour shows wherever it is used, as after the colour dialog.
     if (parts & PART_PALETTE) {
         InvalidateRect(window, nullptr, FALSE);
