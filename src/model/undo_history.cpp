@@ -162,6 +162,12 @@ void BeginDraftAction(HWND window)
         history->at = 0;
         TakeDraftContent(data, &State(history, 0));
         Kind(history, 0) = STEP_NONE;
+        // A new draft, or one just read, is as saved at its start.
+        if (!data->changed) {
+            history->haveClean = 1;
+            history->clean = State(history, 0);
+            history->cleanInverse = data->inverse;
+        }
         UnlockDraft(window);
     }
     UnlockHistory(window);
