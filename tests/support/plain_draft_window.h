@@ -1,4 +1,4 @@
-// A plain top-level window with the draft class's one extra window word, for code that
+// A plain top-level window with the draft class's extra window words, for code that
 // needs a window to hold a draft record but not the program around it: tests,
 // benchmarks and the fuzzer.
 #pragma once
@@ -22,13 +22,13 @@ inline HWND CreatePlainDraftWindow(bool show = true)
     if (!registered) {
         WNDCLASS windowClass{};
         windowClass.lpfnWndProc = PlainWindowProc;
-        windowClass.cbWndExtra = 2;
+        windowClass.cbWndExtra = 4;  // as the draft class: the record and the undo history
         windowClass.hbrBackground = GetStockObject(WHITE_BRUSH);
         windowClass.lpszClassName = "PlainDraftWindow";
         registered = RegisterClass(&windowClass) != 0;
     }
-    const HWND window = CreateWindow("PlainDraftWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(), HMENU(),
-                                     HINSTANCE(), nullptr);
+    const HWND window = CreateWindow("PlainDraftWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(),
+                                     HMENU(), HINSTANCE(), nullptr);
     if (window && show) ShowWindow(window, SW_SHOW);
     return window;
 }
