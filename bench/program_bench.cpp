@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/undo_history.h"
 #include "platform/resources.h"
 #include "platform/testing.h"
 #include "platform/user.h"
@@ -322,6 +323,33 @@ void BM_MemoryPerOpenDraft(benchmark::State& state)
     state.counters["bytes_per_draft"] = perDraft;
 }
 BENCHMARK(BM_MemoryPerOpenDraft)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Resident growth of one draft's history over 1,000 recorded clicks (the counter
+// bytes_per_draft; history_block is the block's full size, most of it untouched before).
+void BM_MemoryOf1000UndoSteps(benchmark::State& state)
+{
+    double grown = 0;
+    for (auto _ : state) {
+        if (!StartAndPaint()) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        const HWND draft = HWND(static_cast<uint16_t>(SendMessage(clientWindow, WM_MDIGETACTIVE, 0, 0)));
+        const double before = ResidentBytes();
+        for (int i = 0; i < 1000; ++i) {
+            const LPARAM point = MAKELPARAM(462 + 12 * (i % 8), 26 + 12 * (i / 8 % 8));  // tie-up cells
+            SendMessage(draft, WM_LBUTTONDOWN, 0, point);
+            SendMessage(draft, WM_LBUTTONUP, 0, point);
+        }
+        const double after = ResidentBytes();
+        if (UndoStepKind(draft) == STEP_NONE) state.SkipWithError("no step was recorded");
+        grown = after - before;
+        StopProgram();
+    }
+    state.counters["bytes_per_draft"] = grown;
+    state.counters["history_block"] = static_cast<double>(sizeof(DraftHistory));
+}
+BENCHMARK(BM_MemoryOf1000UndoSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_MemoryFloor_BareSubWindow(benchmark::State& state)
 {

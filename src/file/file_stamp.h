@@ -17,8 +17,8 @@ struct FileStamp {
     uint64_t inode;
 };
 
-// Window word 0 holds the record's handle; the stamp follows it.
-constexpr int16_t FILE_STAMP_OFFSET = 2;
+// Window word 0 holds the record's handle, word 2 its undo history; the stamp follows.
+constexpr int16_t FILE_STAMP_OFFSET = 4;
 constexpr int16_t FILE_STAMP_BYTES = static_cast<int16_t>(sizeof(FileStamp));
 constexpr int16_t DRAFT_WINDOW_EXTRA = FILE_STAMP_OFFSET + FILE_STAMP_BYTES;
 static_assert(FILE_STAMP_BYTES % 2 == 0, "the stamp is stored in whole words");

@@ -714,3 +714,56 @@ void AvoidUnnamedPatternFiles(bool avoid)
 {
     namedTemporaryOnly = avoid;
 }
+
+long WritePatternBytes(const WeavingData* data, char* buffer, long size)
+{
+    if (size <= 0) return -1;
+    // The writer's state is kept aside, so the bytes come out as a save writes them but
+    // without the write hooks.
+    FILE* const savedFile = patternFile;
+    const bool savedFailed = writeFailed;
+    const int savedCode = writeErrorCode;
+    const long savedWritten = bytesWritten;
+    const long savedLimit = writeLimit;
+    void (*const savedWatcher)(long) = writeWatcher;
+    writeLimit = -1;
+    writeWatcher = nullptr;
+    writeFailed = false;
+    writeErrorCode = 0;
+    bytesWritten = 0;
+
+    long length = -1;
+    patternFile = fmemopen(buffer, static_cast<size_t>(size), "wb");
+    if (patternFile) {
+        WriteLayout(data);
+        if (!writeFailed && std::fflush(patternFile) != 0) FailWrite(errno);
+        // The last byte is kept free: a full buffer means the bytes did not fit.
+        if (!writeFailed && bytesWritten < size) length = bytesWritten;
+        std::fclose(patternFile);
+    }
+
+    patternFile = savedFile;
+    writeFailed = savedFailed;
+    writeErrorCode = savedCode;
+    bytesWritten = savedWritten;
+    writeLimit = savedLimit;
+    writeWatcher = savedWatcher;
+    return length;
+}
+
+bool ReadPatternBytes(const char* bytes, long length, WeavingData* data)
+{
+    if (length <= 0) return false;
+    FILE* const savedFile = patternFile;
+    patternFile = fmemopen(const_cast<char*>(bytes), static_cast<size_t>(length), "rb");
+    bool read = false;
+    if (patternFile) {
+        readFailed = false;
+        readErrorCode = 0;
+        atEndOfFile = false;
+        read = ReadSections(data) == nullptr;
+        std::fclose(patternFile);
+    }
+    patternFile = savedFile;
+    return read;
+}

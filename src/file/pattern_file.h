@@ -33,3 +33,11 @@ void WatchPatternWrites(void (*watcher)(long bytesWritten));
 // Test hook: saves make their new file under its fixed temporary name, as on a file
 // system without unnamed files; false goes back to unnamed ones.
 void AvoidUnnamedPatternFiles(bool avoid);
+
+// The pattern file's bytes in memory, for the clipboard: the same bytes a save writes.
+// The length written, or -1 when they did not fit. The write hooks above play no part.
+constexpr int PATTERN_BYTES_SIZE = 8192;
+long WritePatternBytes(const WeavingData* data, char* buffer, long size);
+// Reads bytes laid out as a pattern file into data (reset as a new draft by the caller),
+// by the same rules as a file; false, telling nobody, when they are not one.
+bool ReadPatternBytes(const char* bytes, long length, WeavingData* data);

@@ -93,6 +93,69 @@ UINT LocalLockCount(HLOCAL handle)
     return found == Blocks().end() ? 0 : found->second.lockCount;
 }
 
+namespace {
+
+struct GlobalBlock {
+    std::unique_ptr<uint8_t[]> bytes;
+    DWORD size = 0;
+    UINT lockCount = 0;
+};
+
+std::map<uint16_t, GlobalBlock>& GlobalBlocks()
+{
+    static std::map<uint16_t, GlobalBlock> blocks;
+    return blocks;
+}
+
+}  // namespace
+
+HGLOBAL GlobalAlloc(UINT flags, DWORD bytes)
+{
+    auto& blocks = GlobalBlocks();
+    if (blocks.size() >= 0xFF00) return HGLOBAL();
+    static uint16_t next = 0x0100;
+    while (next < 0x0100 || blocks.count(next)) ++next;
+    GlobalBlock block;
+    const size_t size = bytes ? bytes : 1;
+    block.bytes.reset((flags & GMEM_ZEROINIT) ? new (std::nothrow) uint8_t[size]()
+                                              : new (std::nothrow) uint8_t[size]);
+    if (!block.bytes) return HGLOBAL();
+    block.size = bytes;
+    const uint16_t handle = next++;
+    blocks[handle] = std::move(block);
+    return HGLOBAL(handle);
+}
+
+void* GlobalLock(HGLOBAL handle)
+{
+    auto found = GlobalBlocks().find(handle.value);
+    if (found == GlobalBlocks().end()) return nullptr;
+    ++found->second.lockCount;
+    return found->second.bytes.get();
+}
+
+BOOL GlobalUnlock(HGLOBAL handle)
+{
+    auto found = GlobalBlocks().find(handle.value);
+    if (found == GlobalBlocks().end()) return FALSE;
+    if (found->second.lockCount > 0) --found->second.lockCount;
+    return found->second.lockCount > 0 ? TRUE : FALSE;
+}
+
+HGLOBAL GlobalFree(HGLOBAL handle)
+{
+    auto found = GlobalBlocks().find(handle.value);
+    if (found == GlobalBlocks().end()) return handle;
+    GlobalBlocks().erase(found);
+    return HGLOBAL();
+}
+
+DWORD GlobalSize(HGLOBAL handle)
+{
+    auto found = GlobalBlocks().find(handle.value);
+    return found == GlobalBlocks().end() ? 0 : found->second.size;
+}
+
 FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE)
 {
     return procedure;

@@ -18,6 +18,20 @@ HLOCAL LocalFree(HLOCAL block);
 // The block's lock count (for tests and assertions).
 UINT LocalLockCount(HLOCAL block);
 
+// Global memory blocks: as local ones, but of any size up to 4 GB, and zero-filled only
+// when GMEM_ZEROINIT asks for it (so a large block costs memory only where it is written).
+constexpr UINT GMEM_FIXED = 0x0000;
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+constexpr UINT GMEM_DDESHARE = 0x2000;
+
+HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
+void* GlobalLock(HGLOBAL block);
+BOOL GlobalUnlock(HGLOBAL block);
+HGLOBAL GlobalFree(HGLOBAL block);
+// The size asked for when the block was made; 0 for no block.
+DWORD GlobalSize(HGLOBAL block);
+
 // Section "windows", key "device" is the default printer, "name,driver,port", from
 // the system's default CUPS destination. Returns the number of characters copied.
 int16_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,

@@ -163,9 +163,10 @@ void BuildView(QWidget* view, HMENU menu, HWND owner, HMENU bar)
         }
         auto* action = new QAction(text, view);
         action->setData(static_cast<int>(entry.id));
-        const UINT id = entry.id;
         // The text after a tab is only shown as the shortcut; no shortcut is installed.
-        QObject::connect(action, &QAction::triggered, action, [menu, id, owner]() {
+        // The command is read from the action, which ModifyMenu may give a new one.
+        QObject::connect(action, &QAction::triggered, action, [menu, action, owner]() {
+            const UINT id = static_cast<UINT>(action->data().toInt());
             // A checkable action toggles itself; the model's state is the true one.
             if (MenuEntry* chosen = FindCommand(menu, id)) ShowEntryState(*chosen);
             PostMessage(owner, WM_COMMAND, id, 0);
@@ -388,6 +389,23 @@ int16_t GetMenuState(HMENU menu, UINT item, UINT flags)
         state = static_cast<UINT>((state & 0xFF) | (count << 8));
     }
     return static_cast<int16_t>(state);
+}
+
+BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT newId, const char* newText)
+{
+    MenuEntry* entry = FindEntry(menu, item, flags);
+    if (!entry || (entry->flags & (MF_POPUP | MF_SEPARATOR))) return FALSE;
+    entry->id = newId;
+    entry->text = newText ? newText : "";
+    entry->flags = (entry->flags & ~STATE_BITS) | (flags & STATE_BITS);
+    const QString text = QString::fromUtf8(entry->text.c_str());
+    for (const QPointer<QAction>& action : entry->actions) {
+        if (!action) continue;
+        action->setText(text);
+        action->setData(static_cast<int>(newId));
+    }
+    ShowEntryState(*entry);
+    return TRUE;
 }
 
 HMENU GetSystemMenu(HWND window, BOOL revert)

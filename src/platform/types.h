@@ -28,6 +28,7 @@ using HFONT = HGDIOBJ;
 using HMENU = Handle<struct MenuTag>;
 using HACCEL = Handle<struct AcceleratorTag>;
 using HLOCAL = Handle<struct LocalMemoryTag>;
+using HGLOBAL = Handle<struct GlobalMemoryTag>;
 using HINSTANCE = Handle<struct InstanceTag>;
 using HCURSOR = Handle<struct CursorTag>;
 using HICON = Handle<struct IconTag>;

@@ -203,6 +203,7 @@ constexpr UINT MF_UNCHECKED = 0x0000;
 constexpr UINT MF_CHECKED = 0x0008;
 constexpr UINT MF_POPUP = 0x0010;
 constexpr UINT MF_SEPARATOR = 0x0800;
+constexpr UINT MF_STRING = 0x0000;
 constexpr UINT SC_CLOSE = 0xF060;
 constexpr UINT SC_NEXTWINDOW = 0xF040;
 
@@ -213,10 +214,30 @@ HMENU GetSubMenu(HMENU menu, int16_t position);
 int16_t EnableMenuItem(HMENU menu, UINT item, UINT flags);
 int16_t CheckMenuItem(HMENU menu, UINT item, UINT flags);
 int16_t GetMenuState(HMENU menu, UINT item, UINT flags);
+// Gives an item (by command or position) a new command and text, and the grey and check
+// state in flags; FALSE when there is no such item or it is a popup or separator.
+BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT newId, const char* newText);
 HMENU GetSystemMenu(HWND window, BOOL revert);
 
 HACCEL LoadAccelerators(HINSTANCE instance, const char* name);
 int16_t TranslateAccelerator(HWND window, HACCEL table, MSG* msg);
+
+// ---- The clipboard ---------------------------------------------------------------
+// The system's clipboard. Data goes in and out as global memory blocks: a block handed to
+// SetClipboardData belongs to the clipboard from then on; a block from GetClipboardData
+// belongs to it too and is valid until CloseClipboard. CF_TEXT is text ending in a zero
+// byte (UTF-8); a registered format carries its bytes as they are, under its name as
+// the MIME type.
+constexpr UINT CF_TEXT = 1;
+
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HGLOBAL SetClipboardData(UINT format, HGLOBAL data);
+HGLOBAL GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+// 0xC000 and up; the same name gives the same number.
+UINT RegisterClipboardFormat(const char* name);
 
 // ---- Message boxes ---------------------------------------------------------------
 constexpr UINT MB_OK = 0x0000;

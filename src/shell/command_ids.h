@@ -39,6 +39,7 @@ constexpr UINT IDM_UNDO = 24321;
 constexpr UINT IDM_CUT = 24322;
 constexpr UINT IDM_COPY = 24323;
 constexpr UINT IDM_PASTE = 24324;
+constexpr UINT IDM_REDO = 24325;
 
 constexpr UINT FIRST_CHILD_ID = 200;
 

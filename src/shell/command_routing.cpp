@@ -1,7 +1,11 @@
 // Every menu command and accelerator reaches the frame: it runs the program-wide ones
 // and hands the others to the active draft. The menu's marks follow the active draft.
+#include <cstdio>
+
+#include "file/clipboard_commands.h"
 #include "file/file_commands.h"
 #include "model/draft_commands.h"
+#include "model/undo_history.h"
 #include "model/weaving_data.h"
 #include "platform/user.h"
 #include "print/printing.h"
@@ -56,9 +60,49 @@ bool RunFrameCommand(HWND frame, WPARAM command)
         case IDM_ARRANGE_ICONS:
             SendMessage(clientWindow, WM_MDIICONARRANGE, 0, 0);
             return true;
+        case IDM_PASTE:
+            // With no draft, Paste opens one; otherwise it is the active draft's.
+            if (IsWindow(ActiveDraft())) return false;
+            PasteDraft(HWND());
+            return true;
         default:
             return false;
     }
+}
+
+// The step a draft command records when it changes the content.
+int16_t StepOfCommand(WPARAM command)
+{
+    switch (command) {
+        case IDM_DUPLICATE_THREADING:
+            return STEP_DUPLICATE_THREADING;
+        case IDM_DUPLICATE_PEDALLING:
+            return STEP_DUPLICATE_PEDALLING;
+        case IDM_CLEAR_THREADING:
+            return STEP_CLEAR_THREADING;
+        case IDM_CLEAR_TIEUP:
+            return STEP_CLEAR_TIEUP;
+        case IDM_CLEAR_PEDALLING:
+            return STEP_CLEAR_PEDALLING;
+        case IDM_REVERT:
+            return STEP_REVERT;
+        case IDM_PASTE:
+            return STEP_PASTE;
+        default:
+            return STEP_BY_PART;
+    }
+}
+
+// "&Undo\tCtrl+Z", or with the step named: "&Undo Clear tie-up\tCtrl+Z".
+void SetStepItem(HMENU menu, UINT item, const char* verb, const char* key, int16_t kind)
+{
+    char text[64];
+    if (kind == STEP_NONE)
+        std::snprintf(text, sizeof text, "&%s\t%s", verb, key);
+    else
+        std::snprintf(text, sizeof text, "&%s %s\t%s", verb, StepName(kind), key);
+    ModifyMenu(menu, item, MF_BYCOMMAND | MF_STRING | (kind == STEP_NONE ? MF_GRAYED : MF_ENABLED), item,
+               text);
 }
 
 UINT Greyed(bool greyed)
@@ -81,8 +125,10 @@ void RouteFrameCommand(HWND frame, WPARAM wParam, LPARAM lParam)
     DefFrameProc(frame, clientWindow, WM_COMMAND, wParam, lParam);
 }
 
+// Undo is recorded around the commands: what a command changed in the content is one step.
 void RouteDraftCommand(HWND window, WPARAM wParam, LPARAM lParam)
 {
+    BeginDraftAction(window);
     switch (wParam) {
         case IDM_SAVE:
             SaveCommand(window);
@@ -131,10 +177,23 @@ void RouteDraftCommand(HWND window, WPARAM wParam, LPARAM lParam)
         case IDM_DITHER:
             ToggleDitherColours(window);
             break;
+        case IDM_UNDO:
+            UndoDraftStep(window);
+            break;
+        case IDM_REDO:
+            RedoDraftStep(window);
+            break;
+        case IDM_COPY:
+            CopyDraft(window);
+            break;
+        case IDM_PASTE:
+            PasteDraft(window);
+            break;
         default:
             DefMDIChildProc(window, WM_COMMAND, wParam, lParam);
             break;
     }
+    if (IsWindow(window)) RecordDraftAction(window, StepOfCommand(wParam));
 }
 
 void InitMenuForActiveDraft(HMENU menu)
@@ -147,12 +206,21 @@ void InitMenuForActiveDraft(HMENU menu)
     } else {
         UpdateMenuState(nullptr, menu);
     }
+    UpdateEditMenuState(IsWindow(draft) ? draft : HWND(), menu);
+}
+
+void UpdateEditMenuState(HWND draft, HMENU menu)
+{
+    SetStepItem(menu, IDM_UNDO, "Undo", "Ctrl+Z", draft ? UndoStepKind(draft) : STEP_NONE);
+    SetStepItem(menu, IDM_REDO, "Redo", "Ctrl+Y", draft ? RedoStepKind(draft) : STEP_NONE);
+    EnableMenuItem(menu, IDM_PASTE, MF_BYCOMMAND | Greyed(!ClipboardHoldsDraft()));
 }
 
 void UpdateMenuState(const WeavingData* data, HMENU menu)
 {
-    static constexpr UINT EDIT_ITEMS[] = {IDM_UNDO, IDM_CUT, IDM_COPY, IDM_PASTE};
-    for (UINT item : EDIT_ITEMS) EnableMenuItem(menu, item, MF_BYCOMMAND | MF_GRAYED);
+    // There is no selection to cut; Undo, Redo and Paste follow the draft's history and
+    // the clipboard (UpdateEditMenuState).
+    EnableMenuItem(menu, IDM_CUT, MF_BYCOMMAND | MF_GRAYED);
     EnableMenuItem(menu, IDM_NEW, MF_BYCOMMAND | MF_ENABLED);
     EnableMenuItem(menu, IDM_OPEN, MF_BYCOMMAND | MF_ENABLED);
 
@@ -160,6 +228,7 @@ void UpdateMenuState(const WeavingData* data, HMENU menu)
     // so with no draft they keep what they showed last.
     static constexpr UINT DRAFT_ITEMS[] = {
         IDM_CLOSE,
+        IDM_COPY,
         IDM_SAVE_AS,
         IDM_PRINT,
         IDM_DUPLICATE_THREADING,

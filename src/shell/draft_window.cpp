@@ -1,5 +1,6 @@
 // The draft window: each message goes to the subsystem that handles it.
 #include "file/file_commands.h"
+#include "model/undo_history.h"
 #include "model/weaving_data.h"
 #include "platform/user.h"
 #include "shell/shell.h"
@@ -10,7 +11,9 @@ LRESULT DraftWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
         case WM_CREATE:
-            return AllocateDraft(window) ? 0 : -1;
+            if (!AllocateDraft(window)) return -1;
+            AllocateDraftHistory(window);  // without one the draft simply has no undo
+            return 0;
 
         case WM_PAINT: {
             WeavingData* data = LockDraft(window);
@@ -22,12 +25,18 @@ LRESULT DraftWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_CLOSE:
             // Never passed on: a draft is destroyed only through DestroyDraftWindow.
             CloseDraftWindow(window);
+            // A draft saved on the way that stays (held by a print job) is now as saved.
+            if (IsWindow(window)) RecordDraftAction(window, STEP_BY_PART);
             return 0;
 
-        case WM_QUERYENDSESSION:
-            return static_cast<uint16_t>(QueryCloseDraft(window));
+        case WM_QUERYENDSESSION: {
+            const uint16_t mayEnd = static_cast<uint16_t>(QueryCloseDraft(window));
+            RecordDraftAction(window, STEP_BY_PART);
+            return mayEnd;
+        }
 
         case WM_NCDESTROY:
+            FreeDraftHistory(window);
             FreeDraft(window);
             return 0;
 
@@ -36,8 +45,11 @@ LRESULT DraftWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
 
         case WM_LBUTTONDOWN:
+            // A click changes one part at most, which names its step.
+            BeginDraftAction(window);
             DraftButtonDown(window, static_cast<int16_t>(LOWORD(lParam)),
                             static_cast<int16_t>(HIWORD(lParam)), wParam);
+            if (IsWindow(window)) RecordDraftAction(window, STEP_BY_PART);
             return 0;
 
         case WM_LBUTTONUP:

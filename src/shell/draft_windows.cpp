@@ -28,13 +28,14 @@ HWND CreateDraftWindow()
     return window;
 }
 
-void NewDraftWindow()
+HWND NewDraftWindow()
 {
     HWND window = CreateDraftWindow();
-    if (!window) return;
+    if (!window) return window;
     WeavingData* data = LockDraft(window);
     ResetDraft(window, data, 0);
     UnlockDraft(window);
+    return window;
 }
 
 namespace {

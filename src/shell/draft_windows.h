@@ -8,7 +8,8 @@ extern char draftClassName[64];
 
 // A new draft window with a zero-filled record, or none.
 HWND CreateDraftWindow();
-void NewDraftWindow();
+// A new untitled empty draft; none when no window could be made.
+HWND NewDraftWindow();
 void DestroyDraftWindow(HWND window);
 void CloseAllDrafts();
 

@@ -26,6 +26,7 @@ const MENUITEMTEMPLATE frameMenu[] = {
 
     {MF_POPUP, 0, "&Edit"},
     {0, IDM_UNDO, "&Undo\tCtrl+Z"},
+    {0, IDM_REDO, "&Redo\tCtrl+Y"},
     {0, IDM_CUT, "&Cut\tCtrl+X"},
     {0, IDM_COPY, "&Copy\tCtrl+C"},
     {MF_END, IDM_PASTE, "&Paste\tCtrl+V"},
@@ -69,14 +70,26 @@ const MENUITEMTEMPLATE frameMenu[] = {
 };
 
 // Character entries match the control characters that Ctrl with a letter gives (Tab
-// gives 9 as well); the last entry is Ctrl with the = / + key.
+// gives 9 as well); then Ctrl with the = / + key, and Ctrl+Shift+Z, which is taken as a
+// key before it could become the character of Ctrl+Z.
 const ACCEL frameAccelerators[] = {
-    {FNOINVERT, 4, IDM_AUTO_REDRAW},  {FNOINVERT, 9, IDM_REVERSE_SIDE},
-    {FNOINVERT, 12, IDM_LABEL_PARTS}, {FNOINVERT, 14, IDM_NEW},
-    {FNOINVERT, 15, IDM_OPEN},        {FNOINVERT, 16, IDM_PRINT},
-    {FNOINVERT, 17, IDM_EXIT},        {FNOINVERT, 18, IDM_DUPLICATE_THREADING},
-    {FNOINVERT, 19, IDM_SAVE},        {FNOINVERT, 21, IDM_DUPLICATE_PEDALLING},
-    {FNOINVERT, 23, IDM_CLOSE},       {FVIRTKEY | FCONTROL | FNOINVERT, 187, IDM_REDRAW_NOW},
+    {FNOINVERT, 3, IDM_COPY},
+    {FNOINVERT, 4, IDM_AUTO_REDRAW},
+    {FNOINVERT, 9, IDM_REVERSE_SIDE},
+    {FNOINVERT, 12, IDM_LABEL_PARTS},
+    {FNOINVERT, 14, IDM_NEW},
+    {FNOINVERT, 15, IDM_OPEN},
+    {FNOINVERT, 16, IDM_PRINT},
+    {FNOINVERT, 17, IDM_EXIT},
+    {FNOINVERT, 18, IDM_DUPLICATE_THREADING},
+    {FNOINVERT, 19, IDM_SAVE},
+    {FNOINVERT, 21, IDM_DUPLICATE_PEDALLING},
+    {FNOINVERT, 22, IDM_PASTE},
+    {FNOINVERT, 23, IDM_CLOSE},
+    {FNOINVERT, 25, IDM_REDO},
+    {FNOINVERT, 26, IDM_UNDO},
+    {FVIRTKEY | FCONTROL | FNOINVERT, 187, IDM_REDRAW_NOW},
+    {FVIRTKEY | FCONTROL | FSHIFT | FNOINVERT, 'Z', IDM_REDO},
 };
 
 const DLGITEMTEMPLATE printingDialogItems[] = {

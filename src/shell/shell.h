@@ -11,6 +11,9 @@ void RouteFrameCommand(HWND frame, WPARAM wParam, LPARAM lParam);
 void RouteDraftCommand(HWND window, WPARAM wParam, LPARAM lParam);
 void InitMenuForActiveDraft(HMENU menu);
 void UpdateMenuState(const WeavingData* data, HMENU menu);
+// Undo and Redo named by their steps and greyed with none, Paste greyed when the
+// clipboard holds nothing to paste; draft none when no draft is active.
+void UpdateEditMenuState(HWND draft, HMENU menu);
 
 // Start-up up to the message loop: globals, window classes (when there is no previous
 // instance), accelerators, layout, frame, MDI client, then the files the split command

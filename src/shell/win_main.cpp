@@ -54,7 +54,7 @@ bool RegisterWindowClasses()
 
     WNDCLASS draftClass = frameClass;
     draftClass.lpfnWndProc = DraftWndProc;
-    draftClass.cbWndExtra = DRAFT_WINDOW_EXTRA;  // word 0: the WeavingData's handle; then the file stamp
+    draftClass.cbWndExtra = DRAFT_WINDOW_EXTRA;  // the record, the undo history, the file stamp
     draftClass.lpszMenuName = nullptr;
     draftClass.lpszClassName = draftClassName;
     return RegisterClass(&draftClass) != 0;

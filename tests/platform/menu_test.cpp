@@ -61,6 +61,27 @@ TEST_F(UiTest, TriggeringACheckedItemKeepsTheModelsCheckMark)
     EXPECT_EQ(GetMenuState(GetMenu(frame), CMD_CHECK, MF_BYCOMMAND), static_cast<int16_t>(MF_UNCHECKED));
 }
 
+TEST_F(UiTest, ModifyMenuGivesAnItemNewTextCommandAndState)
+{
+    const HMENU menu = GetMenu(frame);
+    EXPECT_TRUE(ModifyMenu(menu, CMD_SAVE, MF_BYCOMMAND | MF_STRING | MF_GRAYED, CMD_SAVE, "&Keep\tCtrl+K"));
+    EXPECT_EQ(testing_hooks::MenuItem(frame, CMD_SAVE).text, "&Keep\tCtrl+K");
+    EXPECT_FALSE(testing_hooks::MenuItem(frame, CMD_SAVE).enabled);
+    EXPECT_EQ(GetMenuState(menu, CMD_SAVE, MF_BYCOMMAND), static_cast<int16_t>(MF_GRAYED));
+
+    // A new command: the item is found and chosen by it, and posts it.
+    EXPECT_TRUE(ModifyMenu(menu, CMD_SAVE, MF_BYCOMMAND | MF_STRING, 77, "&Other"));
+    EXPECT_FALSE(testing_hooks::MenuItem(frame, CMD_SAVE).found);
+    ASSERT_TRUE(testing_hooks::ChooseMenuItem(frame, 77));
+    Pump();
+    ASSERT_EQ(Messages(WM_COMMAND).size(), 1u);
+    EXPECT_EQ(Messages(WM_COMMAND)[0].wParam, 77);
+    EXPECT_TRUE(ModifyMenu(menu, 77, MF_BYCOMMAND | MF_STRING, CMD_SAVE, "&Save\tCtrl+S"));
+
+    EXPECT_FALSE(ModifyMenu(menu, 99, MF_BYCOMMAND | MF_STRING, 99, "none"));
+    EXPECT_FALSE(ModifyMenu(GetSubMenu(menu, 0), 1, MF_BYPOSITION | MF_STRING, 5, "a separator"));
+}
+
 TEST_F(UiTest, AGreyedItemCannotBeChosen)
 {
     EnableMenuItem(GetMenu(frame), CMD_GREY, MF_GRAYED);
@@ -78,9 +99,9 @@ TEST_F(UiTest, AcceleratorsMatchCharactersAndVirtualKeysWithCtrl)
         int modifiers;
         int command;  // 0: none
     } cases[] = {
-        {Qt::Key_S, Qt::ControlModifier, CMD_SAVE},     // character 19
+        {Qt::Key_S, Qt::ControlModifier, CMD_SAVE},        // character 19
         {Qt::Key_Equal, Qt::ControlModifier, CMD_REDRAW},  // virtual key 187 with Ctrl
-        {Qt::Key_Equal, 0, 0},                            // 187 without Ctrl
+        {Qt::Key_Equal, 0, 0},                             // 187 without Ctrl
         {Qt::Key_Equal, Qt::ControlModifier | Qt::ShiftModifier, 0},
         {Qt::Key_S, 0, 0},
     };

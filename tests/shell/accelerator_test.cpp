@@ -18,11 +18,6 @@ void Type(HWND window, int key, int modifiers = Qt::ControlModifier)
     ShellTest::Pump();
 }
 
-bool SameDraft(const WeavingData& a, const WeavingData& b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 }  // namespace
 
 class AcceleratorTest : public ShellTest {
@@ -123,23 +118,13 @@ TEST_F(AcceleratorTest, FileAndProgramAcceleratorsRunTheirCommands)
     EXPECT_EQ(testing_hooks::TakeQuitCode(), 0);
 }
 
-TEST_F(AcceleratorTest, EditKeysDoNothing)
-{
-    WeavingData before = Draft(draft);
-    for (int key : {Qt::Key_Z, Qt::Key_X, Qt::Key_C, Qt::Key_V}) Type(draft, key);
-    EXPECT_TRUE(SameDraft(before, Draft(draft)));
-    EXPECT_EQ(Drafts().size(), 1u);
-    EXPECT_TRUE(testing_hooks::DialogsShown().empty());
-    EXPECT_EQ(testing_hooks::TakeQuitCode(), -1);
-}
-
 TEST_F(AcceleratorTest, WithNoDraftTheDraftAcceleratorsDoNothing)
 {
     SendMessage(draft, WM_CLOSE, 0, 0);
     Pump();
     ASSERT_TRUE(Drafts().empty());
     for (int key : {Qt::Key_S, Qt::Key_P, Qt::Key_R, Qt::Key_U, Qt::Key_D, Qt::Key_I, Qt::Key_L, Qt::Key_W,
-                    Qt::Key_Equal})
+                    Qt::Key_Equal, Qt::Key_Z, Qt::Key_Y, Qt::Key_C})
         Type(frameWindow, key);
     Type(frameWindow, Qt::Key_Tab, Qt::NoModifier);
     EXPECT_TRUE(Drafts().empty());

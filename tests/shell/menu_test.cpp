@@ -56,7 +56,15 @@ constexpr UINT ALWAYS_ENABLED[] = {IDM_NEW,
                                    IDM_HELP_SAME_COLOUR,
                                    IDM_HELP_PEDAL_ERROR,
                                    IDM_ABOUT};
-constexpr UINT EDIT_ITEMS[] = {IDM_UNDO, IDM_CUT, IDM_COPY, IDM_PASTE};
+// With nothing done and an empty clipboard; Copy needs a draft (edit_menu_test.cpp has the rest).
+constexpr UINT EDIT_ITEMS[] = {IDM_UNDO, IDM_REDO, IDM_CUT, IDM_PASTE};
+
+void EmptyTheClipboard()
+{
+    OpenClipboard(HWND());
+    EmptyClipboard();
+    CloseClipboard();
+}
 
 }  // namespace
 
@@ -66,7 +74,7 @@ TEST_F(ShellTest, MenuBarHoldsEveryItemInOrder)
               (Texts{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close\tCtrl+W", "-", "&Save\tCtrl+S",
                      "Save &as...", "Re&vert to Saved", "-", "&Print...\tCtrl+P", "-", "E&xit\tCtrl+Q"}));
     EXPECT_EQ(testing_hooks::MenuPopupTexts(frameWindow, 1),
-              (Texts{"&Undo\tCtrl+Z", "&Cut\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"}));
+              (Texts{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "&Cut\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"}));
     EXPECT_EQ(testing_hooks::MenuPopupTexts(frameWindow, 2),
               (Texts{"&Show reverse side\tCtrl+I", "-", "Duplicate threading &right\tCtrl+R",
                      "Duplicate pedalling &up\tCtrl+U", "-", "Clear &threading", "Clear t&ie-up",
@@ -106,6 +114,7 @@ TEST_F(ShellTest, SaveAndRevertFollowTheFileState)
         {"saved and edited", 1, 1, true, true},
     };
     HWND draft = ActiveDraft();
+    EmptyTheClipboard();
     for (const Case& c : cases) {
         WithDraft(draft, [&](WeavingData* data) {
             data->haveFileName = c.haveFileName;
@@ -117,6 +126,7 @@ TEST_F(ShellTest, SaveAndRevertFollowTheFileState)
         for (UINT id : DRAFT_ITEMS) EXPECT_TRUE(Enabled(id)) << c.state << " " << id;
         for (UINT id : ALWAYS_ENABLED) EXPECT_TRUE(Enabled(id)) << c.state << " " << id;
         for (UINT id : EDIT_ITEMS) EXPECT_FALSE(Enabled(id)) << c.state << " " << id;
+        EXPECT_TRUE(Enabled(IDM_COPY)) << c.state;
     }
 }
 
@@ -156,11 +166,13 @@ TEST_F(ShellTest, CheckMarksFollowTheActiveDraftAndStayWhenNoneIsActive)
     ditherColours = 0;
 
     // With no draft: every draft item greyed, the marks as the last draft left them.
+    EmptyTheClipboard();
     OpenMenu();
     for (UINT id : DRAFT_ITEMS) EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_FALSE(Enabled(IDM_SAVE));
     EXPECT_FALSE(Enabled(IDM_REVERT));
     for (UINT id : EDIT_ITEMS) EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_FALSE(Enabled(IDM_COPY));
     for (UINT id : ALWAYS_ENABLED) EXPECT_TRUE(Enabled(id)) << id;
     EXPECT_TRUE(Checked(IDM_REVERSE_SIDE));
     EXPECT_TRUE(Checked(IDM_LABEL_PARTS));

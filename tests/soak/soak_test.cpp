@@ -30,6 +30,9 @@
 #include <string>
 #include <vector>
 
+#include "file/clipboard_commands.h"
+#include "model/undo_history.h"
+#include "platform/kernel.h"
 #include "print/printing.h"
 #include "shell/shell_fixture.h"
 
@@ -166,6 +169,14 @@ Content ContentOf(const WeavingData& d)
 bool SameContent(const Content& a, const Content& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// What Undo restores: the content without the reverse side, which is a view setting.
+Content BodyOf(const WeavingData& d)
+{
+    Content c = ContentOf(d);
+    c.inverse = 0;
+    return c;
 }
 
 // The first field in which two drafts' contents differ, as "field: a, not b".
@@ -425,6 +436,8 @@ const char* CommandName(UINT id)
             return "Arrange icons";
         case IDM_UNDO:
             return "Undo";
+        case IDM_REDO:
+            return "Redo";
         case IDM_CUT:
             return "Cut";
         case IDM_COPY:
@@ -533,6 +546,184 @@ protected:
     std::map<std::string, Tally> mix;  // how often each kind of action ran, and how long it took
     long restarts = 0;
 
+    // Each draft's undo history as the soak sees it: the contents its steps reached, and
+    // the content it was last saved or read with. Not known once several steps may have
+    // been made in one action the soak cannot follow (work queued behind a print job).
+    struct History {
+        std::vector<Content> states;
+        size_t at = 0;
+        bool known = true;
+        bool haveClean = false;
+        Content clean{};
+    };
+    std::map<uint16_t, History> histories;
+    std::map<uint16_t, History> madeByPaste;  // the history a paste gives the draft it opens
+    enum class Clip { Empty, Draft, Junk } clip = Clip::Empty;
+    Content clipContent{};
+
+    static void EmptyTheClipboard()
+    {
+        if (OpenClipboard(HWND())) {
+            EmptyClipboard();
+            CloseClipboard();
+        }
+    }
+
+    // After each action: a draft's content that differs from its present state is a new
+    // step; a draft not marked changed is as saved.
+    void TrackHistories()
+    {
+        const std::vector<HWND> drafts = OpenDrafts();
+        std::erase_if(histories, [&](const auto& entry) {
+            return std::find(drafts.begin(), drafts.end(), HWND(entry.first)) == drafts.end();
+        });
+        for (HWND draft : drafts) {
+            const WeavingData d = Record(draft);
+            auto found = histories.find(draft.value);
+            if (found == histories.end()) {
+                History fresh;
+                auto pasted = madeByPaste.find(draft.value);
+                if (pasted != madeByPaste.end()) {
+                    fresh = pasted->second;
+                } else {
+                    fresh.states = {BodyOf(d)};
+                }
+                found = histories.emplace(draft.value, fresh).first;
+            }
+            History& h = found->second;
+            if (!h.known) {
+                h.states = {BodyOf(d)};
+                h.at = 0;
+            } else if (!SameContent(BodyOf(d), h.states[h.at])) {
+                h.states.resize(h.at + 1);
+                h.states.push_back(BodyOf(d));
+                if (h.states.size() > UNDO_STEPS + 1) h.states.erase(h.states.begin());
+                h.at = h.states.size() - 1;
+            }
+            if (!d.changed) {
+                h.haveClean = true;
+                h.clean = ContentOf(d);
+            }
+        }
+        madeByPaste.clear();
+    }
+
+    // Undo or Redo of the active draft: the content one step away, and `changed` clear
+    // exactly when the draft is then as saved.
+    void ExpectStep(Step& step, HWND active, int offset)
+    {
+        auto found = histories.find(active.value);
+        if (found == histories.end() || !found->second.known) return;
+        step.expect = [this, active, offset]() {
+            History& h = histories[active.value];
+            h.at = static_cast<size_t>(static_cast<long>(h.at) + offset);
+            const WeavingData a = Record(active);
+            if (!SameContent(BodyOf(a), h.states[h.at]))
+                return std::string(offset < 0 ? "after Undo" : "after Redo") +
+                       " the draft is not as it was: " + Difference(BodyOf(a), h.states[h.at]);
+            const bool clean = h.haveClean && SameContent(ContentOf(a), h.clean);
+            if (a.changed != (clean ? 0 : 1)) return Problem("after a step changed is %d", a.changed);
+            return std::string();
+        };
+    }
+
+    void ExpectCopy(Step& step, HWND active, const WeavingData& d)
+    {
+        const Content content = ContentOf(d);
+        step.expect = [this, active, d, content]() {
+            const WeavingData a = Record(active);
+            if (std::memcmp(&d, &a, sizeof d) != 0) return std::string("Copy changed the draft");
+            if (!IsClipboardFormatAvailable(DraftClipboardFormat()))
+                return std::string("Copy left no draft on the clipboard");
+            clip = Clip::Draft;
+            clipContent = content;
+            return std::string();
+        };
+    }
+
+    void ExpectPaste(Step& step, HWND active, const WeavingData& d, int drafts)
+    {
+        if (clip == Clip::Junk) {
+            step.answers.push_back(BoxAnswer(IDOK));
+            step.expectedDrafts = drafts;
+            const Content before = ContentOf(d);
+            step.expect = [active, before]() {
+                if (active && !SameContent(ContentOf(Record(active)), before))
+                    return std::string("a paste of no draft changed the draft");
+                return std::string();
+            };
+            return;
+        }
+        const Content pasted = clipContent;
+        if (!active) {
+            step.expectedDrafts = drafts + 1;
+            step.expect = [this, pasted]() {
+                const HWND made = Active();
+                if (!made) return std::string("Paste with no draft opened none");
+                const WeavingData a = Record(made);
+                Content body = pasted;
+                body.inverse = 0;
+                if (!SameContent(BodyOf(a), body))
+                    return "the pasted draft differs: " + Difference(BodyOf(a), body);
+                WeavingData empty{};
+                ResetDraft(HWND(), &empty, 0);
+                History h;
+                h.states = {BodyOf(empty), body};
+                h.at = 1;
+                h.haveClean = true;
+                h.clean = ContentOf(empty);
+                madeByPaste[made.value] = h;
+                return std::string();
+            };
+            return;
+        }
+        step.expectedDrafts = drafts;
+        const int16_t oldChanged = d.changed;
+        const int32_t inverse = d.inverse;
+        const std::string name = d.fileName;
+        const bool differs = !SameContent(BodyOf(d), [&] {
+            Content body = pasted;
+            body.inverse = 0;
+            return body;
+        }());
+        step.expect = [active, pasted, oldChanged, inverse, name, differs]() {
+            const WeavingData a = Record(active);
+            Content body = pasted;
+            body.inverse = 0;
+            if (!SameContent(BodyOf(a), body))
+                return "the pasted draft differs: " + Difference(BodyOf(a), body);
+            if (a.inverse != inverse || name != a.fileName)
+                return std::string("Paste changed the view or the name");
+            if (a.changed != (differs ? 1 : oldChanged))
+                return Problem("after Paste changed is %d", a.changed);
+            return std::string();
+        };
+    }
+
+    // Text that is no draft, or nothing, on the clipboard.
+    Step ClipboardStep()
+    {
+        Step step;
+        step.expectedDrafts = static_cast<int>(OpenDrafts().size());
+        const bool junk = chooser->Chance(60);
+        step.name = junk ? "put junk text on the clipboard" : "empty the clipboard";
+        step.kind = step.name;
+        step.act = [this, junk]() {
+            if (!OpenClipboard(HWND())) return;
+            EmptyClipboard();
+            if (junk) {
+                static const char TEXT[] = "two warps and a weft\r\n*  not a draft\r\n";
+                const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof TEXT);
+                std::memcpy(GlobalLock(block), TEXT, sizeof TEXT);
+                GlobalUnlock(block);
+                SetClipboardData(CF_TEXT, block);
+            }
+            CloseClipboard();
+            clip = junk ? Clip::Junk : Clip::Empty;
+        };
+        return step;
+    }
+
     void SetUp() override
     {
         ShellTest::SetUp();
@@ -551,6 +742,7 @@ protected:
         testing_hooks::SetDialogWatchdog(WATCHDOG_MS);
         probe = MakeProbe();
         ASSERT_TRUE(IsWindow(probe));
+        EmptyTheClipboard();
         signal(SIGABRT, OnFatalSignal);
         if (__sanitizer_set_death_callback)
             __sanitizer_set_death_callback(WriteCurrentAction);
@@ -579,6 +771,7 @@ protected:
         creationOrder.clear();
         buttonHeld = false;
         draftStamps.clear();
+        histories.clear();
     }
 
     std::string SavePath()
@@ -687,7 +880,7 @@ protected:
 
     // ---- Whether a command is offered: the menu's grey marks ----
 
-    static bool Offered(UINT id, HWND active, const WeavingData& d)
+    bool Offered(UINT id, HWND active, const WeavingData& d)
     {
         switch (id) {
             case IDM_NEW:
@@ -703,11 +896,25 @@ protected:
             case IDM_HELP_PEDAL_ERROR:
             case IDM_ABOUT:
                 return true;
-            case IDM_UNDO:
             case IDM_CUT:
-            case IDM_COPY:
-            case IDM_PASTE:
                 return false;
+            case IDM_COPY:
+                return bool(active);
+            case IDM_PASTE:
+                return clip != Clip::Empty;
+            case IDM_UNDO:
+            case IDM_REDO: {
+                if (!active) return false;
+                auto found = histories.find(active.value);
+                if (found == histories.end()) return false;
+                const History& h = found->second;
+                if (!h.known) {
+                    // Not followed: what the program offers is taken as it is.
+                    SendMessage(frameWindow, WM_INITMENU, static_cast<WPARAM>(GetMenu(frameWindow)), 0);
+                    return testing_hooks::MenuItem(frameWindow, static_cast<uint16_t>(id)).enabled;
+                }
+                return id == IDM_UNDO ? h.at > 0 : h.at + 1 < h.states.size();
+            }
             case IDM_SAVE:
                 return active && !(!d.changed && d.haveFileName);
             case IDM_REVERT:
@@ -897,8 +1104,9 @@ protected:
             via == Via::Menu ? std::string("menu ") + CommandName(id) : std::string("key ") + key->name;
 
         if (via == Via::Menu) {
-            const bool offered = id >= FIRST_CHILD_ID ? id - FIRST_CHILD_ID < static_cast<UINT>(drafts)
-                                                      : Offered(id, active, d);
+            const bool offered = id >= FIRST_CHILD_ID && id < IDM_UNDO
+                                     ? id - FIRST_CHILD_ID < static_cast<UINT>(drafts)
+                                     : Offered(id, active, d);
             step.act = [id, offered, this]() {
                 const bool chosen = testing_hooks::ChooseMenuItem(frameWindow, id);
                 if (chosen != offered)
@@ -919,7 +1127,7 @@ protected:
             }
         }
 
-        if (id >= FIRST_CHILD_ID) {
+        if (id >= FIRST_CHILD_ID && id < IDM_UNDO) {
             // The window list: the drafts in the order they were made.
             const size_t entry = static_cast<size_t>(id - FIRST_CHILD_ID);
             const HWND chosen = entry < creationOrder.size() ? creationOrder[entry] : HWND();
@@ -1063,6 +1271,18 @@ protected:
                                                a.pattern[h][r]);
                     return std::string();
                 };
+                break;
+            case IDM_UNDO:
+            case IDM_REDO:
+                step.expectedDrafts = drafts;
+                ExpectStep(step, active, id == IDM_UNDO ? -1 : 1);
+                break;
+            case IDM_COPY:
+                step.expectedDrafts = drafts;
+                ExpectCopy(step, active, d);
+                break;
+            case IDM_PASTE:
+                ExpectPaste(step, active, d, drafts);
                 break;
             case 0: {  // Ctrl+F6: the next draft
                 step.expectedDrafts = drafts;
@@ -1371,6 +1591,7 @@ protected:
             step.expectQuit = command == IDM_EXIT && drafts == 0;
         }
         step.name += " with" + names.substr(1) + " queued behind it";
+        if (clicked || cleared) histories[printed.value].known = false;
         step.kind = "menu Print with work queued";
         step.expectedDrafts = drafts;
         auto act = step.act;
@@ -1430,10 +1651,11 @@ protected:
             {IDM_REVERT, 20},
             {IDM_PRINT, 1},
             {IDM_EXIT, 1},
-            {IDM_UNDO, 4},
-            {IDM_CUT, 4},
+            {IDM_UNDO, 14},
+            {IDM_REDO, 8},
+            {IDM_CUT, 2},
             {IDM_COPY, 4},
-            {IDM_PASTE, 4},
+            {IDM_PASTE, 5},
             {IDM_REVERSE_SIDE, 16},
             {IDM_DUPLICATE_THREADING, 16},
             {IDM_DUPLICATE_PEDALLING, 16},
@@ -1475,6 +1697,11 @@ protected:
             {"Ctrl+Q", Qt::Key_Q, Qt::ControlModifier, IDM_EXIT, 1},
             {"Ctrl+F4", Qt::Key_F4, Qt::ControlModifier, IDM_CLOSE, 4},
             {"Ctrl+F6", Qt::Key_F6, Qt::ControlModifier, 0, 12},
+            {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, IDM_UNDO, 8},
+            {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier, IDM_REDO, 4},
+            {"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, IDM_REDO, 2},
+            {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, IDM_COPY, 3},
+            {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, IDM_PASTE, 3},
         };
 
         const int drafts = static_cast<int>(OpenDrafts().size());
@@ -1496,6 +1723,7 @@ protected:
         if (pick < 52) return MouseStep(chooser->Weighted(AREAS).area);
         if (pick == 52 && chooser->Chance(40)) return PrintWithWorkQueued();
         if (pick == 53 && chooser->Chance(50)) return SizeStep();
+        if (pick == 54 && chooser->Chance(50)) return ClipboardStep();
         if (pick < 78) {
             UINT id = chooser->Weighted(COMMANDS).id;
             if (id == FIRST_CHILD_ID) id += static_cast<UINT>(chooser->Below(drafts + 1));
@@ -1597,6 +1825,7 @@ protected:
         Chooser choices(seed);
         chooser = &choices;
         TrackCreationOrder();
+        TrackHistories();
         trace = std::getenv("LOOM_SOAK_TRACE") != nullptr;
         const auto start = std::chrono::steady_clock::now();
         long done = 0;
@@ -1642,6 +1871,7 @@ protected:
             }
             if (step.expectQuit) Restart();
             TrackCreationOrder();
+            TrackHistories();
         }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -28,8 +28,8 @@ inline HWND CreatePlainDraftWindow(bool show = true)
         windowClass.lpszClassName = "PlainDraftWindow";
         registered = RegisterClass(&windowClass) != 0;
     }
-    const HWND window = CreateWindow("PlainDraftWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(), HMENU(),
-                                     HINSTANCE(), nullptr);
+    const HWND window = CreateWindow("PlainDraftWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(),
+                                     HMENU(), HINSTANCE(), nullptr);
     if (window && show) ShowWindow(window, SW_SHOW);
     return window;
 }

@@ -1,0 +1,18 @@
+// Whole drafts through the system clipboard: Copy and Paste.
+#pragma once
+
+#include "platform/types.h"
+
+// The private clipboard format: the pattern file's bytes.
+constexpr char DRAFT_CLIPBOARD_FORMAT[] = "application/x-loomwright";
+// A text (or any form) larger than this is no draft, and is not read.
+constexpr long PASTE_LIMIT = 1L << 20;
+
+UINT DraftClipboardFormat();
+// Puts the draft on the clipboard; the draft does not change.
+void CopyDraft(HWND window);
+// Replaces the draft's content with the clipboard's draft as one undoable step; with no
+// window, a new untitled draft holds it.
+void PasteDraft(HWND window);
+// Whether Paste is offered: the clipboard holds text or the private format.
+bool ClipboardHoldsDraft();

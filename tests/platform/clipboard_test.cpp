@@ -1,0 +1,91 @@
+// The clipboard on QClipboard: text and registered formats in and out, and the rules of
+// opening and closing.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <cstring>
+#include <string>
+
+#include "platform/kernel.h"
+#include "platform/user.h"
+
+namespace {
+
+HGLOBAL BlockOf(const std::string& bytes)
+{
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(bytes.size()));
+    std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    return block;
+}
+
+std::string Read(UINT format)
+{
+    const HGLOBAL block = GetClipboardData(format);
+    if (!block) return "(none)";
+    const std::string bytes(static_cast<const char*>(GlobalLock(block)), GlobalSize(block));
+    GlobalUnlock(block);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(Clipboard, TextAndARegisteredFormatGoInAndComeOut)
+{
+    const UINT format = RegisterClipboardFormat("application/x-clipboard-test");
+    EXPECT_GE(format, 0xC000);
+    EXPECT_EQ(RegisterClipboardFormat("application/x-clipboard-test"), format);
+    EXPECT_NE(RegisterClipboardFormat("application/x-clipboard-other"), format);
+
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    EXPECT_FALSE(OpenClipboard(HWND())) << "opened twice";
+    ASSERT_TRUE(EmptyClipboard());
+    EXPECT_TRUE(SetClipboardData(CF_TEXT, BlockOf(std::string("weft\r\nwarp\0junk", 15))));
+    EXPECT_TRUE(SetClipboardData(format, BlockOf(std::string("a\0b", 3))));
+    ASSERT_TRUE(CloseClipboard());
+
+    // Other programs see the text as text and the private bytes under their MIME type.
+    const QMimeData* shown = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text().toStdString(), "weft\r\nwarp");
+    EXPECT_EQ(shown->data("application/x-clipboard-test"), QByteArray("a\0b", 3));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_TRUE(IsClipboardFormatAvailable(format));
+
+    EXPECT_FALSE(GetClipboardData(CF_TEXT)) << "read while closed";
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    EXPECT_EQ(Read(CF_TEXT), std::string("weft\r\nwarp\0", 11));
+    EXPECT_EQ(Read(format), std::string("a\0b", 3));
+    EXPECT_EQ(Read(RegisterClipboardFormat("application/x-clipboard-other")), "(none)");
+    CloseClipboard();
+
+    // Without EmptyClipboard a form joins what is there.
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    SetClipboardData(CF_TEXT, BlockOf(std::string("new text", 9)));
+    CloseClipboard();
+    EXPECT_TRUE(IsClipboardFormatAvailable(format));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "new text");
+
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_FALSE(IsClipboardFormatAvailable(format));
+    EXPECT_FALSE(EmptyClipboard()) << "emptied while closed";
+    EXPECT_FALSE(CloseClipboard()) << "closed twice";
+}
+
+TEST(Clipboard, GlobalBlocksKeepTheirSizeAndZeroOnlyWhenAsked)
+{
+    const HGLOBAL big = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 200000);
+    ASSERT_TRUE(big);
+    EXPECT_EQ(GlobalSize(big), 200000u);
+    const auto* bytes = static_cast<const uint8_t*>(GlobalLock(big));
+    EXPECT_EQ(bytes[0] | bytes[199999], 0);
+    EXPECT_FALSE(GlobalUnlock(big));
+    EXPECT_FALSE(GlobalFree(big));
+    EXPECT_EQ(GlobalSize(big), 0u);
+    EXPECT_EQ(GlobalLock(big), nullptr);
+}

@@ -1,0 +1,264 @@
+// Copy and Paste of whole drafts, the Edit menu's texts and grey marks in each state,
+// and the Edit keys, in the real program.
+#include <QtCore/qnamespace.h>
+
+#include <cstring>
+#include <string>
+
+#include "file/clipboard_commands.h"
+#include "file/pattern_file.h"
+#include "model/drawdown.h"
+#include "model/undo_history.h"
+#include "platform/kernel.h"
+#include "shell_fixture.h"
+
+using shell_test::ShellTest;
+
+namespace {
+
+void SetClipboardText(const std::string& text)
+{
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    EmptyClipboard();
+    {
+        const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(text.size() + 1));
+        std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+        GlobalUnlock(block);
+        SetClipboardData(CF_TEXT, block);
+    }
+    CloseClipboard();
+}
+
+void EmptyTheClipboard()
+{
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+void SomeDraft(WeavingData* data)
+{
+    for (int h = 0; h < 9; ++h) {
+        data->shaft[h] = static_cast<int16_t>(h % 5);
+        data->threadColour[h] = 4;
+    }
+    for (int r = 12; r < ROWS; ++r) data->pedal[r] = static_cast<int16_t>(r % 3);
+    data->connected[1][2] = 1;
+    data->palette[3][1] = 77;
+    CalculatePattern(HWND(), data);
+}
+
+bool SameRecord(const WeavingData& a, const WeavingData& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameContent(const WeavingData& a, const WeavingData& b)
+{
+    DraftContent x, y;
+    TakeDraftContent(&a, &x);
+    TakeDraftContent(&b, &y);
+    return std::memcmp(&x, &y, sizeof x) == 0 && std::memcmp(a.pattern, b.pattern, sizeof a.pattern) == 0;
+}
+
+class ClipboardTest : public ShellTest {
+protected:
+    static void OpenMenu()
+    {
+        SendMessage(frameWindow, WM_INITMENU, static_cast<WPARAM>(GetMenu(frameWindow)), 0);
+    }
+    static testing_hooks::MenuItemView Item(UINT id)
+    {
+        OpenMenu();
+        return testing_hooks::MenuItem(frameWindow, static_cast<uint16_t>(id));
+    }
+    static void Type(HWND window, int key, int modifiers = Qt::ControlModifier)
+    {
+        testing_hooks::KeyClick(window, key, modifiers);
+        Pump();
+    }
+    // The one error box a failed paste shows.
+    static void ExpectNoDraftBox()
+    {
+        const auto& shown = testing_hooks::DialogsShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].owner, frameWindow);
+        EXPECT_EQ(shown[0].caption, appTitle);
+        EXPECT_EQ(shown[0].style, MB_ICONHAND | MB_OK);
+        EXPECT_EQ(shown[0].text, "The clipboard holds no draft");
+    }
+};
+
+}  // namespace
+
+TEST_F(ClipboardTest, CopyThenPasteIntoAnotherDraftGivesAnEqualDraft)
+{
+    const HWND source = ActiveDraft();
+    WithDraft(source, [](WeavingData* data) { SomeDraft(data); });
+    const WeavingData copied = Draft(source);
+    Command(IDM_COPY);
+    EXPECT_TRUE(SameRecord(copied, Draft(source))) << "Copy changed the draft";
+    EXPECT_TRUE(IsClipboardFormatAvailable(DraftClipboardFormat()));
+
+    // The private format holds the pattern file's exact bytes.
+    char bytes[PATTERN_BYTES_SIZE];
+    const long length = WritePatternBytes(&copied, bytes, sizeof bytes);
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    const HGLOBAL held = GetClipboardData(DraftClipboardFormat());
+    ASSERT_TRUE(held);
+    ASSERT_EQ(GlobalSize(held), static_cast<DWORD>(length));
+    EXPECT_EQ(std::memcmp(GlobalLock(held), bytes, static_cast<size_t>(length)), 0);
+    GlobalUnlock(held);
+    CloseClipboard();
+
+    const HWND target = NewDraft();
+    WithDraft(target, [](WeavingData* data) { data->labelParts = 1; });
+    Command(IDM_PASTE);
+    const WeavingData pasted = Draft(target);
+    EXPECT_TRUE(SameContent(pasted, copied));
+    EXPECT_EQ(pasted.changed, 1);
+    EXPECT_EQ(pasted.haveFileName, 0);
+    EXPECT_EQ(pasted.labelParts, 1);
+    EXPECT_EQ(testing_hooks::WindowTitle(target), "Untitled");
+    EXPECT_EQ(Item(IDM_UNDO).text, "&Undo Paste\tCtrl+Z");
+    Command(IDM_UNDO);
+    EXPECT_EQ(Draft(target).shaft[0], -1);
+    EXPECT_EQ(Draft(target).changed, 0);
+    EXPECT_TRUE(testing_hooks::DialogsShown().empty());
+}
+
+TEST_F(ClipboardTest, PlainTextThatReadsAsAPatternFilePastes)
+{
+    WeavingData text{};
+    ResetDraft(HWND(), &text, 0);
+    SomeDraft(&text);
+    char bytes[PATTERN_BYTES_SIZE];
+    const long length = WritePatternBytes(&text, bytes, sizeof bytes);
+    SetClipboardText(std::string(bytes, static_cast<size_t>(length)));
+    Command(IDM_PASTE);
+    EXPECT_TRUE(SameContent(Draft(ActiveDraft()), text));
+    EXPECT_TRUE(testing_hooks::DialogsShown().empty());
+}
+
+TEST_F(ClipboardTest, WithNoDraftPasteOpensAnUntitledDraftHoldingIt)
+{
+    WithDraft(ActiveDraft(), [](WeavingData* data) { SomeDraft(data); });
+    const WeavingData copied = Draft(ActiveDraft());
+    Command(IDM_COPY);
+    WithDraft(ActiveDraft(), [](WeavingData* data) { data->changed = 0; });
+    Command(IDM_CLOSE);
+    ASSERT_TRUE(Drafts().empty());
+    EXPECT_TRUE(Item(IDM_PASTE).enabled);
+    Command(IDM_PASTE);
+    ASSERT_EQ(Drafts().size(), 1u);
+    const WeavingData pasted = Draft(ActiveDraft());
+    EXPECT_TRUE(SameContent(pasted, copied));
+    EXPECT_EQ(pasted.changed, 1);
+    EXPECT_EQ(testing_hooks::WindowTitle(ActiveDraft()), "Untitled");
+    EXPECT_TRUE(Item(IDM_UNDO).enabled);
+}
+
+TEST_F(ClipboardTest, TextThatIsNoDraftShowsOneBoxAndChangesNothing)
+{
+    WithDraft(ActiveDraft(), [](WeavingData* data) { SomeDraft(data); });
+    const std::string cases[] = {
+        "hello, weaver",
+        "*  Weaving pattern file.\r\n\r\n*  File version:\r\n2\r\n",  // cut short
+        std::string(10 * 1024 * 1024, '\n'),                          // 10 MB: refused unread
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 20));
+        SetClipboardText(text);
+        const WeavingData before = Draft(ActiveDraft());
+        testing_hooks::ClearDialogRecords();
+        testing_hooks::AnswerMessageBox(IDOK);
+        Command(IDM_PASTE);
+        ExpectNoDraftBox();
+        EXPECT_EQ(SameRecord(before, Draft(ActiveDraft())), true);
+        EXPECT_FALSE(Item(IDM_UNDO).enabled);
+    }
+    // With no draft the box comes the same way, and no draft is made.
+    WithDraft(ActiveDraft(), [](WeavingData* data) { data->changed = 0; });
+    Command(IDM_CLOSE);
+    testing_hooks::ClearDialogRecords();
+    testing_hooks::AnswerMessageBox(IDOK);
+    Command(IDM_PASTE);
+    ExpectNoDraftBox();
+    EXPECT_TRUE(Drafts().empty());
+}
+
+TEST_F(ClipboardTest, EditItemsFollowTheHistoryAndTheClipboard)
+{
+    EmptyTheClipboard();
+    const HWND draft = ActiveDraft();
+    struct State {
+        const char* undo;
+        bool undoEnabled;
+        const char* redo;
+        bool redoEnabled;
+    };
+    auto expect = [](const State& s, const char* when) {
+        EXPECT_EQ(Item(IDM_UNDO).text, s.undo) << when;
+        EXPECT_EQ(Item(IDM_UNDO).enabled, s.undoEnabled) << when;
+        EXPECT_EQ(Item(IDM_REDO).text, s.redo) << when;
+        EXPECT_EQ(Item(IDM_REDO).enabled, s.redoEnabled) << when;
+        EXPECT_FALSE(Item(IDM_CUT).enabled) << when;
+    };
+    expect({"&Undo\tCtrl+Z", false, "&Redo\tCtrl+Y", false}, "new draft");
+    EXPECT_TRUE(Item(IDM_COPY).enabled);
+    EXPECT_FALSE(Item(IDM_PASTE).enabled);
+
+    SendMessage(draft, WM_LBUTTONDOWN, 0, MAKELPARAM(21, 26));
+    SendMessage(draft, WM_LBUTTONUP, 0, MAKELPARAM(21, 26));
+    expect({"&Undo threading\tCtrl+Z", true, "&Redo\tCtrl+Y", false}, "after a click");
+    Command(IDM_CLEAR_THREADING);
+    expect({"&Undo Clear threading\tCtrl+Z", true, "&Redo\tCtrl+Y", false}, "after Clear threading");
+    Command(IDM_CLEAR_TIEUP);  // nothing to clear: no step
+    Command(IDM_UNDO);
+    expect({"&Undo threading\tCtrl+Z", true, "&Redo Clear threading\tCtrl+Y", true}, "after one undo");
+    Command(IDM_UNDO);
+    expect({"&Undo\tCtrl+Z", false, "&Redo threading\tCtrl+Y", true}, "at the start");
+
+    Command(IDM_COPY);
+    EXPECT_TRUE(Item(IDM_PASTE).enabled);
+    SetClipboardText("some text");
+    EXPECT_TRUE(Item(IDM_PASTE).enabled);
+
+    WithDraft(draft, [](WeavingData* data) { data->changed = 0; });
+    Command(IDM_CLOSE);
+    expect({"&Undo\tCtrl+Z", false, "&Redo\tCtrl+Y", false}, "no draft");
+    EXPECT_FALSE(Item(IDM_COPY).enabled);
+    EXPECT_TRUE(Item(IDM_PASTE).enabled);
+    EmptyTheClipboard();
+    EXPECT_FALSE(Item(IDM_PASTE).enabled);
+}
+
+TEST_F(ClipboardTest, EditKeysRunTheirCommandsAndGreyedOnesDoNothing)
+{
+    EmptyTheClipboard();
+    const HWND draft = ActiveDraft();
+    WithDraft(draft, [](WeavingData* data) { SomeDraft(data); });
+    const WeavingData start = Draft(draft);
+    // Nothing to undo or redo, nothing to paste, nothing to cut: the keys do nothing.
+    for (int key : {Qt::Key_Z, Qt::Key_Y, Qt::Key_V, Qt::Key_X}) Type(draft, key);
+    Type(draft, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(SameRecord(start, Draft(draft)), true);
+    EXPECT_TRUE(testing_hooks::DialogsShown().empty());
+
+    Command(IDM_CLEAR_THREADING);
+    Type(draft, Qt::Key_Z);
+    EXPECT_EQ(Draft(draft).shaft[0], start.shaft[0]) << "Ctrl+Z";
+    Type(draft, Qt::Key_Y);
+    EXPECT_EQ(Draft(draft).shaft[0], -1) << "Ctrl+Y";
+    Type(draft, Qt::Key_Z);
+    Type(draft, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Draft(draft).shaft[0], -1) << "Ctrl+Shift+Z";
+    Type(draft, Qt::Key_Z);
+
+    Type(draft, Qt::Key_C);
+    EXPECT_TRUE(IsClipboardFormatAvailable(DraftClipboardFormat())) << "Ctrl+C";
+    Command(IDM_CLEAR_PEDALLING);
+    Type(draft, Qt::Key_V);
+    EXPECT_TRUE(SameContent(Draft(draft), start)) << "Ctrl+V";
+    EXPECT_TRUE(testing_hooks::DialogsShown().empty());
+}
