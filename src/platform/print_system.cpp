@@ -144,8 +144,8 @@ void Wait(const Call& call)
     --callsWaiting;
 }
 
-// Runs the work on a worker thread within the time limit; false when libcups is
-// missing, the work failed or it did not end in time.
+// Runs the work on a worker thread within the time limit: the finished call, or none
+// when libcups is missing, the work failed or it did not end in time.
 std::shared_ptr<Call> Run(int milliseconds, std::function<bool(const Cups&, http_t*, Call*)> work)
 {
     const Cups* library = Library();

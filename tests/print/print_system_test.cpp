@@ -15,6 +15,7 @@
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "print/printing.h"
+#include "shell/command_ids.h"
 #include "shell/draft_windows.h"
 #include "shell/shell_fixture.h"
 #include "view/layout.h"
@@ -105,18 +106,22 @@ protected:
         fs::remove_all(scratch);
     }
 
-    // Prints the draft; the one failure message is answered.
-    void PrintExpectingTheFailureMessage()
+    // Prints the draft; each failure message is answered.
+    void PrintExpectingFailureMessages(size_t count = 1)
     {
         testing_hooks::ClearDialogRecords();
-        testing_hooks::AnswerMessageBox(IDOK);
+        for (size_t i = 0; i < count; i++) testing_hooks::AnswerMessageBox(IDOK);
         PrintDraftWindow(draft);
         std::vector<testing_hooks::DialogRecord> boxes;
-        for (const auto& record : testing_hooks::DialogsShown())
+        for (const auto& record : testing_hooks::DialogsShown()) {
+            EXPECT_NE(record.kind, testing_hooks::DialogKind::Printing) << "a job started";
             if (record.kind == testing_hooks::DialogKind::MessageBox) boxes.push_back(record);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "Could not print pattern");
-        EXPECT_EQ(boxes[0].owner, draft);
+        }
+        ASSERT_EQ(boxes.size(), count);
+        for (const auto& box : boxes) {
+            EXPECT_EQ(box.text, "Could not print pattern");
+            EXPECT_EQ(box.owner, draft);
+        }
         EXPECT_EQ(testing_hooks::PendingAnswers(), 0u);
         EXPECT_TRUE(IsWindowEnabled(draft));
         EXPECT_FALSE(printingDialog);
@@ -154,10 +159,14 @@ TEST_F(PrintSystemTest, AServerThatNeverAnswersTimesOutWhileTheProgramGoesOn)
     struct Case {
         const char* what;
         const char* device;  // null: the default queue is asked of the server
+        bool printAgain;     // a second Print is chosen while the first waits
     };
     const Case cases[] = {
-        {"the default printer query", nullptr},
-        {"the queue's own details", "Office Laser,CUPS,office"},
+        {"the default printer query", nullptr, false},
+        {"the queue's own details", "Office Laser,CUPS,office", false},
+        // Refused at once with its own message: it neither asks the server too nor
+        // takes over the job.
+        {"a second Print while the first waits", nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,14 +175,14 @@ TEST_F(PrintSystemTest, AServerThatNeverAnswersTimesOutWhileTheProgramGoesOn)
         // Queued before the job: a message for another window and a paint of the other
         // draft, both to be handled while the print system is waited for.
         seen = Seen{};
+        if (c.printAgain) PostMessage(frameWindow, WM_COMMAND, IDM_PRINT, 0);
         PostMessage(helper, WM_WHILE_WAITING, 0, 0);
         InvalidateRect(other, &currentColourBox, FALSE);
 
-        PrintExpectingTheFailureMessage();
+        PrintExpectingFailureMessages(c.printAgain ? 2 : 1);
 
         EXPECT_TRUE(seen.dispatched);
-        EXPECT_EQ(seen.callsWaiting, 1)
-            << "the message was not handled while the print system was waited for";
+        EXPECT_EQ(seen.callsWaiting, 1) << "not handled while the job's one call was waited for";
         EXPECT_TRUE(testing_hooks::UpdateRegion(other).empty()) << "the other draft was not painted";
         EXPECT_EQ(testing_hooks::PrintSystemCallsWaiting(), 0);
     }
@@ -187,12 +196,12 @@ TEST_F(PrintSystemTest, WithoutLibcupsPrintingFailsWithTheMessage)
     char setting[80];
     GetProfileString("windows", "device", ",,,", setting, sizeof setting);
     EXPECT_STREQ(setting, ",,,");
-    PrintExpectingTheFailureMessage();
+    PrintExpectingFailureMessages();
 
     // A queue named in the settings cannot be reached either.
     testing_hooks::SetProfileString("windows", "device", "Office Laser,CUPS,office");
     EXPECT_FALSE(CreateDefaultPrinterDC());
-    PrintExpectingTheFailureMessage();
+    PrintExpectingFailureMessages();
     EXPECT_FALSE(testing_hooks::CupsLibraryLoaded());
 }
 
