@@ -9,6 +9,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
