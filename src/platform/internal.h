@@ -306,7 +306,7 @@ struct DeviceContext {
     QSize windowExt{1, 1};
     QSize viewportExt{1, 1};
     bool printer = false;
-    void* printData = nullptr;  // the print code's own state (QPrinter, PDF path, ...)
+    void* printData = nullptr;  // the print code's own state (PDF writer, PDF path, ...)
 };
 
 // A DC drawing on the device. The painter is begun on it when device is not null;

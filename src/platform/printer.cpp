@@ -1,14 +1,15 @@
 // Printer device contexts: a page drawn into a temporary PDF at 300 dpi, handed to CUPS
-// (or moved to the file a "FILE" port names) only at ENDDOC. Qt's own abort cannot take
-// back what it has sent, so nothing leaves the program before the job is complete.
+// (or moved to the file a "FILE" port names) only at ENDDOC, and only when the PDF was
+// written in full. Nothing leaves the program before the job is complete.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -17,16 +18,16 @@
 #include "platform/gdi.h"
 #include "platform/internal.h"
 #include "platform/kernel.h"
+#include "platform/print_system.h"
 #include "platform/testing.h"
-
-#ifdef LOOM_HAVE_CUPS
-#include <cups/cups.h>
-#endif
 
 namespace {
 
 constexpr int PRINTER_DPI = 300;
 constexpr double POINTS_PER_PIXEL = 72.0 / PRINTER_DPI;
+// The margin assumed on each side when the destination does not give its own.
+constexpr int DEFAULT_MARGIN = 600;  // hundredths of millimetres
+const char PDF_END[] = "%%EOF";
 
 int printerWidthOverride = 0;
 
@@ -42,8 +43,9 @@ struct PrintState {
     int printableHeight = 0;  // device pixels
     ABORTPROC abortProc = nullptr;
     std::string jobName;
-    std::unique_ptr<QPrinter> printer;
-    QString pdfPath;  // the temporary PDF while a job runs
+    std::unique_ptr<QFile> pdf;  // the temporary PDF while a job runs
+    std::unique_ptr<QPdfWriter> writer;
+    QString pdfPath;
     bool started = false;
 };
 
@@ -52,60 +54,58 @@ PrintState* StateOf(platform::DeviceContext* dc)
     return dc && dc->printer ? static_cast<PrintState*>(dc->printData) : nullptr;
 }
 
-// A page whose printable area is exactly this many device pixels wide, with no margins
-// but the fraction of a point that the page's whole-point width leaves on the right.
+// A margin in whole device pixels, rounded up so that the picture stays inside the
+// printable area and its pixels on the device's grid.
+int MarginPixels(int hundredthsOfMillimetre)
+{
+    return static_cast<int>(std::ceil(hundredthsOfMillimetre / 2540.0 * PRINTER_DPI - 1e-6));
+}
+
+// The page with its printable area: margins in hundredths of millimetres, the page in
+// points; the margins are taken to whole device pixels.
+QPageLayout LayoutWithMargins(const QPageSize& paper, int left, int top, int right, int bottom)
+{
+    auto points = [](int hundredths) { return MarginPixels(hundredths) * POINTS_PER_PIXEL; };
+    return QPageLayout(paper, QPageLayout::Portrait,
+                       QMarginsF(points(left), points(top), points(right), points(bottom)),
+                       QPageLayout::Point, QMarginsF(0, 0, 0, 0));
+}
+
+// A page whose printable area is exactly this many device pixels wide, inside the
+// default margins (the right one takes the fraction of a point of the page's width).
 QPageLayout LayoutForWidth(int pixels)
 {
+    double margin = MarginPixels(DEFAULT_MARGIN) * POINTS_PER_PIXEL;
     double widthPoints = pixels * POINTS_PER_PIXEL;
-    double pageWidth = std::ceil(widthPoints);
-    double pageHeight = std::ceil(widthPoints * std::sqrt(2.0));
+    double pageWidth = std::ceil(widthPoints + 2 * margin);
+    double pageHeight = std::ceil(pageWidth * std::sqrt(2.0));
     QPageSize size(QSizeF(pageWidth, pageHeight), QPageSize::Point, QStringLiteral("Custom"),
                    QPageSize::ExactMatch);
-    QPageLayout layout(size, QPageLayout::Portrait, QMarginsF(0, 0, pageWidth - widthPoints, 0),
+    return QPageLayout(size, QPageLayout::Portrait,
+                       QMarginsF(margin, margin, pageWidth - widthPoints - margin, margin),
                        QPageLayout::Point, QMarginsF(0, 0, 0, 0));
-    return layout;
 }
 
-// A4 with the margins given in points (none for a file).
-QPageLayout A4Layout(const QMarginsF& margins)
+// The queue's default paper and its printable area; A4 when the queue does not say,
+// and the default margins wherever it gives none.
+QPageLayout QueueLayout(const platform::QueueMedia& media)
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, margins, QPageLayout::Point,
-                       QMarginsF(0, 0, 0, 0));
+    if (!media.found)
+        return LayoutWithMargins(QPageSize(QPageSize::A4), DEFAULT_MARGIN, DEFAULT_MARGIN, DEFAULT_MARGIN,
+                                 DEFAULT_MARGIN);
+    bool none = media.left <= 0 && media.top <= 0 && media.right <= 0 && media.bottom <= 0;
+    auto margin = [none](int given) { return none ? DEFAULT_MARGIN : std::max(given, 0); };
+    QPageSize paper(QSizeF(media.width / 100.0, media.length / 100.0), QPageSize::Millimeter, QString(),
+                    QPageSize::FuzzyMatch);
+    return LayoutWithMargins(paper, margin(media.left), margin(media.top), margin(media.right),
+                             margin(media.bottom));
 }
-
-#ifdef LOOM_HAVE_CUPS
-// The queue's default paper and its printable area; A4 with quarter-inch margins when
-// the queue does not say.
-QPageLayout CupsLayout(cups_dest_t* dest)
-{
-    QPageLayout layout = A4Layout(QMarginsF(18, 18, 18, 18));
-    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
-    if (!info) return layout;
-    // The queue's own default ("media-default"); cupsGetDestMediaDefault would give the
-    // locale's paper instead, which the queue would then scale to its own.
-    ipp_attribute_t* media = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media");
-    const char* mediaName = media ? ippGetString(media, 0, nullptr) : nullptr;
-    cups_size_t size;
-    bool found = mediaName ? cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, mediaName, 0, &size) != 0
-                           : cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) != 0;
-    if (found && size.width > 0 && size.length > 0) {
-        // CUPS gives hundredths of millimetres.
-        auto points = [](int hundredths) { return hundredths / 100.0 / 25.4 * 72.0; };
-        QPageSize paper(QSizeF(size.width / 100.0, size.length / 100.0), QPageSize::Millimeter, QString(),
-                        QPageSize::FuzzyMatch);
-        layout = QPageLayout(
-            paper, QPageLayout::Portrait,
-            QMarginsF(points(size.left), points(size.top), points(size.right), points(size.bottom)),
-            QPageLayout::Point, QMarginsF(0, 0, 0, 0));
-    }
-    cupsFreeDestInfo(info);
-    return layout;
-}
-#endif
 
 // Removes the job's temporary PDF, if any.
 void DropPdf(PrintState* state)
 {
+    state->writer.reset();
+    state->pdf.reset();
     if (!state->pdfPath.isEmpty()) QFile::remove(state->pdfPath);
     state->pdfPath.clear();
 }
@@ -125,19 +125,21 @@ int16_t StartDocument(platform::DeviceContext* dc, PrintState* state, int16_t co
     if (!file.open()) return 0;
     state->pdfPath = file.fileName();
     file.close();
+    state->pdf = std::make_unique<QFile>(state->pdfPath);
+    if (!state->pdf->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        DropPdf(state);
+        return 0;
+    }
 
-    state->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrinter* printer = state->printer.get();
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setResolution(PRINTER_DPI);
-    printer->setOutputFileName(state->pdfPath);
-    printer->setDocName(QString::fromStdString(state->jobName));
-    printer->setPageLayout(state->layout);
+    state->writer = std::make_unique<QPdfWriter>(state->pdf.get());
+    QPdfWriter* writer = state->writer.get();
+    writer->setResolution(PRINTER_DPI);
+    writer->setTitle(QString::fromStdString(state->jobName));
+    writer->setPageLayout(state->layout);
 
-    platform::BeginPainter(dc, printer);
+    platform::BeginPainter(dc, writer);
     if (!dc->painter || !dc->painter->isActive()) {
         dc->painter.reset();
-        state->printer.reset();
         DropPdf(state);
         return 0;
     }
@@ -148,13 +150,27 @@ int16_t StartDocument(platform::DeviceContext* dc, PrintState* state, int16_t co
     return 1;
 }
 
-// Ends the painter: the PDF is complete on disk.
-void FinishPdf(platform::DeviceContext* dc, PrintState* state)
+// Ends the painter and closes the PDF; true when it was written in full: the painter
+// ended well, every byte reached the file and the file ends with the PDF's end mark.
+bool FinishPdf(platform::DeviceContext* dc, PrintState* state)
 {
-    if (dc->painter && dc->painter->isActive()) dc->painter->end();
+    bool ended = dc->painter && dc->painter->isActive() && dc->painter->end();
     dc->painter.reset();
-    state->printer.reset();
+    state->writer.reset();
     state->started = false;
+    if (!state->pdf) return false;
+    qint64 written = state->pdf->pos();
+    bool flushed = state->pdf->flush() && state->pdf->error() == QFileDevice::NoError;
+    state->pdf->close();
+    bool closed = state->pdf->error() == QFileDevice::NoError;
+    state->pdf.reset();
+    if (!ended || !flushed || !closed || written <= 0) return false;
+
+    QFile check(state->pdfPath);
+    if (!check.open(QIODevice::ReadOnly) || check.size() != written) return false;
+    const qint64 tail = 32;
+    check.seek(std::max<qint64>(0, written - tail));
+    return check.read(tail).trimmed().endsWith(PDF_END);
 }
 
 bool HandOver(PrintState* state)
@@ -164,21 +180,17 @@ bool HandOver(PrintState* state)
         if (QFile::exists(target) && !QFile::remove(target)) return false;
         return QFile::rename(state->pdfPath, target);
     }
-#ifdef LOOM_HAVE_CUPS
     QByteArray pdf = QFile::encodeName(state->pdfPath);
-    return cupsPrintFile(state->queue.c_str(), pdf.constData(), state->jobName.c_str(), 0, nullptr) > 0;
-#else
-    return false;
-#endif
+    return platform::SubmitFile(state->queue, pdf.toStdString(), state->jobName);
 }
 
 int16_t EndDocument(platform::DeviceContext* dc, PrintState* state)
 {
     if (!state->started) return -1;
-    FinishPdf(dc, state);
+    bool complete = FinishPdf(dc, state);
     // The last chance to cancel before anything leaves the program.
     bool goOn = !state->abortProc || state->abortProc(dc->handle, 0) != 0;
-    bool sent = goOn && HandOver(state);
+    bool sent = complete && goOn && HandOver(state);
     DropPdf(state);
     return sent ? 1 : -1;
 }
@@ -201,19 +213,14 @@ HDC CreateDC(const char* driver, const char* device, const char* port, const voi
         if (!port || !*port) return nullptr;
         state->kind = PrinterKind::File;
         state->outputPath = port;
-        state->layout = A4Layout(QMarginsF(0, 0, 0, 0));
+        state->layout = QueueLayout(platform::QueueMedia{});
     } else if (std::strcmp(driver, "CUPS") == 0) {
-#ifdef LOOM_HAVE_CUPS
         if (!device || !*device) return nullptr;
-        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, device, nullptr);
-        if (!dest) return nullptr;
+        platform::QueueMedia media;
+        if (!platform::LookUpQueue(device, &media)) return nullptr;
         state->kind = PrinterKind::Cups;
         state->queue = device;
-        state->layout = CupsLayout(dest);
-        cupsFreeDests(1, dest);
-#else
-        return nullptr;
-#endif
+        state->layout = QueueLayout(media);
     } else {
         return nullptr;
     }

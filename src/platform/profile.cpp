@@ -9,11 +9,8 @@
 #include <utility>
 
 #include "platform/kernel.h"
+#include "platform/print_system.h"
 #include "platform/testing.h"
-
-#ifdef LOOM_HAVE_CUPS
-#include <cups/cups.h>
-#endif
 
 namespace {
 
@@ -32,21 +29,14 @@ std::map<std::pair<std::string, std::string>, std::string>& SetValues()
     return values;
 }
 
-// "queue,CUPS,queue" for the user's default CUPS destination; false when there is none.
+// "queue,CUPS,queue" for the user's default CUPS destination; false when there is none
+// or the print system does not answer in time.
 bool DefaultPrinterSetting(std::string* setting)
 {
-#ifdef LOOM_HAVE_CUPS
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-    if (!dest) return false;
-    std::string name = dest->name ? dest->name : "";
-    cupsFreeDests(1, dest);
-    if (name.empty()) return false;
+    std::string name;
+    if (!platform::DefaultQueueName(&name)) return false;
     *setting = name + ",CUPS," + name;
     return true;
-#else
-    (void)setting;
-    return false;
-#endif
 }
 
 }  // namespace

@@ -108,5 +108,11 @@ void SetProfileString(const std::string& section, const std::string& key, const 
 void ClearProfileStrings();
 // Printable width in device pixels of printer DCs made from now on (0: the real one).
 void SetPrinterWidth(int pixels);
+// The print system's library is loaded anew from this name on its next use ("" the
+// real one), to see what a missing library does; whether it is loaded now.
+void UseCupsLibrary(const std::string& name);
+bool CupsLibraryLoaded();
+// Calls to the print system whose caller is waiting for them now.
+int PrintSystemCallsWaiting();
 
 }  // namespace testing_hooks

@@ -92,25 +92,30 @@ BOOL PrintAbortProc(HDC, int16_t)
 
 int16_t PrintDraft(WeavingData* data, HWND window)
 {
-    // One job at a time: a Print chosen while a job's abort procedure handles the
-    // program's messages would take over the running job's dialog and cancel flag, and
-    // the running job's dialog would be left on the screen.
+    // One job at a time: a Print chosen while a job handles the program's messages
+    // would take over the running job's dialog and cancel flag, and the running job's
+    // dialog would be left on the screen. The job counts from here, as waiting for
+    // the print system to name the printer handles messages too.
     if (jobRunning) return 1;
+    jobRunning = true;
     HDC printer = CreateDefaultPrinterDC();
-    if (!printer) return 1;
+    if (!printer) {
+        jobRunning = false;
+        return 1;
+    }
 
     int16_t divisor = static_cast<int16_t>(currentColourBox.right + 20);
     int16_t scale = static_cast<int16_t>(GetDeviceCaps(printer, HORZRES) / divisor);
     if (scale <= 0) {
         // Narrower than the picture: a page of nothing would help no one.
         DeleteDC(printer);
+        jobRunning = false;
         return 1;
     }
     SetMapMode(printer, MM_ANISOTROPIC);
     SetWindowExt(printer, 1, 1);
     SetViewportExt(printer, scale, scale);
 
-    jobRunning = true;
     EnableWindow(window, FALSE);
     printCancelled = 0;
     FARPROC dialogProc = MakeProcInstance(reinterpret_cast<FARPROC>(PrintingDialogProc), appInstance);

@@ -84,7 +84,14 @@ lpstat -r | grep -q "is running" || { echo "cupsd did not start"; cat "$cups/log
 ppd=$(lpinfo -m 2>/dev/null | awk '/CUPS-PDF_opt\.ppd/ {print $1; exit}')
 [ -n "$ppd" ] || ppd=$(lpinfo -m 2>/dev/null | awk '/CUPS-PDF/ {print $1; exit}')
 [ -n "$ppd" ] || skip "no cups-pdf driver"
-lpadmin -p loomwright-pdf -v cups-pdf:/ -m "$ppd" -E 2>/dev/null
+# The queue's A4 says it cannot print the outer 18 points left and right, 54 at the
+# bottom and 36 at the top: the picture must start 18 and 36 points (75 and 150 pixels
+# at 300 dpi) in from the paper's top-left corner.
+ppd_file=$(find /usr/share/ppd /usr/share/cups/model -name 'CUPS-PDF_opt.ppd' 2>/dev/null | head -n1)
+[ -n "$ppd_file" ] || skip "the cups-pdf PPD file is missing"
+sed 's|^\*ImageableArea A4/A4: .*|*ImageableArea A4/A4: "18 54 577 806"|' "$ppd_file" >"$scratch/queue.ppd"
+grep -q '"18 54 577 806"' "$scratch/queue.ppd" || { echo "could not set the queue's margins"; exit 1; }
+lpadmin -p loomwright-pdf -v cups-pdf:/ -P "$scratch/queue.ppd" -E 2>/dev/null
 lpadmin -d loomwright-pdf
 lpstat -d | grep -q loomwright-pdf || { echo "the queue is not the default"; exit 1; }
 
@@ -103,18 +110,21 @@ list_pdfs() { find "$out_dir" "$anon_dir" -maxdepth 1 -name '*.pdf' 2>/dev/null 
 list_pdfs >"$scratch/before.txt"
 
 # The job is handed to CUPS only at its end: holding that hand-over back for a moment
-# keeps the printing dialog on screen long enough for a screenshot.
+# (well inside its time limit) keeps the printing dialog on screen long enough for a
+# screenshot, while the program goes on painting.
 cat >"$scratch/slow_handover.c" <<'EOF'
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <unistd.h>
-struct cups_option_s;
-int cupsPrintFile(const char* name, const char* file, const char* title, int count, struct cups_option_s* options)
+typedef struct _http_s http_t;
+int cupsFinishDocument(http_t* http, const char* name)
 {
-    int (*real)(const char*, const char*, const char*, int, struct cups_option_s*) =
-        (int (*)(const char*, const char*, const char*, int, struct cups_option_s*))dlsym(RTLD_NEXT, "cupsPrintFile");
-    sleep(3);
-    return real(name, file, title, count, options);
+    /* The program loads libcups on its own (RTLD_LOCAL), so the real function is
+       looked up in that library, not in the global scope. */
+    void* cups = dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD);
+    int (*real)(http_t*, const char*) = (int (*)(http_t*, const char*))dlsym(cups, "cupsFinishDocument");
+    usleep(1500 * 1000);
+    return real(http, name);
 }
 EOF
 cc -shared -fPIC -o "$scratch/slow_handover.so" "$scratch/slow_handover.c" -ldl
@@ -147,7 +157,7 @@ for _ in $(seq 40); do
     sleep 0.05
 done
 [ -n "$dialog" ] || { echo "the printing dialog did not show"; exit 1; }
-sleep 0.8
+sleep 0.5
 e2e_screenshot "$scratch/dialog.png"
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 echo "printing dialog at $X,$Y size ${WIDTH}x$HEIGHT"
@@ -200,6 +210,7 @@ s=$(( (run + 4) / 9 ))
 [ "$s" -ge 3 ] || { echo "scale $s: the picture is not enlarged to the page"; exit 1; }
 px=$(( fx - 17 * s )); py=$(( fy - 22 * s ))
 echo "picture origin on the page $px,$py, scale $s"
+[ "$px,$py" = "75,150" ] || { echo "the picture does not start at the queue's printable area (75,150)"; exit 1; }
 # Cell centres, in layout pixels: the thread fill, its outline, the current-colour box
 # (x 563..594, y 22..114, dark blue) and an empty threading cell (heddle 1, shaft 0).
 at() { echo "$(( px + $1 * s + s / 2 )),$(( py + $2 * s + s / 2 ))=$3"; }

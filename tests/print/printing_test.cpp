@@ -1,9 +1,9 @@
 // Printing a draft through the FILE driver: the PDF rendered back to pixels at 300 dpi,
 // the failures that each give one message, and the dialog that cancels the job.
 #include "print/printing.h"
-#include "shell/draft_windows.h"
 
 #include <QtCore/qnamespace.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QTest>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "shell/command_ids.h"
+#include "shell/draft_windows.h"
 #include "shell/shell_fixture.h"
 #include "view/layout.h"
 
@@ -197,12 +199,17 @@ protected:
     }
 };
 
+// The default margin: 6 mm at 300 dpi is 70.87 device pixels, taken up to 71 so that the
+// printable area starts on a whole pixel.
+constexpr int MARGIN = 71;
+
 // The page shows the screen picture, each layout pixel a scale x scale square with the
-// picture's top-left at the page's (the printable area's) top-left.
+// picture's top-left at the printable area's top-left, MARGIN pixels in from the corner.
 void ExpectPictureAtScale(const Page& page, const WeavingData& data, int s)
 {
-    ASSERT_GE(page.width, 617 * s);
-    ASSERT_GE(page.height, coloursArea.bottom * s);
+    ASSERT_GE(page.width, MARGIN + 617 * s);
+    ASSERT_GE(page.height, MARGIN + coloursArea.bottom * s);
+    auto at = [&](int x, int y) { return page.at(MARGIN + x, MARGIN + y); };
 
     // Threading, heddle 0 shaft 0: the cell shrunk twice is filled, x 17..25, y 22..30.
     RECT cell = threadingCells[0];
@@ -211,26 +218,33 @@ void ExpectPictureAtScale(const Page& page, const WeavingData& data, int s)
     int fillTop = (cell.top + 2) * s, fillBottom = (cell.bottom - 2) * s;
     EXPECT_EQ(fillLeft, 17 * s);
     EXPECT_EQ(fillRight, 26 * s);
-    EXPECT_EQ(page.at(fillLeft, fillTop), thread);
-    EXPECT_EQ(page.at(fillRight - 1, fillBottom - 1), thread);
-    EXPECT_EQ(page.at(fillLeft - 1, fillTop), WHITE) << "the ring left of the fill";
-    EXPECT_EQ(page.at(fillRight, fillTop), WHITE) << "the ring right of the fill";
-    EXPECT_EQ(page.at(fillLeft, fillBottom), WHITE) << "the ring under the fill";
+    EXPECT_EQ(at(fillLeft, fillTop), thread);
+    EXPECT_EQ(at(fillRight - 1, fillBottom - 1), thread);
+    EXPECT_EQ(at(fillLeft - 1, fillTop), WHITE) << "the ring left of the fill";
+    EXPECT_EQ(at(fillRight, fillTop), WHITE) << "the ring right of the fill";
+    EXPECT_EQ(at(fillLeft, fillBottom), WHITE) << "the ring under the fill";
     // The cell's outline: one layout pixel, s device pixels wide.
-    EXPECT_EQ(page.at(cell.left * s, cell.top * s), GRID);
-    EXPECT_EQ(page.at(cell.left * s + s - 1, cell.top * s + s - 1), GRID);
-    EXPECT_EQ(page.at(cell.left * s + s, cell.top * s + s), WHITE);
+    EXPECT_EQ(at(cell.left * s, cell.top * s), GRID);
+    EXPECT_EQ(at(cell.left * s + s - 1, cell.top * s + s - 1), GRID);
+    EXPECT_EQ(at(cell.left * s + s, cell.top * s + s), WHITE);
 
     // The current-colour box, shrunk twice: filled x 563..594, y 22..114 with swatch 8.
     RECT box = currentColourBox;
     uint32_t current = PaletteColour(data, 8);
     EXPECT_EQ((box.left + 2) * s, 563 * s);
-    EXPECT_EQ(page.at((box.left + 2) * s, (box.top + 2) * s), current);
-    EXPECT_EQ(page.at((box.right - 2) * s - 1, (box.bottom - 2) * s - 1), current);
-    EXPECT_EQ(page.at((box.right - 2) * s, (box.top + 2) * s), WHITE);
-    EXPECT_EQ(page.at((box.right - 1) * s, (box.top + 1) * s), GRID) << "the box's right outline";
-    EXPECT_EQ(page.at(box.right * s, (box.top + 1) * s), WHITE) << "nothing right of the box";
-    EXPECT_EQ(page.at(0, 0), WHITE);
+    EXPECT_EQ(at((box.left + 2) * s, (box.top + 2) * s), current);
+    EXPECT_EQ(at((box.right - 2) * s - 1, (box.bottom - 2) * s - 1), current);
+    EXPECT_EQ(at((box.right - 2) * s, (box.top + 2) * s), WHITE);
+    EXPECT_EQ(at((box.right - 1) * s, (box.top + 1) * s), GRID) << "the box's right outline";
+    EXPECT_EQ(at(box.right * s, (box.top + 1) * s), WHITE) << "nothing right of the box";
+
+    // Nothing is drawn in the margins above and left of the picture.
+    for (int x = 0; x < page.width; x += 7) {
+        EXPECT_EQ(page.at(x, MARGIN - 1), WHITE) << "ink in the top margin at x " << x;
+        if (x >= MARGIN + 617 * s) break;
+    }
+    for (int y = 0; y < MARGIN + coloursArea.bottom * s; y += 7)
+        EXPECT_EQ(page.at(MARGIN - 1, y), WHITE) << "ink in the left margin at y " << y;
 }
 
 TEST_F(PrintingTest, PrintsTheDraftEnlargedByAWholeNumber)
@@ -262,27 +276,81 @@ TEST_F(PrintingTest, PrintsTheDraftEnlargedByAWholeNumber)
     }
 }
 
+TEST_F(PrintingTest, WithoutAWidthOfItsOwnThePageIsA4InsideTheDefaultMargins)
+{
+    // A file has no media: A4, 595 x 842 points, less 71 pixels (17.04 points) on each
+    // side, at 0.24 points a pixel: 2479.17 - 142 pixels wide, 3508.33 - 142 high.
+    HDC probe = CreateDefaultPrinterDC();
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(GetDeviceCaps(probe, HORZRES), 2337);
+    EXPECT_EQ(GetDeviceCaps(probe, VERTRES), 3366);
+    DeleteDC(probe);
+
+    PrintDraftWindow(draft);
+    EXPECT_TRUE(Shown(testing_hooks::DialogKind::MessageBox).empty());
+    ASSERT_TRUE(fs::exists(output));
+    Page page = RenderPdf(output, scratch);
+    EXPECT_EQ(page.width, 2480);
+    ExpectPictureAtScale(page, Draft(draft), 3);  // 2337 / 617
+}
+
+TEST_F(PrintingTest, APdfThatCannotBeWrittenInFullIsNotSent)
+{
+    // The size of the whole PDF, from a job that went well.
+    testing_hooks::SetPrinterWidth(617 * 2 + 10);
+    PrintDraftWindow(draft);
+    ASSERT_TRUE(fs::exists(output));
+    const auto whole = static_cast<rlim_t>(fs::file_size(output));
+    fs::remove(output);
+    ASSERT_GT(whole, 100u);
+
+    // The temporary folder fills up: the system refuses every byte past the limit.
+    const rlim_t limits[] = {0, 512, whole / 2, whole - 1};
+    for (rlim_t limit : limits) {
+        SCOPED_TRACE("room for " + std::to_string(limit) + " of " + std::to_string(whole) + " bytes");
+        testing_hooks::ClearDialogRecords();
+        testing_hooks::AnswerMessageBox(IDOK);
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = limit;
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        PrintDraftWindow(draft);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        ExpectOneFailureMessage();
+        ExpectJobOver();
+        EXPECT_FALSE(fs::exists(output)) << "a broken PDF was sent";
+        EXPECT_TRUE(TempFolderEmpty());
+        testing_hooks::ClearAnswers();
+    }
+}
+
 TEST_F(PrintingTest, LabelsAreEnlargedWithThePicture)
 {
     // "Threading" sits on the bottom of its band x 15..447, y 0..17: on the page, at
-    // scale 3, its ink lies in x 45..1343, y 0..53 and is about three times as tall as
-    // on the screen, where the font is 13 pixels high.
+    // scale 3, its ink lies in x 45..1343, y 0..53 of the printable area and is about
+    // three times as tall as on the screen, where the font is 13 pixels high.
     testing_hooks::SetPrinterWidth(617 * 3 + 100);
     WithDraft(draft, [](WeavingData* data) { data->labelParts = 1; });
     PrintDraftWindow(draft);
     ASSERT_TRUE(fs::exists(output));
     Page page = RenderPdf(output, scratch);
-    ASSERT_GE(page.width, 617 * 3);
+    ASSERT_GE(page.width, MARGIN + 617 * 3);
     int top = page.height, bottom = -1, left = page.width;
-    for (int y = 0; y < 20 * 3; y++)
-        for (int x = 0; x < 449 * 3; x++)
+    for (int y = 0; y < MARGIN + 20 * 3; y++)
+        for (int x = 0; x < MARGIN + 449 * 3; x++)
             if (page.at(x, y) != WHITE) {
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-                left = std::min(left, x);
+                top = std::min(top, y - MARGIN);
+                bottom = std::max(bottom, y - MARGIN);
+                left = std::min(left, x - MARGIN);
             }
     ASSERT_GE(bottom, 0) << "no label on the page";
-    EXPECT_GE(left, 15 * 3);
+    EXPECT_GE(top, 0);
+    // The glyphs' outlines are placed to a fraction of a device pixel: one pixel of slack.
+    EXPECT_GE(left, 15 * 3 - 1);
     EXPECT_LT(bottom, 18 * 3);
     EXPECT_GE(bottom - top + 1, 2 * 13) << "the label is not enlarged";
 }
