@@ -186,6 +186,12 @@ HWND CreateWindowWith(const char* className, const char* windowName, DWORD style
 // The client area in client coordinates: the canvas, else the outer widget (an MDI
 // area's viewport).
 QRect ClientArea(const Window* window);
+// Shows the window's enabled state on its widgets. An MDI child disables only its
+// canvas: Qt activates another sub-window when the active one is disabled, and the
+// active draft must not move while one is disabled (as printing does).
+void ShowEnabledState(Window* window);
+// The MDI child's part of it (mdi.cpp).
+void ShowMdiChildEnabledState(Window* window);
 
 // Set by the menu code: builds or rebuilds the QMenuBar of a top-level window from
 // window->menu. CreateWindow calls it after loading the class menu (when a top-level

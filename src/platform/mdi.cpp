@@ -84,6 +84,20 @@ public:
     {
     }
 
+    // A disabled child keeps its sub-window enabled (see ShowEnabledState) but takes no
+    // input: its canvas is disabled, and a click on its frame neither focuses (which
+    // would activate it), moves nor closes it.
+    void showEnabled(bool enabled, QWidget* canvas)
+    {
+        if (enabled == canvas->isEnabled()) return;
+        if (!enabled) focusPolicy_ = focusPolicy();
+        setFocusPolicy(enabled ? focusPolicy_ : Qt::NoFocus);
+        canvas->setEnabled(enabled);
+        // Disabling took the keyboard focus; the active child's keys come back to it.
+        if (enabled && mdiArea() && mdiArea()->currentSubWindow() == this && canvas->isVisible())
+            canvas->setFocus(Qt::OtherFocusReason);
+    }
+
 protected:
     void closeEvent(QCloseEvent* event) override
     {
@@ -97,11 +111,37 @@ protected:
     }
     // Tab belongs to the program, also while the draft is minimised and its canvas hidden.
     bool focusNextPrevChild(bool) override { return false; }
+    // A disabled child takes no mouse input on its frame either.
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+                if (!IsWindowEnabled(window_)) return true;
+                break;
+            default:
+                break;
+        }
+        return QMdiSubWindow::event(event);
+    }
 
 private:
     HWND window_;
     HWND client_;
+    Qt::FocusPolicy focusPolicy_ = Qt::StrongFocus;
 };
+
+}  // namespace
+
+void platform::ShowMdiChildEnabledState(Window* window)
+{
+    auto* sub = dynamic_cast<SubWindow*>(window->outer.data());
+    if (sub && window->canvas) sub->showEnabled(window->enabled, window->canvas);
+}
+
+namespace {
 
 // Where a child made with CW_USEDEFAULT goes: one title bar further down and to the right
 // than the one before, starting again at the corner when it would leave the client.

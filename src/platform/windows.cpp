@@ -2,10 +2,10 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QWindow>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QWindow>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -135,6 +135,14 @@ QRect ClientArea(const Window* window)
         return QRect(QPoint(0, 0), area->viewport()->size());
     if (window->outer) return QRect(QPoint(0, 0), window->outer->size());
     return QRect();
+}
+
+void ShowEnabledState(Window* window)
+{
+    if (window->kind == WindowKind::MdiChild)
+        ShowMdiChildEnabledState(window);
+    else if (window->outer)
+        window->outer->setEnabled(window->enabled);
 }
 
 namespace {
@@ -305,7 +313,7 @@ HWND CreateWindowWith(const char* className, const char* windowName, DWORD style
         window->outer->setProperty(HANDLE_PROPERTY, QVariant(static_cast<unsigned>(handle.value)));
     if (window->canvas)
         window->canvas->setProperty(HANDLE_PROPERTY, QVariant(static_cast<unsigned>(handle.value)));
-    if (window->outer && !window->enabled) window->outer->setEnabled(false);
+    if (!window->enabled) ShowEnabledState(window);
     if (window->kind == WindowKind::TopLevel && window->menu && menuBarBuilder) menuBarBuilder(window);
     if (window->canvas) ClientResized(window, window->canvas->size(), false);
 
@@ -536,7 +544,7 @@ BOOL EnableWindow(HWND handle, BOOL enable)
             window->style &= ~WS_DISABLED;
         else
             window->style |= WS_DISABLED;
-        if (window->outer) window->outer->setEnabled(enabled);
+        platform::ShowEnabledState(window);
         SendMessage(handle, WM_ENABLE, enabled ? 1 : 0, 0);
     }
     return wasDisabled;

@@ -66,7 +66,8 @@ TEST_F(UiTest, ACreateRefusedByTheChildGivesNoWindow)
         refusing.lpszClassName = "UiTestRefusing";
         registered = RegisterClass(&refusing);
     }
-    MDICREATESTRUCT create{"UiTestRefusing", "No", HINSTANCE(1), CW_USEDEFAULT, CW_USEDEFAULT, 200, 100, 0, 0};
+    MDICREATESTRUCT create{
+        "UiTestRefusing", "No", HINSTANCE(1), CW_USEDEFAULT, CW_USEDEFAULT, 200, 100, 0, 0};
     EXPECT_EQ(SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)), 0);
     EXPECT_FALSE(GetWindow(client, GW_CHILD));
     EXPECT_FALSE(ActiveChild());
@@ -75,8 +76,7 @@ TEST_F(UiTest, ACreateRefusedByTheChildGivesNoWindow)
 TEST_F(UiTest, EnumChildWindowsVisitsEachChildPresentAtTheStartOnceFrontFirst)
 {
     std::vector<HWND> children;
-    for (const char* title : {"A", "B", "C", "D", "E"})
-        children.push_back(NewChild(title));
+    for (const char* title : {"A", "B", "C", "D", "E"}) children.push_back(NewChild(title));
     // Front to back: E D C B A. Destroy B (not yet visited) and E (visited first).
     destroyDuringVisit[0] = children[1];
     destroyDuringVisit[1] = children[4];
@@ -119,7 +119,8 @@ TEST_F(UiTest, TheWindowMenuListsTheChildrenWithTheActiveOneChecked)
     SetWindowText(second, "Renamed");
     EXPECT_EQ(testing_hooks::MenuItem(frame, FIRST_CHILD + 1).text, "&2 Renamed");
     SendMessage(client, WM_MDIDESTROY, first.value, 0);
-    EXPECT_EQ(testing_hooks::MenuPopupTexts(frame, 1), (std::vector<std::string>{"&Tile", "-", "&1 Renamed"}));
+    EXPECT_EQ(testing_hooks::MenuPopupTexts(frame, 1),
+              (std::vector<std::string>{"&Tile", "-", "&1 Renamed"}));
     EXPECT_TRUE(testing_hooks::MenuItem(frame, FIRST_CHILD).checked);
     SendMessage(client, WM_MDIDESTROY, second.value, 0);
     EXPECT_EQ(testing_hooks::MenuPopupTexts(frame, 1), (std::vector<std::string>{"&Tile"}));
@@ -146,7 +147,8 @@ TEST_F(UiTest, CtrlF4ClosesTheActiveChildAndCtrlF6MovesToTheNext)
     Log().clear();
     QMdiSubWindow* sub = nullptr;
     for (QWidget* widget : QApplication::allWidgets())
-        if (auto* candidate = qobject_cast<QMdiSubWindow*>(widget); candidate && candidate->windowTitle() == "First")
+        if (auto* candidate = qobject_cast<QMdiSubWindow*>(widget);
+            candidate && candidate->windowTitle() == "First")
             sub = candidate;
     ASSERT_TRUE(sub);
     sub->close();
@@ -171,6 +173,51 @@ TEST_F(UiTest, RestoreTileAndCascadeKeepEveryChild)
     EXPECT_EQ(ActiveChild(), second);
     EXPECT_TRUE(IsWindowVisible(first));
     EXPECT_TRUE(IsWindowVisible(second));
+}
+
+BOOL QuietDialogProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+TEST_F(UiTest, DisablingAndEnablingAChildKeepsTheActiveChild)
+{
+    const HWND first = NewChild("First");
+    const HWND middle = NewChild("Middle");
+    const HWND last = NewChild("Last");
+    SendMessage(client, WM_MDIACTIVATE, middle.value, 0);
+    Pump();
+    ASSERT_EQ(ActiveChild(), middle);
+
+    // As printing does: the draft is disabled while a dialog it owns is open, then enabled
+    // again and the dialog goes, handing the activation back to the frame.
+    EnableWindow(middle, FALSE);
+    EXPECT_EQ(ActiveChild(), middle);
+    const HWND dialog = CreateDialog(HINSTANCE(1), MAKEINTRESOURCE(TEST_DIALOG), middle, QuietDialogProc);
+    ASSERT_TRUE(dialog);
+    Pump();
+    EXPECT_EQ(ActiveChild(), middle);
+    EnableWindow(middle, TRUE);
+    EXPECT_EQ(ActiveChild(), middle);
+    DestroyWindow(dialog);
+    Pump();
+    EXPECT_EQ(ActiveChild(), middle);
+    EXPECT_TRUE(testing_hooks::MenuItem(frame, FIRST_CHILD + 1).checked) << "the Window menu agrees";
+    Log().clear();
+    testing_hooks::KeyClick(middle, Qt::Key_A);
+    Pump();
+    ASSERT_EQ(Messages(WM_KEYDOWN).size(), 1u);
+    EXPECT_EQ(Messages(WM_KEYDOWN)[0].window, middle) << "the keys reach the draft again";
+
+    // A click on a disabled child neither reaches it nor activates it.
+    SendMessage(client, WM_MDIACTIVATE, last.value, 0);
+    EnableWindow(first, FALSE);
+    Pump();
+    Log().clear();
+    testing_hooks::Click(first, 10, 10);
+    Pump();
+    EXPECT_EQ(ActiveChild(), last);
+    EXPECT_TRUE(Messages(WM_LBUTTONDOWN).empty());
 }
 
 }  // namespace
