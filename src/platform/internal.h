@@ -375,7 +375,12 @@ void ForgetWindowMenus(HWND window);
 bool SystemCloseGreyed(HWND window);
 
 // ---- Application --------------------------------------------------------------------------
-// Creates the QApplication with the start-up policies (Round scale factors, Fusion).
+// Creates the QApplication with the start-up policies (Round scale factors, Fusion)
+// and connects the end of the desktop session to AskSessionEnd.
 void StartApplication(int& argc, char** argv);
+// The end of the session, as Windows asks it: WM_QUERYENDSESSION to each top-level
+// window until one refuses, then WM_ENDSESSION (whether it ends) to those asked.
+// True when the session may end.
+bool AskSessionEnd();
 
 }  // namespace platform

@@ -1,13 +1,12 @@
 // The MDI client ("MDICLIENT") on QMdiArea, its children in QMdiSubWindows, the window
 // list at the end of the Window menu, DefFrameProc, DefMDIChildProc, EnumChildWindows,
-// TranslateMDISysAccel, and the session end.
+// and TranslateMDISysAccel.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QSessionManager>
 #include <QStyle>
 #include <algorithm>
 
@@ -247,33 +246,6 @@ void ArrangeIcons(QMdiArea* area)
     }
 }
 
-// Windows asks each top-level window whether the session may end; here Qt asks through
-// commitDataRequest, and a refusal cancels the end.
-void ConnectSessionEnd()
-{
-    static bool connected = false;
-    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (connected || !application) return;
-    connected = true;
-    QObject::connect(
-        application, &QGuiApplication::commitDataRequest, application, [](QSessionManager& manager) {
-            std::vector<HWND> frames;
-            platform::ForEachWindow([&frames](Window* window) {
-                if (window->kind == WindowKind::MdiClient && window->parent && !window->destroyed)
-                    frames.push_back(window->parent);
-            });
-            bool mayEnd = true;
-            for (HWND frame : frames)
-                if (IsWindow(frame) && SendMessage(frame, WM_QUERYENDSESSION, 0, 0) == 0) {
-                    mayEnd = false;
-                    break;
-                }
-            if (!mayEnd) manager.cancel();
-            for (HWND frame : frames)
-                if (IsWindow(frame)) SendMessage(frame, WM_ENDSESSION, mayEnd ? 1 : 0, 0);
-        });
-}
-
 bool MakeClient(Window* window, const CREATESTRUCT& create)
 {
     Window* frame = FindWindowRecord(window->parent);
@@ -298,7 +270,6 @@ bool MakeClient(Window* window, const CREATESTRUCT& create)
     const HWND handle = window->handle;
     QObject::connect(area, &QMdiArea::subWindowActivated, area,
                      [handle](QMdiSubWindow*) { UpdateWindowList(handle); });
-    ConnectSessionEnd();
     return true;
 }
 

@@ -109,6 +109,11 @@ int TakeQuitCode()
     return code;
 }
 
+bool EndSession()
+{
+    return platform::AskSessionEnd();
+}
+
 Pixels WindowPixels(HWND handle)
 {
     Pixels pixels;

@@ -174,6 +174,29 @@ TEST_F(ShellTest, SessionEndIsAllowedOnlyWhenNoDraftIsLeft)
     EXPECT_EQ(testing_hooks::TakeQuitCode(), -1);
 }
 
+TEST_F(ShellTest, TheEndOfTheDesktopSessionAsksOncePerChangedDraft)
+{
+    struct Case {
+        int16_t answer;
+        bool ends;
+    };
+    for (const Case c : {Case{IDCANCEL, false}, Case{IDNO, true}}) {
+        SCOPED_TRACE(c.answer);
+        // The start-up draft, changed; Cancel keeps it for the second case.
+        ASSERT_EQ(Drafts().size(), 1u);
+        MarkChanged(Drafts()[0], "asked.lmw");
+        testing_hooks::ClearDialogRecords();
+        testing_hooks::AnswerMessageBox(c.answer);
+        EXPECT_EQ(testing_hooks::EndSession(), c.ends);
+        ASSERT_EQ(testing_hooks::DialogsShown().size(), 1u) << "one question, not one per handler";
+        EXPECT_EQ(testing_hooks::DialogsShown()[0].text, "Save changes to \"asked.lmw\" before closing?");
+        EXPECT_EQ(testing_hooks::PendingAnswers(), 0u);
+        EXPECT_EQ(Drafts().size(), c.ends ? 0u : 1u);
+        Pump();
+        EXPECT_EQ(testing_hooks::TakeQuitCode(), -1);
+    }
+}
+
 TEST_F(ShellTest, ANewDraftThatCannotBeMadeIsReportedAndNothingElseHappens)
 {
     testing_hooks::FailNextLocalAlloc();
