@@ -195,7 +195,7 @@ HWND CreateChild(HWND clientHandle, const MDICREATESTRUCT* create)
         auto* canvas = new platform::Canvas(window->handle, sub);
         sub->setWidget(canvas);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
-        sub->setWindowTitle(QString::fromLatin1(window->text.c_str()));
+        sub->setWindowTitle(platform::TextToQt(window->text));
         const HICON icon = window->windowClass ? window->windowClass->icon : HICON();
         sub->setWindowIcon(icon ? platform::IconFromHandle(icon) : platform::BlankIcon());
         // The sub-window's own shortcuts (Ctrl+F4 and the rest) would bypass WM_CLOSE.

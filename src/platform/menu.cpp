@@ -148,7 +148,7 @@ void BuildView(QWidget* view, HMENU menu, HWND owner, HMENU bar)
             if (menuView) menuView->addSeparator();
             continue;
         }
-        const QString text = QString::fromUtf8(entry.text.c_str());
+        const QString text = platform::TextToQt(entry.text);
         if (entry.flags & MF_POPUP) {
             auto* popup = new QMenu(text, view);
             popup->setProperty(MENU_PROPERTY, static_cast<uint>(entry.popup.value));
@@ -429,7 +429,7 @@ MenuItemView MenuItem(HWND frame, uint16_t id)
     QAction* action = FindAction(bar, id, &path);
     if (!action) return view;
     view.found = true;
-    view.text = action->text().toStdString();
+    view.text = platform::TextFromQt(action->text());
     view.enabled = action->isEnabled();
     view.checked = action->isCheckable() && action->isChecked();
     return view;
@@ -446,9 +446,9 @@ std::vector<std::string> MenuPopupTexts(HWND frame, int position)
         if (action->isSeparator())
             texts.push_back("-");
         else if (action->menu())
-            texts.push_back("> " + action->text().toStdString());
+            texts.push_back("> " + platform::TextFromQt(action->text()));
         else
-            texts.push_back(action->text().toStdString());
+            texts.push_back(platform::TextFromQt(action->text()));
     }
     return texts;
 }

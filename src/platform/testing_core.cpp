@@ -154,7 +154,7 @@ std::string WindowTitle(HWND handle)
     Window* window = FindWindowRecord(handle);
     if (!window) return "";
     if (window->outer && window->kind != platform::WindowKind::Child)
-        return window->outer->windowTitle().toStdString();
+        return platform::TextFromQt(window->outer->windowTitle());
     return window->text;
 }
 

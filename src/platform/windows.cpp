@@ -114,7 +114,7 @@ bool MakeDefaultWidgets(Window* window, const CREATESTRUCT& create)
     auto* frame = new FrameWidget(window->handle);
     auto* canvas = new Canvas(window->handle, frame);
     frame->setCentralWidget(canvas);
-    frame->setWindowTitle(QString::fromLatin1(window->text.c_str()));
+    frame->setWindowTitle(TextToQt(window->text));
     if (window->windowClass) frame->setWindowIcon(IconFromHandle(window->windowClass->icon));
     int width = create.cx == CW_USEDEFAULT ? 800 : std::max<int>(create.cx, 1);
     int height = create.cy == CW_USEDEFAULT ? 600 : std::max<int>(create.cy, 1);
@@ -618,7 +618,7 @@ void SetWindowText(HWND handle, const char* text)
     if (!window) return;
     window->text = text ? text : "";
     if (window->outer && window->kind != platform::WindowKind::Child)
-        window->outer->setWindowTitle(QString::fromLatin1(window->text.c_str()));
+        window->outer->setWindowTitle(platform::TextToQt(window->text));
 }
 
 int16_t GetWindowText(HWND handle, char* buffer, int16_t maxCount)

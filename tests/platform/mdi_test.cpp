@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 #include <Qt>
 #include <algorithm>
+#include <cstring>
 
 #include "ui_fixture.h"
 
@@ -218,6 +219,28 @@ TEST_F(UiTest, DisablingAndEnablingAChildKeepsTheActiveChild)
     Pump();
     EXPECT_EQ(ActiveChild(), last);
     EXPECT_TRUE(Messages(WM_LBUTTONDOWN).empty());
+}
+
+TEST_F(UiTest, TitlesAreShownAsUtf8AndReadBackAsTheSameBytes)
+{
+    const char* name = "/tmp/gr\xc3\xbcn.lmw";  // as the system gives the file name
+    const QString shown = QStringLiteral("/tmp/gr\u00fcn.lmw");
+    const HWND child = NewChild(name);
+    SetWindowText(frame, (std::string("Ui test - ") + name).c_str());
+    Pump();
+
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* candidate = qobject_cast<QMdiSubWindow*>(widget); candidate && candidate->isVisible())
+            sub = candidate;
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->windowTitle(), shown);
+    EXPECT_EQ(sub->window()->windowTitle(), QStringLiteral("Ui test - ") + shown);
+    EXPECT_EQ(testing_hooks::WindowTitle(child), name);
+    EXPECT_EQ(testing_hooks::MenuItem(frame, FIRST_CHILD).text, std::string("&1 ") + name);
+    char text[64];
+    EXPECT_EQ(GetWindowText(child, text, sizeof text), static_cast<int16_t>(std::strlen(name)));
+    EXPECT_STREQ(text, name);
 }
 
 }  // namespace
