@@ -298,6 +298,13 @@ void RequestPump();
 void DrainQueue();
 // The WM_QUIT code seen last by GetMessage/PeekMessage (-1 none), for the testing hook.
 int& LastQuitCode();
+// Deletes the widgets of destroyed windows (Qt's deferred deletes), then hands freed
+// memory back to the system when TrimMemoryAfterDeletes asked for it: the memory of many
+// closed drafts would otherwise stay with the program. Run at top level only.
+void RunDeferredDeletes();
+void TrimMemoryAfterDeletes();
+// How often the memory was handed back, for the testing hook.
+int MemoryTrims();
 
 // ---- Device contexts -------------------------------------------------------------------
 // A rectangle as its edges, right and bottom outside.

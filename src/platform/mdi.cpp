@@ -171,6 +171,8 @@ void ChildGone(Window* child)
     if (ClientData* data = DataOf(client)) {
         auto& list = data->children;
         list.erase(std::remove(list.begin(), list.end(), child->handle), list.end());
+        // The last draft gone (Close all): its memory goes back once its widgets are deleted.
+        if (list.empty()) platform::TrimMemoryAfterDeletes();
     }
     if (area && wasActive) {
         // As Windows does, the window behind the destroyed one becomes active.

@@ -24,6 +24,9 @@ int TakeQuitCode();
 // Runs the handler of the desktop session's end, as the session manager's request to
 // save would; true when the session may end.
 bool EndSession();
+// How often freed memory was handed back to the system (after the last child of an MDI
+// client went and the deferred deletes of its widgets ran).
+int MemoryTrims();
 
 // ---- Seeing --------------------------------------------------------------------
 struct Pixels {

@@ -45,7 +45,7 @@ void Pump(HWND client, HWND frame, HACCEL table, bool programLoop)
     for (int round = 0; round < 10000 && quietRounds < 2; ++round) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        platform::RunDeferredDeletes();
         quietRounds = DispatchWaiting(client, frame, table, programLoop) ? 0 : quietRounds + 1;
     }
 }
@@ -112,6 +112,11 @@ int TakeQuitCode()
 bool EndSession()
 {
     return platform::AskSessionEnd();
+}
+
+int MemoryTrims()
+{
+    return platform::MemoryTrims();
 }
 
 Pixels WindowPixels(HWND handle)

@@ -243,5 +243,30 @@ TEST_F(UiTest, TitlesAreShownAsUtf8AndReadBackAsTheSameBytes)
     EXPECT_STREQ(text, name);
 }
 
+TEST_F(UiTest, MemoryIsHandedBackOnceTheLastChildsWidgetsAreDeleted)
+{
+    auto subWindows = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::allWidgets())
+            count += qobject_cast<QMdiSubWindow*>(widget) ? 1 : 0;
+        return count;
+    };
+    const HWND first = NewChild("First");
+    const HWND second = NewChild("Second");
+    Pump();
+    const int trims = testing_hooks::MemoryTrims();
+    SendMessage(client, WM_MDIDESTROY, first.value, 0);
+    Pump();
+    EXPECT_EQ(testing_hooks::MemoryTrims(), trims) << "a child is left";
+    SendMessage(client, WM_MDIDESTROY, second.value, 0);
+    EXPECT_EQ(testing_hooks::MemoryTrims(), trims) << "not before the widgets are deleted";
+    EXPECT_EQ(subWindows(), 1);
+    Pump();
+    EXPECT_EQ(subWindows(), 0);
+    EXPECT_EQ(testing_hooks::MemoryTrims(), trims + 1);
+    Pump();
+    EXPECT_EQ(testing_hooks::MemoryTrims(), trims + 1) << "once";
+}
+
 }  // namespace
 }  // namespace ui_test

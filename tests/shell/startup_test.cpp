@@ -1,7 +1,9 @@
 // Start-up, closing drafts, closing the frame and the end of the session.
 #include <QtCore/qnamespace.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -99,6 +101,34 @@ TEST_F(ShellTest, CloseAllAsksEachChangedDraftOnceAndDestroysThoseLetGo)
     EXPECT_FALSE(IsWindow(unchanged));
     EXPECT_TRUE(IsWindow(frameWindow));
     EXPECT_EQ(testing_hooks::TakeQuitCode(), -1);
+}
+
+// Resident memory in kilobytes.
+long ResidentKilobytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+TEST_F(ShellTest, CloseAllHandsTheMemoryOfTheClosedDraftsBack)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory itself";
+#endif
+    Pump();
+    const long start = ResidentKilobytes();
+    for (int i = 0; i < 200; ++i) SendMessage(frameWindow, WM_COMMAND, IDM_NEW, 0);
+    Pump();
+    ASSERT_EQ(Drafts().size(), 201u);
+    const long open = ResidentKilobytes();
+    Command(IDM_CLOSE_ALL);
+    ASSERT_TRUE(Drafts().empty());
+    const long closed = ResidentKilobytes();
+    // Kept without the trim: about a third of what the drafts took.
+    EXPECT_LT(closed - start, (open - start) / 8)
+        << "start " << start << " KB, open " << open << " KB, closed " << closed << " KB";
 }
 
 TEST_F(ShellTest, ExitWithNoDraftEndsAtOnceWithExitCodeZero)
