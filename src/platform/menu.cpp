@@ -289,7 +289,12 @@ void SetWindowList(HMENU menu, const std::vector<std::pair<UINT, std::string>>& 
             entry.id = id;
             entry.windowList = true;
             entry.flags = id == activeId ? MF_CHECKED : 0;
-            entry.text = (number <= 9 ? "&" + std::to_string(number) : std::to_string(number)) + " " + title;
+            // Built by appending: GCC 12 takes "&" + std::string&& for an overlapping copy
+            // (a false -Wrestrict alarm in optimised builds).
+            entry.text = number <= 9 ? "&" : "";
+            entry.text += std::to_string(number);
+            entry.text += ' ';
+            entry.text += title;
             record->entries.push_back(std::move(entry));
             ++number;
         }

@@ -58,7 +58,12 @@ MenuBarBuilder menuBarBuilder = nullptr;
 std::string ResourceName(const char* name)
 {
     if (!name) return "";
-    if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+    if (IS_INTRESOURCE(name)) {
+        // Appended, not "#" + std::to_string(...): see SetWindowList in menu.cpp.
+        std::string numbered = "#";
+        numbered += std::to_string(reinterpret_cast<uintptr_t>(name));
+        return numbered;
+    }
     return name;
 }
 
