@@ -112,11 +112,18 @@ long ResidentKilobytes()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The sanitizers' allocator keeps freed memory itself (GCC and clang name it differently).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED_HEAP = true;
+#elif defined(__has_feature)
+constexpr bool SANITIZED_HEAP = __has_feature(address_sanitizer);
+#else
+constexpr bool SANITIZED_HEAP = false;
+#endif
+
 TEST_F(ShellTest, CloseAllHandsTheMemoryOfTheClosedDraftsBack)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory itself";
-#endif
+    if (SANITIZED_HEAP) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory itself";
     Pump();
     const long start = ResidentKilobytes();
     for (int i = 0; i < 200; ++i) SendMessage(frameWindow, WM_COMMAND, IDM_NEW, 0);
