@@ -9,6 +9,20 @@
 
 namespace platform {
 
+bool AskSessionEnd()
+{
+    std::vector<HWND> asked;
+    bool allowed = true;
+    ForEachWindow([&](Window* window) {
+        if (!allowed || window->parent || window->destroyed || window->kind != WindowKind::TopLevel) return;
+        asked.push_back(window->handle);
+        if (SendMessage(window->handle, WM_QUERYENDSESSION, 0, 0) == 0) allowed = false;
+    });
+    for (HWND window : asked)
+        if (IsWindow(window)) SendMessage(window, WM_ENDSESSION, allowed ? 1 : 0, 0);
+    return allowed;
+}
+
 void StartApplication(int& argc, char** argv)
 {
     // Whole-number device-pixel ratios only, so the fixed picture stays crisp.
@@ -18,18 +32,10 @@ void StartApplication(int& argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(LOOM_DESKTOP_ID));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 #ifndef QT_NO_SESSIONMANAGER
-    // The end of the X session asks every top-level window, as the system's
-    // WM_QUERYENDSESSION does; one refusal cancels it.
+    // The one handler of the session's end; one refusal cancels it.
     QObject::connect(application, &QGuiApplication::commitDataRequest, application,
                      [](QSessionManager& manager) {
-                         bool allowed = true;
-                         ForEachWindow([&](Window* window) {
-                             if (allowed && !window->parent && !window->destroyed &&
-                                 window->kind == WindowKind::TopLevel &&
-                                 SendMessage(window->handle, WM_QUERYENDSESSION, 0, 0) == 0)
-                                 allowed = false;
-                         });
-                         if (!allowed) manager.cancel();
+                         if (!AskSessionEnd()) manager.cancel();
                      });
 #else
     (void)application;

@@ -143,7 +143,7 @@ HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC proc
     auto maker = [&](Window* window, const CREATESTRUCT&) {
         auto* widget = new DialogWidget(window->handle);
         widget->setFont(font);
-        widget->setWindowTitle(QString::fromLatin1(window->text.c_str()));
+        widget->setWindowTitle(platform::TextToQt(window->text));
         widget->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
         widget->setModal(false);
         widget->setFixedSize(units.x(form.cx), units.y(form.cy));
@@ -154,7 +154,7 @@ HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC proc
         for (int16_t i = 0; i < form.itemCount && form.items; ++i) {
             const DLGITEMTEMPLATE& item = form.items[i];
             const QRect place(units.x(item.x), units.y(item.y), units.x(item.cx), units.y(item.cy));
-            const QString text = QString::fromLatin1(item.text ? item.text : "");
+            const QString text = platform::TextToQt(item.text);
             QWidget* control = nullptr;
             if (IsClass(item.className, "BUTTON")) {
                 auto* button = new QPushButton(text, widget);

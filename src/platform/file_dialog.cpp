@@ -1,7 +1,6 @@
 // GetOpenFileName and GetSaveFileName on Qt's own QFileDialog.
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "platform/commdlg.h"
+#include "platform/internal.h"
 #include "platform/ui_internal.h"
 #include "platform/user.h"
 
@@ -23,9 +23,9 @@ QStringList FiltersOf(const char* list)
     if (!list) return filters;
     const char* cursor = list;
     while (*cursor) {
-        QString description = QString::fromUtf8(cursor);
+        QString description = platform::TextToQt(cursor);
         cursor += std::strlen(cursor) + 1;
-        QString pattern = QString::fromUtf8(cursor);
+        QString pattern = platform::TextToQt(cursor);
         if (*cursor) cursor += std::strlen(cursor) + 1;
         pattern.replace(';', ' ');
         pattern.replace("*.*", "*");
@@ -92,7 +92,7 @@ BOOL RunFileDialog(OPENFILENAME* settings, bool save)
         return TRUE;
     }
 
-    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, QString::fromUtf8(title.c_str()));
+    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, platform::TextToQt(title));
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(!save && (settings->Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
@@ -110,11 +110,11 @@ BOOL RunFileDialog(OPENFILENAME* settings, bool save)
         dialog->selectNameFilter(filters[index]);
     }
     if (settings->lpstrDefExt && *settings->lpstrDefExt)
-        dialog->setDefaultSuffix(QString::fromUtf8(settings->lpstrDefExt));
+        dialog->setDefaultSuffix(platform::TextToQt(settings->lpstrDefExt));
 
     QString directory =
-        settings->lpstrInitialDir ? QString::fromUtf8(settings->lpstrInitialDir) : QDir::currentPath();
-    const QString initialName = QString::fromUtf8(initial.c_str());
+        settings->lpstrInitialDir ? platform::TextToQt(settings->lpstrInitialDir) : QDir::currentPath();
+    const QString initialName = platform::TextToQt(initial);
     if (!initialName.isEmpty() && !HasWildcard(initialName)) {
         const QFileInfo info(initialName);
         if (initialName.contains('/')) directory = info.absolutePath();
@@ -146,7 +146,7 @@ BOOL RunFileDialog(OPENFILENAME* settings, bool save)
     const bool ticked = readOnly && readOnly->isChecked();
     dialog->deleteLater();
     if (accepted != QDialog::Accepted || chosen.isEmpty()) return FALSE;
-    const std::string path = QFile::encodeName(QDir::cleanPath(chosen.first())).toStdString();
+    const std::string path = platform::TextFromQt(QDir::cleanPath(chosen.first()));
     if (!StorePath(settings, path)) {
         MessageBox(settings->hwndOwner, TooLongText(settings, path).c_str(), title.c_str(),
                    MB_OK | MB_ICONEXCLAMATION);

@@ -452,7 +452,7 @@ int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT forma
     DeviceContext* record = FindDC(dc);
     if (!record || !text || !rect) return 0;
     int length = count < 0 ? static_cast<int>(std::strlen(text)) : count;
-    QString string = QString::fromLatin1(text, length);
+    QString string = platform::TextToQt(text, length);
     GdiObject* font = FindGdiObject(record->font);
     QFont shown = font && font->kind == GdiKind::Font && font->font ? *font->font : platform::DefaultFont();
 

@@ -32,6 +32,24 @@ namespace platform {
 
 class Canvas;
 
+// ---- Text -----------------------------------------------------------------------------
+// The program's text (titles, file names, menu, box and dialog texts) is bytes as the
+// system gives them, shown as UTF-8: the one conversion to Qt and back, so that a text
+// given to Qt reads back as the same bytes.
+inline QString TextToQt(const char* text, qsizetype length = -1)
+{
+    return text ? QString::fromUtf8(text, length) : QString();
+}
+inline QString TextToQt(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+inline std::string TextFromQt(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
 // Records by 16-bit handle: 256 pages of 256 slots, a page made when first used and freed
 // when its last record goes (except the page of the newest handle, which the next handle
 // will most likely need). A lookup is two indexings, and handles that only ever grow hold
@@ -186,6 +204,12 @@ HWND CreateWindowWith(const char* className, const char* windowName, DWORD style
 // The client area in client coordinates: the canvas, else the outer widget (an MDI
 // area's viewport).
 QRect ClientArea(const Window* window);
+// Shows the window's enabled state on its widgets. An MDI child disables only its
+// canvas: Qt activates another sub-window when the active one is disabled, and the
+// active draft must not move while one is disabled (as printing does).
+void ShowEnabledState(Window* window);
+// The MDI child's part of it (mdi.cpp).
+void ShowMdiChildEnabledState(Window* window);
 
 // Set by the menu code: builds or rebuilds the QMenuBar of a top-level window from
 // window->menu. CreateWindow calls it after loading the class menu (when a top-level
@@ -274,6 +298,13 @@ void RequestPump();
 void DrainQueue();
 // The WM_QUIT code seen last by GetMessage/PeekMessage (-1 none), for the testing hook.
 int& LastQuitCode();
+// Deletes the widgets of destroyed windows (Qt's deferred deletes), then hands freed
+// memory back to the system when TrimMemoryAfterDeletes asked for it: the memory of many
+// closed drafts would otherwise stay with the program. Run at top level only.
+void RunDeferredDeletes();
+void TrimMemoryAfterDeletes();
+// How often the memory was handed back, for the testing hook.
+int MemoryTrims();
 
 // ---- Device contexts -------------------------------------------------------------------
 // A rectangle as its edges, right and bottom outside.
@@ -369,8 +400,13 @@ void ForgetWindowMenus(HWND window);
 bool SystemCloseGreyed(HWND window);
 
 // ---- Application --------------------------------------------------------------------------
-// Creates the QApplication with the start-up policies (Round scale factors, Fusion).
+// Creates the QApplication with the start-up policies (Round scale factors, Fusion)
+// and connects the end of the desktop session to AskSessionEnd.
 void StartApplication(int& argc, char** argv);
+// The end of the session, as Windows asks it: WM_QUERYENDSESSION to each top-level
+// window until one refuses, then WM_ENDSESSION (whether it ends) to those asked.
+// True when the session may end.
+bool AskSessionEnd();
 
 // ---- The loader (loader.cpp) --------------------------------------------------------------
 // The name the application object is made with when the program first needs it.

@@ -1,13 +1,12 @@
 // The MDI client ("MDICLIENT") on QMdiArea, its children in QMdiSubWindows, the window
 // list at the end of the Window menu, DefFrameProc, DefMDIChildProc, EnumChildWindows,
-// TranslateMDISysAccel, and the session end.
+// and TranslateMDISysAccel.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QSessionManager>
 #include <QStyle>
 #include <algorithm>
 
@@ -84,6 +83,20 @@ public:
     {
     }
 
+    // A disabled child keeps its sub-window enabled (see ShowEnabledState) but takes no
+    // input: its canvas is disabled, and a click on its frame neither focuses (which
+    // would activate it), moves nor closes it.
+    void showEnabled(bool enabled, QWidget* canvas)
+    {
+        if (enabled == canvas->isEnabled()) return;
+        if (!enabled) focusPolicy_ = focusPolicy();
+        setFocusPolicy(enabled ? focusPolicy_ : Qt::NoFocus);
+        canvas->setEnabled(enabled);
+        // Disabling took the keyboard focus; the active child's keys come back to it.
+        if (enabled && mdiArea() && mdiArea()->currentSubWindow() == this && canvas->isVisible())
+            canvas->setFocus(Qt::OtherFocusReason);
+    }
+
 protected:
     void closeEvent(QCloseEvent* event) override
     {
@@ -97,11 +110,37 @@ protected:
     }
     // Tab belongs to the program, also while the draft is minimised and its canvas hidden.
     bool focusNextPrevChild(bool) override { return false; }
+    // A disabled child takes no mouse input on its frame either.
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+                if (!IsWindowEnabled(window_)) return true;
+                break;
+            default:
+                break;
+        }
+        return QMdiSubWindow::event(event);
+    }
 
 private:
     HWND window_;
     HWND client_;
+    Qt::FocusPolicy focusPolicy_ = Qt::StrongFocus;
 };
+
+}  // namespace
+
+void platform::ShowMdiChildEnabledState(Window* window)
+{
+    auto* sub = dynamic_cast<SubWindow*>(window->outer.data());
+    if (sub && window->canvas) sub->showEnabled(window->enabled, window->canvas);
+}
+
+namespace {
 
 // Where a child made with CW_USEDEFAULT goes: one title bar further down and to the right
 // than the one before, starting again at the corner when it would leave the client.
@@ -132,6 +171,8 @@ void ChildGone(Window* child)
     if (ClientData* data = DataOf(client)) {
         auto& list = data->children;
         list.erase(std::remove(list.begin(), list.end(), child->handle), list.end());
+        // The last draft gone (Close all): its memory goes back once its widgets are deleted.
+        if (list.empty()) platform::TrimMemoryAfterDeletes();
     }
     if (area && wasActive) {
         // As Windows does, the window behind the destroyed one becomes active.
@@ -156,7 +197,7 @@ HWND CreateChild(HWND clientHandle, const MDICREATESTRUCT* create)
         auto* canvas = new platform::Canvas(window->handle, sub);
         sub->setWidget(canvas);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
-        sub->setWindowTitle(QString::fromUtf8(window->text.c_str()));
+        sub->setWindowTitle(platform::TextToQt(window->text));
         const HICON icon = window->windowClass ? window->windowClass->icon : HICON();
         sub->setWindowIcon(icon ? platform::IconFromHandle(icon) : platform::BlankIcon());
         // The sub-window's own shortcuts (Ctrl+F4 and the rest) would bypass WM_CLOSE. The
@@ -217,33 +258,6 @@ void ArrangeIcons(QMdiArea* area)
     }
 }
 
-// Windows asks each top-level window whether the session may end; here Qt asks through
-// commitDataRequest, and a refusal cancels the end.
-void ConnectSessionEnd()
-{
-    static bool connected = false;
-    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (connected || !application) return;
-    connected = true;
-    QObject::connect(
-        application, &QGuiApplication::commitDataRequest, application, [](QSessionManager& manager) {
-            std::vector<HWND> frames;
-            platform::ForEachWindow([&frames](Window* window) {
-                if (window->kind == WindowKind::MdiClient && window->parent && !window->destroyed)
-                    frames.push_back(window->parent);
-            });
-            bool mayEnd = true;
-            for (HWND frame : frames)
-                if (IsWindow(frame) && SendMessage(frame, WM_QUERYENDSESSION, 0, 0) == 0) {
-                    mayEnd = false;
-                    break;
-                }
-            if (!mayEnd) manager.cancel();
-            for (HWND frame : frames)
-                if (IsWindow(frame)) SendMessage(frame, WM_ENDSESSION, mayEnd ? 1 : 0, 0);
-        });
-}
-
 bool MakeClient(Window* window, const CREATESTRUCT& create)
 {
     Window* frame = FindWindowRecord(window->parent);
@@ -268,7 +282,6 @@ bool MakeClient(Window* window, const CREATESTRUCT& create)
     const HWND handle = window->handle;
     QObject::connect(area, &QMdiArea::subWindowActivated, area,
                      [handle](QMdiSubWindow*) { UpdateWindowList(handle); });
-    ConnectSessionEnd();
     return true;
 }
 

@@ -148,7 +148,7 @@ void BuildView(QWidget* view, HMENU menu, HWND owner, HMENU bar)
             if (menuView) menuView->addSeparator();
             continue;
         }
-        const QString text = QString::fromUtf8(entry.text.c_str());
+        const QString text = platform::TextToQt(entry.text);
         if (entry.flags & MF_POPUP) {
             auto* popup = new QMenu(text, view);
             popup->setProperty(MENU_PROPERTY, static_cast<uint>(entry.popup.value));
@@ -290,7 +290,12 @@ void SetWindowList(HMENU menu, const std::vector<std::pair<UINT, std::string>>& 
             entry.id = id;
             entry.windowList = true;
             entry.flags = id == activeId ? MF_CHECKED : 0;
-            entry.text = (number <= 9 ? "&" + std::to_string(number) : std::to_string(number)) + " " + title;
+            // Built by appending: GCC 12 takes "&" + std::string&& for an overlapping copy
+            // (a false -Wrestrict alarm in optimised builds).
+            entry.text = number <= 9 ? "&" : "";
+            entry.text += std::to_string(number);
+            entry.text += ' ';
+            entry.text += title;
             record->entries.push_back(std::move(entry));
             ++number;
         }
@@ -447,7 +452,7 @@ MenuItemView MenuItem(HWND frame, uint16_t id)
     QAction* action = FindAction(bar, id, &path);
     if (!action) return view;
     view.found = true;
-    view.text = action->text().toStdString();
+    view.text = platform::TextFromQt(action->text());
     view.enabled = action->isEnabled();
     view.checked = action->isCheckable() && action->isChecked();
     return view;
@@ -464,9 +469,9 @@ std::vector<std::string> MenuPopupTexts(HWND frame, int position)
         if (action->isSeparator())
             texts.push_back("-");
         else if (action->menu())
-            texts.push_back("> " + action->text().toStdString());
+            texts.push_back("> " + platform::TextFromQt(action->text()));
         else
-            texts.push_back(action->text().toStdString());
+            texts.push_back(platform::TextFromQt(action->text()));
     }
     return texts;
 }

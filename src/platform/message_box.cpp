@@ -98,8 +98,8 @@ int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT style
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
 
     const ButtonSet set = ButtonsOf(style);
-    QPointer<QMessageBox> box = new QMessageBox(IconOf(style), QString::fromUtf8(shownCaption.c_str()),
-                                                QString::fromUtf8(shownText.c_str()), set.buttons);
+    QPointer<QMessageBox> box = new QMessageBox(IconOf(style), platform::TextToQt(shownCaption),
+                                                platform::TextToQt(shownText), set.buttons);
     box->setAttribute(Qt::WA_DeleteOnClose, false);
     box->setDefaultButton(set.defaultButton);
     if (set.escapeButton != QMessageBox::NoButton)

@@ -4,6 +4,9 @@
 #include <QEvent>
 #include <QThread>
 #include <deque>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/internal.h"
 #include "platform/user.h"
@@ -145,6 +148,32 @@ void DrainQueue()
     }
 }
 
+namespace {
+bool trimPending = false;
+int trims = 0;
+}  // namespace
+
+void TrimMemoryAfterDeletes()
+{
+    trimPending = true;
+}
+
+void RunDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!trimPending) return;
+    trimPending = false;
+    ++trims;
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+int MemoryTrims()
+{
+    return trims;
+}
+
 int& LastQuitCode()
 {
     static int code = -1;
@@ -186,8 +215,7 @@ BOOL GetMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax)
     for (;;) {
         if (platform::TakeMessage(msg, window, filterMin, filterMax, true))
             return msg->message == WM_QUIT ? FALSE : TRUE;
-        if (QThread::currentThread()->loopLevel() == 0)
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (QThread::currentThread()->loopLevel() == 0) platform::RunDeferredDeletes();
         if (platform::TakeMessage(msg, window, filterMin, filterMax, true))
             return msg->message == WM_QUIT ? FALSE : TRUE;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

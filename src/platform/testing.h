@@ -21,6 +21,12 @@ void PumpUntilIdle();
 void PumpProgramLoopUntilIdle(HWND client, HWND frame, HACCEL table);
 // Sets the exit code of the last WM_QUIT seen and clears it; -1 when none came.
 int TakeQuitCode();
+// Runs the handler of the desktop session's end, as the session manager's request to
+// save would; true when the session may end.
+bool EndSession();
+// How often freed memory was handed back to the system (after the last child of an MDI
+// client went and the deferred deletes of its widgets ran).
+int MemoryTrims();
 
 // ---- Seeing --------------------------------------------------------------------
 struct Pixels {
@@ -70,10 +76,10 @@ std::vector<std::string> MenuPopupTexts(HWND frame, int position);
 enum class DialogKind { MessageBox, OpenFile, SaveFile, ChooseColour, Printing };
 struct DialogAnswer {
     DialogKind kind = DialogKind::MessageBox;
-    int16_t result = 0;       // message box: IDOK, IDYES, ...; others: nonzero = OK
-    std::string path;         // file dialogs
-    bool readOnly = false;    // the Open dialog's "Read only" box
-    uint32_t colour = 0;      // ChooseColor: the chosen COLORREF
+    int16_t result = 0;     // message box: IDOK, IDYES, ...; others: nonzero = OK
+    std::string path;       // file dialogs
+    bool readOnly = false;  // the Open dialog's "Read only" box
+    uint32_t colour = 0;    // ChooseColor: the chosen COLORREF
 };
 // Answers are taken first in, first out by the next boxes and dialogs; a box whose kind
 // does not match the next answer fails the test loudly.

@@ -45,7 +45,7 @@ void Pump(HWND client, HWND frame, HACCEL table, bool programLoop)
     for (int round = 0; round < 10000 && quietRounds < 2; ++round) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        platform::RunDeferredDeletes();
         quietRounds = DispatchWaiting(client, frame, table, programLoop) ? 0 : quietRounds + 1;
     }
 }
@@ -109,6 +109,16 @@ int TakeQuitCode()
     return code;
 }
 
+bool EndSession()
+{
+    return platform::AskSessionEnd();
+}
+
+int MemoryTrims()
+{
+    return platform::MemoryTrims();
+}
+
 Pixels WindowPixels(HWND handle)
 {
     Pixels pixels;
@@ -149,7 +159,7 @@ std::string WindowTitle(HWND handle)
     Window* window = FindWindowRecord(handle);
     if (!window) return "";
     if (window->outer && window->kind != platform::WindowKind::Child)
-        return window->outer->windowTitle().toStdString();
+        return platform::TextFromQt(window->outer->windowTitle());
     return window->text;
 }
 

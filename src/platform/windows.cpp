@@ -2,10 +2,10 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QWindow>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QWindow>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -58,7 +58,12 @@ MenuBarBuilder menuBarBuilder = nullptr;
 std::string ResourceName(const char* name)
 {
     if (!name) return "";
-    if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+    if (IS_INTRESOURCE(name)) {
+        // Appended, not "#" + std::to_string(...): see SetWindowList in menu.cpp.
+        std::string numbered = "#";
+        numbered += std::to_string(reinterpret_cast<uintptr_t>(name));
+        return numbered;
+    }
     return name;
 }
 
@@ -114,7 +119,7 @@ bool MakeDefaultWidgets(Window* window, const CREATESTRUCT& create)
     auto* frame = new FrameWidget(window->handle);
     auto* canvas = new Canvas(window->handle, frame);
     frame->setCentralWidget(canvas);
-    frame->setWindowTitle(QString::fromUtf8(window->text.c_str()));
+    frame->setWindowTitle(TextToQt(window->text));
     if (window->windowClass) frame->setWindowIcon(IconFromHandle(window->windowClass->icon));
     int width = create.cx == CW_USEDEFAULT ? 800 : std::max<int>(create.cx, 1);
     int height = create.cy == CW_USEDEFAULT ? 600 : std::max<int>(create.cy, 1);
@@ -135,6 +140,14 @@ QRect ClientArea(const Window* window)
         return QRect(QPoint(0, 0), area->viewport()->size());
     if (window->outer) return QRect(QPoint(0, 0), window->outer->size());
     return QRect();
+}
+
+void ShowEnabledState(Window* window)
+{
+    if (window->kind == WindowKind::MdiChild)
+        ShowMdiChildEnabledState(window);
+    else if (window->outer)
+        window->outer->setEnabled(window->enabled);
 }
 
 namespace {
@@ -305,7 +318,7 @@ HWND CreateWindowWith(const char* className, const char* windowName, DWORD style
         window->outer->setProperty(HANDLE_PROPERTY, QVariant(static_cast<unsigned>(handle.value)));
     if (window->canvas)
         window->canvas->setProperty(HANDLE_PROPERTY, QVariant(static_cast<unsigned>(handle.value)));
-    if (window->outer && !window->enabled) window->outer->setEnabled(false);
+    if (!window->enabled) ShowEnabledState(window);
     if (window->kind == WindowKind::TopLevel && window->menu && menuBarBuilder) menuBarBuilder(window);
     if (window->canvas) ClientResized(window, window->canvas->size(), false);
 
@@ -537,7 +550,7 @@ BOOL EnableWindow(HWND handle, BOOL enable)
             window->style &= ~WS_DISABLED;
         else
             window->style |= WS_DISABLED;
-        if (window->outer) window->outer->setEnabled(enabled);
+        platform::ShowEnabledState(window);
         SendMessage(handle, WM_ENABLE, enabled ? 1 : 0, 0);
     }
     return wasDisabled;
@@ -611,7 +624,7 @@ void SetWindowText(HWND handle, const char* text)
     if (!window) return;
     window->text = text ? text : "";
     if (window->outer && window->kind != platform::WindowKind::Child)
-        window->outer->setWindowTitle(QString::fromUtf8(window->text.c_str()));
+        window->outer->setWindowTitle(platform::TextToQt(window->text));
 }
 
 int16_t GetWindowText(HWND handle, char* buffer, int16_t maxCount)

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <Qt>
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,98 @@ TEST_F(UiTest, RestoreTileAndCascadeKeepEveryChild)
     EXPECT_EQ(ActiveChild(), second);
     EXPECT_TRUE(IsWindowVisible(first));
     EXPECT_TRUE(IsWindowVisible(second));
+}
+
+BOOL QuietDialogProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+TEST_F(UiTest, DisablingAndEnablingAChildKeepsTheActiveChild)
+{
+    const HWND first = NewChild("First");
+    const HWND middle = NewChild("Middle");
+    const HWND last = NewChild("Last");
+    SendMessage(client, WM_MDIACTIVATE, middle.value, 0);
+    Pump();
+    ASSERT_EQ(ActiveChild(), middle);
+
+    // As printing does: the draft is disabled while a dialog it owns is open, then enabled
+    // again and the dialog goes, handing the activation back to the frame.
+    EnableWindow(middle, FALSE);
+    EXPECT_EQ(ActiveChild(), middle);
+    const HWND dialog = CreateDialog(HINSTANCE(1), MAKEINTRESOURCE(TEST_DIALOG), middle, QuietDialogProc);
+    ASSERT_TRUE(dialog);
+    Pump();
+    EXPECT_EQ(ActiveChild(), middle);
+    EnableWindow(middle, TRUE);
+    EXPECT_EQ(ActiveChild(), middle);
+    DestroyWindow(dialog);
+    Pump();
+    EXPECT_EQ(ActiveChild(), middle);
+    EXPECT_TRUE(testing_hooks::MenuItem(frame, FIRST_CHILD + 1).checked) << "the Window menu agrees";
+    Log().clear();
+    testing_hooks::KeyClick(middle, Qt::Key_A);
+    Pump();
+    ASSERT_EQ(Messages(WM_KEYDOWN).size(), 1u);
+    EXPECT_EQ(Messages(WM_KEYDOWN)[0].window, middle) << "the keys reach the draft again";
+
+    // A click on a disabled child neither reaches it nor activates it.
+    SendMessage(client, WM_MDIACTIVATE, last.value, 0);
+    EnableWindow(first, FALSE);
+    Pump();
+    Log().clear();
+    testing_hooks::Click(first, 10, 10);
+    Pump();
+    EXPECT_EQ(ActiveChild(), last);
+    EXPECT_TRUE(Messages(WM_LBUTTONDOWN).empty());
+}
+
+TEST_F(UiTest, TitlesAreShownAsUtf8AndReadBackAsTheSameBytes)
+{
+    const char* name = "/tmp/gr\xc3\xbcn.lmw";  // as the system gives the file name
+    const QString shown = QStringLiteral("/tmp/gr\u00fcn.lmw");
+    const HWND child = NewChild(name);
+    SetWindowText(frame, (std::string("Ui test - ") + name).c_str());
+    Pump();
+
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* candidate = qobject_cast<QMdiSubWindow*>(widget); candidate && candidate->isVisible())
+            sub = candidate;
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->windowTitle(), shown);
+    EXPECT_EQ(sub->window()->windowTitle(), QStringLiteral("Ui test - ") + shown);
+    EXPECT_EQ(testing_hooks::WindowTitle(child), name);
+    EXPECT_EQ(testing_hooks::MenuItem(frame, FIRST_CHILD).text, std::string("&1 ") + name);
+    char text[64];
+    EXPECT_EQ(GetWindowText(child, text, sizeof text), static_cast<int16_t>(std::strlen(name)));
+    EXPECT_STREQ(text, name);
+}
+
+TEST_F(UiTest, MemoryIsHandedBackOnceTheLastChildsWidgetsAreDeleted)
+{
+    auto subWindows = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::allWidgets())
+            count += qobject_cast<QMdiSubWindow*>(widget) ? 1 : 0;
+        return count;
+    };
+    const HWND first = NewChild("First");
+    const HWND second = NewChild("Second");
+    Pump();
+    const int trims = testing_hooks::MemoryTrims();
+    SendMessage(client, WM_MDIDESTROY, first.value, 0);
+    Pump();
+    EXPECT_EQ(testing_hooks::MemoryTrims(), trims) << "a child is left";
+    SendMessage(client, WM_MDIDESTROY, second.value, 0);
+    EXPECT_EQ(testing_hooks::MemoryTrims(), trims) << "not before the widgets are deleted";
+    EXPECT_EQ(subWindows(), 1);
+    Pump();
+    EXPECT_EQ(subWindows(), 0);
+    EXPECT_EQ(testing_hooks::MemoryTrims(), trims + 1);
+    Pump();
+    EXPECT_EQ(testing_hooks::MemoryTrims(), trims + 1) << "once";
 }
 
 }  // namespace

@@ -127,5 +127,18 @@ TEST_F(MessageBoxTest, AnUnownedBoxLeavesTheProgramUsableAndMoreBoxesOpenOnTop)
     EXPECT_TRUE(pingSeenWhileOpen) << "posted messages are dispatched while the box is open";
 }
 
+TEST_F(MessageBoxTest, TextAndCaptionAreShownAsUtf8)
+{
+    QString text, caption;
+    WhenOpen("Cannot open /tmp/gr\xc3\xbcn.lmw", [&](QMessageBox* box) {
+        text = box->text();
+        caption = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(MessageBox(frame, "Cannot open /tmp/gr\xc3\xbcn.lmw", "gr\xc3\xbcn.lmw", MB_OK), IDOK);
+    EXPECT_EQ(text, QStringLiteral("Cannot open /tmp/gr\u00fcn.lmw"));
+    EXPECT_EQ(caption, QStringLiteral("gr\u00fcn.lmw"));
+}
+
 }  // namespace
 }  // namespace ui_test

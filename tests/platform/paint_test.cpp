@@ -2,6 +2,7 @@
 // the update region, erasing with the class brush, and when WM_PAINT comes.
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform_fixture.h"
 
@@ -441,6 +442,30 @@ TEST_F(PlatformPaint, DrawTextPlacesTheTextInsideItsRectangle)
         }
     EXPECT_GT(black, 10);
     EXPECT_GT(white, 10);
+}
+
+TEST_F(PlatformPaint, DrawTextTakesItsBytesAsUtf8)
+{
+    // "u" and "\u00fc" are as wide in the font: drawn as one letter each, the two words
+    // end at the same column (as Latin-1, the two bytes of the letter would be two).
+    HWND window = MakeShownWindow();
+    FillClient(window, RGB(255, 255, 255));
+    HDC dc = GetDC(window);
+    RECT plain{10, 10, 200, 30};
+    RECT umlaut{10, 40, 200, 60};
+    DrawText(dc, "grun", -1, &plain, DT_SINGLELINE);
+    DrawText(dc, "gr\xc3\xbcn", -1, &umlaut, DT_SINGLELINE);
+    ReleaseDC(window, dc);
+    testing_hooks::Pixels pixels = testing_hooks::WindowPixels(window);
+    auto rightmostInk = [&](const RECT& r) {
+        int right = -1;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (pixels.at(x, y) == BLACK) right = std::max(right, x);
+        return right;
+    };
+    EXPECT_GT(rightmostInk(plain), 20);
+    EXPECT_EQ(rightmostInk(umlaut), rightmostInk(plain));
 }
 
 // A screen DC under MM_TEXT sets a text's pixels itself (from a stamp made once per text);

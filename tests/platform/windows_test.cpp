@@ -135,6 +135,32 @@ TEST_F(PlatformWindows, QuitEndsGetMessageWithItsCode)
     EXPECT_EQ(testing_hooks::TakeQuitCode(), -1);
 }
 
+TEST_F(PlatformWindows, TheSessionEndAsksTopLevelWindowsUntilOneRefusesAndTellsThoseAsked)
+{
+    HWND first = MakeShownWindow();
+    HWND second = MakeShownWindow();
+    MakeChild(first, 0, 0, 10, 10);
+    for (bool refuse : {true, false}) {
+        SCOPED_TRACE(refuse);
+        Seen().clear();
+        CurrentAnswer() = [&](HWND window, UINT message, WPARAM, LPARAM, LRESULT* result) {
+            *result = refuse && window == first ? 0 : 1;
+            return message == WM_QUERYENDSESSION;
+        };
+        EXPECT_EQ(testing_hooks::EndSession(), !refuse);
+        const WPARAM ends = refuse ? 0 : 1;
+        EXPECT_EQ(Messages(first), (std::vector<UINT>{WM_QUERYENDSESSION, WM_ENDSESSION}));
+        EXPECT_EQ(Messages(second), refuse ? std::vector<UINT>{} : Messages(first))
+            << "asked after a refusal";
+        EXPECT_EQ(Count(WM_QUERYENDSESSION), refuse ? 1 : 2) << "children are not asked";
+        for (const SeenMessage& seen : Seen()) {
+            if (seen.message == WM_ENDSESSION) {
+                EXPECT_EQ(seen.wParam, ends);
+            }
+        }
+    }
+}
+
 TEST(PlatformKernel, LocalBlocksAreZeroedLockNestAndCanFail)
 {
     HLOCAL block = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 64);

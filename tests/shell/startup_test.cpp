@@ -1,7 +1,9 @@
 // Start-up, closing drafts, closing the frame and the end of the session.
 #include <QtCore/qnamespace.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -101,6 +103,41 @@ TEST_F(ShellTest, CloseAllAsksEachChangedDraftOnceAndDestroysThoseLetGo)
     EXPECT_EQ(testing_hooks::TakeQuitCode(), -1);
 }
 
+// Resident memory in kilobytes.
+long ResidentKilobytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The sanitizers' allocator keeps freed memory itself (GCC and clang name it differently).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED_HEAP = true;
+#elif defined(__has_feature)
+constexpr bool SANITIZED_HEAP = __has_feature(address_sanitizer);
+#else
+constexpr bool SANITIZED_HEAP = false;
+#endif
+
+TEST_F(ShellTest, CloseAllHandsTheMemoryOfTheClosedDraftsBack)
+{
+    if (SANITIZED_HEAP) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory itself";
+    Pump();
+    const long start = ResidentKilobytes();
+    for (int i = 0; i < 200; ++i) SendMessage(frameWindow, WM_COMMAND, IDM_NEW, 0);
+    Pump();
+    ASSERT_EQ(Drafts().size(), 201u);
+    const long open = ResidentKilobytes();
+    Command(IDM_CLOSE_ALL);
+    ASSERT_TRUE(Drafts().empty());
+    const long closed = ResidentKilobytes();
+    // Kept without the trim: about a third of what the drafts took.
+    EXPECT_LT(closed - start, (open - start) / 8)
+        << "start " << start << " KB, open " << open << " KB, closed " << closed << " KB";
+}
+
 TEST_F(ShellTest, ExitWithNoDraftEndsAtOnceWithExitCodeZero)
 {
     SendMessage(Drafts().at(0), WM_CLOSE, 0, 0);
@@ -172,6 +209,29 @@ TEST_F(ShellTest, SessionEndIsAllowedOnlyWhenNoDraftIsLeft)
     // Neither case ends the program by itself.
     Pump();
     EXPECT_EQ(testing_hooks::TakeQuitCode(), -1);
+}
+
+TEST_F(ShellTest, TheEndOfTheDesktopSessionAsksOncePerChangedDraft)
+{
+    struct Case {
+        int16_t answer;
+        bool ends;
+    };
+    for (const Case c : {Case{IDCANCEL, false}, Case{IDNO, true}}) {
+        SCOPED_TRACE(c.answer);
+        // The start-up draft, changed; Cancel keeps it for the second case.
+        ASSERT_EQ(Drafts().size(), 1u);
+        MarkChanged(Drafts()[0], "asked.lmw");
+        testing_hooks::ClearDialogRecords();
+        testing_hooks::AnswerMessageBox(c.answer);
+        EXPECT_EQ(testing_hooks::EndSession(), c.ends);
+        ASSERT_EQ(testing_hooks::DialogsShown().size(), 1u) << "one question, not one per handler";
+        EXPECT_EQ(testing_hooks::DialogsShown()[0].text, "Save changes to \"asked.lmw\" before closing?");
+        EXPECT_EQ(testing_hooks::PendingAnswers(), 0u);
+        EXPECT_EQ(Drafts().size(), c.ends ? 0u : 1u);
+        Pump();
+        EXPECT_EQ(testing_hooks::TakeQuitCode(), -1);
+    }
 }
 
 TEST_F(ShellTest, ANewDraftThatCannotBeMadeIsReportedAndNothingElseHappens)
