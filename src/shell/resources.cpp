@@ -18,6 +18,7 @@ const MENUITEMTEMPLATE frameMenu[] = {
     SEPARATOR,
     {0, IDM_SAVE, "&Save\tCtrl+S"},
     {0, IDM_SAVE_AS, "Save &as..."},
+    {0, IDM_EXPORT, "&Export...\tCtrl+E"},
     {0, IDM_REVERT, "Re&vert to Saved"},
     SEPARATOR,
     {0, IDM_PRINT, "&Print...\tCtrl+P"},
@@ -69,7 +70,7 @@ const MENUITEMTEMPLATE frameMenu[] = {
 };
 
 // Character entries match the control characters that Ctrl with a letter gives (Tab
-// gives 9 as well); the last entry is Ctrl with the = / + key.
+// gives 9 as well); the virtual-key entry is Ctrl with the = / + key.
 const ACCEL frameAccelerators[] = {
     {FNOINVERT, 4, IDM_AUTO_REDRAW},  {FNOINVERT, 9, IDM_REVERSE_SIDE},
     {FNOINVERT, 12, IDM_LABEL_PARTS}, {FNOINVERT, 14, IDM_NEW},
@@ -77,6 +78,7 @@ const ACCEL frameAccelerators[] = {
     {FNOINVERT, 17, IDM_EXIT},        {FNOINVERT, 18, IDM_DUPLICATE_THREADING},
     {FNOINVERT, 19, IDM_SAVE},        {FNOINVERT, 21, IDM_DUPLICATE_PEDALLING},
     {FNOINVERT, 23, IDM_CLOSE},       {FVIRTKEY | FCONTROL | FNOINVERT, 187, IDM_REDRAW_NOW},
+    {FNOINVERT, 5, IDM_EXPORT},
 };
 
 const DLGITEMTEMPLATE printingDialogItems[] = {
