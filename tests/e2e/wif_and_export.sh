@@ -76,8 +76,14 @@ e2e_screenshot "$scratch/export-png-chosen.png"
 xdotool key Return
 wait_for test -s "$scratch/work/rose.png" || { echo "the picture was not written"; exit 1; }
 [ ! -e "$scratch/work/rose.lmw" ] || { echo "the export saved the draft"; exit 1; }
-file "$scratch/work/rose.png" | grep -q "PNG image data, 2468 x 1548, 8-bit/color RGB" || {
-    echo "not a 2468 x 1548 8-bit RGB PNG: $(file "$scratch/work/rose.png")"; exit 1; }
+# The PNG header: 617 x 387 layout pixels times 4, 8 bits a sample, colour type 2 (RGB).
+python3 - "$scratch/work/rose.png" <<'PY' || exit 1
+import struct, sys
+head = open(sys.argv[1], "rb").read(26)
+width, height, depth, kind = struct.unpack(">IIBB", head[16:26])
+if head[:8] != b"\x89PNG\r\n\x1a\n" or (width, height, depth, kind) != (2468, 1548, 8, 2):
+    sys.exit("not a 2468 x 1548 8-bit RGB PNG: %r" % ((width, height, depth, kind),))
+PY
 sleep 0.5
 e2e_screenshot "$scratch/exported.png"
 [ "$(boxes)" -eq 0 ] || { echo "the export showed a box"; exit 1; }
