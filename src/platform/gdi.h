@@ -48,8 +48,9 @@ int16_t SetBkMode(HDC dc, int16_t mode);
 
 // ---- Memory device contexts and bitmaps --------------------------------------------------
 using HBITMAP = HGDIOBJ;  // bitmaps are GDI objects, selected into a memory DC
-// A DC that draws on the bitmap selected into it (nothing until one is); DeleteDC ends it.
-// dc is ignored: every memory DC draws in the screen's colours.
+// A DC that draws on the bitmap selected into it (nothing until one is: SelectObject of
+// its first bitmap returns none); DeleteDC ends it. dc is ignored: every memory DC draws
+// in the screen's colours.
 HDC CreateCompatibleDC(HDC dc);
 // A bitmap of width x height pixels in 24-bit colour, all black, for any DC (unlike
 // Windows, never monochrome). DeleteObject refuses it while a DC has it selected.
