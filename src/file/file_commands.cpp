@@ -2,9 +2,13 @@
 #include "file/file_commands.h"
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "file/file_stamp.h"
 #include "file/pattern_file.h"
+#include "file/wif_file.h"
+#include "model/drawdown.h"
 #include "platform/user.h"
 #include "shell/draft_windows.h"
 #include "shell/globals.h"
@@ -13,6 +17,10 @@ namespace {
 
 // Pairs of description and pattern, each terminated, the list ended by an empty string.
 const char FILE_FILTER[] = "Weaving Files (*.LMW)\0*.lmw\0All Files (*.*)\0*.*\0";
+// Open reads WIF files too, and shows both kinds at first.
+const char OPEN_FILTER[] =
+    "All Drafts (*.LMW, *.WIF)\0*.lmw;*.wif\0Weaving Files (*.LMW)\0*.lmw\0"
+    "Weaving Information Files (*.WIF)\0*.wif\0All Files (*.*)\0*.*\0";
 
 void CopyFileName(char* target, const char* source)
 {
@@ -28,7 +36,69 @@ bool MayWriteOver(HWND window, const char* path)
                       MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
+// The name an imported draft proposes to be saved under: the imported file's path ending
+// in ".lmw"; "Untitled" when that would not fit.
+void ProposedNameOf(const char* path, char* name)
+{
+    if (!ReplaceExtension(path, "lmw", name)) CopyFileName(name, "Untitled");
+}
+
+// The name Save and the save question start from: the draft's file, the name an import
+// proposes, or "Untitled" (put into fileName, as the save dialog starts from it).
+void NameBeforeSaving(HWND window, WeavingData* data)
+{
+    if (!data->haveFileName && !IsImported(window)) CopyFileName(data->fileName, "Untitled");
+}
+
+// A WIF file in a new draft window, fitted to the loom; the adjustments made are listed
+// in one box once the window is there. None when it is refused (after telling why).
+HWND ImportDraftFile(const char* path, const char* bytes, size_t size)
+{
+    WeavingData scratch{};
+    WifImport result{};
+    if (!ImportWif(bytes, size, &scratch, &result)) {
+        ShowFileError(result.reason, path, nullptr);
+        return HWND();
+    }
+    // The draft has no file of its own until it is saved as one.
+    ProposedNameOf(path, scratch.fileName);
+    scratch.haveFileName = 0;
+    CalculatePattern(HWND(), &scratch);
+    scratch.changed = 0;
+
+    HWND window = CreateDraftWindow();
+    if (!window) return HWND();
+    WeavingData* data = LockDraft(window);
+    *data = scratch;
+    char title[FILE_NAME_SIZE + 16];
+    std::snprintf(title, sizeof title, "%s (imported)", NameOf(path));
+    SetWindowText(window, title);
+    InvalidateRect(window, nullptr, FALSE);
+    UnlockDraft(window);
+    MarkImported(window, true);
+    if (result.notes[0]) MessageBox(frameWindow, result.notes, appTitle, MB_ICONINFORMATION | MB_OK);
+    return window;
+}
+
 }  // namespace
+
+const char* NameOf(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+bool ReplaceExtension(const char* path, const char* extension, char* result)
+{
+    const char* base = NameOf(path);
+    const char* dot = std::strrchr(base, '.');
+    // A name's leading dot (".draft") starts no extension.
+    const int keep = static_cast<int>(dot && dot != base ? dot - path : std::strlen(path));
+    char made[FILE_NAME_SIZE];
+    if (std::snprintf(made, sizeof made, "%.*s.%s", keep, path, extension) >= FILE_NAME_SIZE) return false;
+    CopyFileName(result, made);
+    return true;
+}
 
 void InitFileDialog(HWND owner, OPENFILENAME* settings)
 {
@@ -57,6 +127,8 @@ void OpenDraftFile()
     char path[FILE_NAME_SIZE] = "*.lmw";
     OPENFILENAME settings;
     InitFileDialog(frameWindow, &settings);
+    settings.lpstrFilter = OPEN_FILTER;
+    settings.nFilterIndex = 1;
     settings.lpstrFile = path;
     settings.lpstrTitle = "File to Open";
     settings.Flags = OFN_FILEMUSTEXIST;
@@ -68,7 +140,14 @@ void OpenDraftFile()
 HWND OpenDraftPath(const char* path, int16_t haveFileName)
 {
     // The file is read before any window is made, so a file that cannot be read leaves
-    // nothing behind its error box.
+    // nothing behind its error box. A WIF file is imported, whatever its name; any other
+    // file is read as a pattern file.
+    {
+        std::unique_ptr<char[]> bytes;
+        size_t size = 0;
+        if (!ReadWholeFile(path, &bytes, &size)) return HWND();
+        if (IsWifText(bytes.get(), size)) return ImportDraftFile(path, bytes.get(), size);
+    }
     WeavingData scratch{};
     CopyFileName(scratch.fileName, path);
     scratch.haveFileName = haveFileName;
@@ -91,7 +170,7 @@ int16_t SaveDraft(HWND window, WeavingData* data, int16_t haveName)
     char previousName[FILE_NAME_SIZE];
     CopyFileName(previousName, data->fileName);
     if (!haveName) {
-        if (!data->haveFileName) CopyFileName(data->fileName, "Untitled");
+        NameBeforeSaving(window, data);
         OPENFILENAME settings;
         InitFileDialog(frameWindow, &settings);
         settings.lpstrFile = data->fileName;  // the dialog writes the chosen path here
@@ -106,6 +185,7 @@ int16_t SaveDraft(HWND window, WeavingData* data, int16_t haveName)
         CopyFileName(data->fileName, previousName);
         return 0;
     }
+    MarkImported(window, false);  // the draft has a file of its own now
     return 1;
 }
 
@@ -134,7 +214,7 @@ void SaveAsCommand(HWND window)
 int16_t AskToSave(HWND window, WeavingData* data, const char* verb)
 {
     if (!data->changed) return 1;
-    if (!data->haveFileName) CopyFileName(data->fileName, "Untitled");
+    NameBeforeSaving(window, data);
 
     char question[FILE_NAME_SIZE + 64];
     std::snprintf(question, sizeof question, "Save changes to \"%s\" before %s?", data->fileName, verb);

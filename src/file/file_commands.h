@@ -5,9 +5,15 @@
 #include "platform/commdlg.h"
 
 void InitFileDialog(HWND owner, OPENFILENAME* settings);
+// The file's name without its folder.
+const char* NameOf(const char* path);
+// path with its extension (none when the name has no dot after its first character)
+// replaced by extension, into result (FILE_NAME_SIZE); false when it would not fit.
+bool ReplaceExtension(const char* path, const char* extension, char* result);
 void OpenDraftFile();
-// Opens the pattern file at path in a new draft window; none when it could not be read
-// (the weaver has been told why) or no window could be made.
+// Opens the pattern file at path in a new draft window, or imports it when it is a WIF
+// file; none when it could not be read or was refused (the weaver has been told why) or
+// no window could be made.
 HWND OpenDraftPath(const char* path, int16_t haveFileName);
 void SaveCommand(HWND window);
 void SaveAsCommand(HWND window);

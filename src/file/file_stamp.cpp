@@ -47,3 +47,13 @@ bool FileChangedSinceStamp(HWND window, const char* path)
     return now.seconds != stored.seconds || now.nanoseconds != stored.nanoseconds ||
            now.size != stored.size || now.device != stored.device || now.inode != stored.inode;
 }
+
+void MarkImported(HWND window, bool imported)
+{
+    SetWindowWord(window, IMPORTED_OFFSET, imported ? 1 : 0);
+}
+
+bool IsImported(HWND window)
+{
+    return GetWindowWord(window, IMPORTED_OFFSET) != 0;
+}

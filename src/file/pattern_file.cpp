@@ -283,21 +283,12 @@ FileFailure FailedBecause(const char* reason, const char* detail)
     return FileFailure{reason, 0, detail};
 }
 
-// The message box of a failed file operation: reason, path and the system's reason.
-void ShowFileError(const char* reason, const char* path, const char* detail)
-{
-    SetCursor(LoadCursor(HINSTANCE(), IDC_ARROW));
-    if (patternFile) {
-        std::fclose(patternFile);
-        patternFile = nullptr;
-    }
-    char text[FILE_NAME_SIZE + PATH_MAX / 8 + 256];
-    if (detail)
-        std::snprintf(text, sizeof text, "%s\n%s\n%s", reason, path, detail);
-    else
-        std::snprintf(text, sizeof text, "%s\n%s", reason, path);
-    MessageBox(frameWindow, text, appTitle, MB_ICONHAND | MB_OK);
-}
+// What a save writes: a draft as a pattern file, or bytes made elsewhere (an export).
+struct Content {
+    const WeavingData* data;  // null for bytes
+    const char* bytes;
+    size_t length;
+};
 
 void Report(const FileFailure& failure, const char* path)
 {
@@ -380,13 +371,16 @@ bool TakeOwnerAndMode(int descriptor, const struct stat& existing)
     return fchmod(descriptor, existing.st_mode & 07777) == 0;
 }
 
-// Resets the writer and writes the whole layout to the open patternFile, flushed.
-void WriteWholeLayout(const WeavingData* data)
+// Resets the writer and writes the whole content to the open patternFile, flushed.
+void WriteWholeLayout(const Content& content)
 {
     writeFailed = false;
     writeErrorCode = 0;
     bytesWritten = 0;
-    WriteLayout(data);
+    if (content.data)
+        WriteLayout(content.data);
+    else
+        WriteText(content.bytes, content.length);
     if (!writeFailed && std::fflush(patternFile) != 0) FailWrite(errno);
 }
 
@@ -423,20 +417,28 @@ bool ReadAllAt(int descriptor, char* bytes, size_t length)
     return true;
 }
 
-// The file as it now is holds exactly what this save handed over.
-bool WrittenAsHandedOver(int descriptor)
+// The file as it now is holds exactly what this save handed over: the copy kept of a
+// pattern file, or the bytes themselves.
+bool WrittenAsHandedOver(int descriptor, const Content& content)
 {
     struct stat status;
     if (fstat(descriptor, &status) != 0 || status.st_size != bytesWritten) return false;
-    if (bytesWritten > static_cast<long>(sizeof writtenCopy)) return false;
+    if (content.data && bytesWritten > static_cast<long>(sizeof writtenCopy)) return false;
+    const char* expected = content.data ? writtenCopy : content.bytes;
     char check[sizeof writtenCopy];
-    return ReadAllAt(descriptor, check, static_cast<size_t>(bytesWritten)) &&
-           std::memcmp(check, writtenCopy, static_cast<size_t>(bytesWritten)) == 0;
+    for (size_t done = 0; done < static_cast<size_t>(bytesWritten);) {
+        const size_t piece = std::min(sizeof check, static_cast<size_t>(bytesWritten) - done);
+        const ssize_t n = pread(descriptor, check, piece, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || std::memcmp(check, expected + done, static_cast<size_t>(n)) != 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 // The normal save: a new file, complete and synced, renamed over the target. The stamp
 // of the file written goes to *stamp.
-FileFailure WriteReplacing(const WeavingData* data, const char* target, const char* temporary, int descriptor,
+FileFailure WriteReplacing(const Content& content, const char* target, const char* temporary, int descriptor,
                            bool named, FileStamp* stamp)
 {
     patternFile = fdopen(descriptor, "wb");
@@ -446,7 +448,7 @@ FileFailure WriteReplacing(const WeavingData* data, const char* target, const ch
         if (named) unlink(temporary);
         return Failed(CREATE_FAILED, code);
     }
-    WriteWholeLayout(data);
+    WriteWholeLayout(content);
     if (!writeFailed && fsync(descriptor) != 0) FailWrite(errno);
     if (!writeFailed && writeWatcher) writeWatcher(bytesWritten);
     bool linked = named;
@@ -481,7 +483,7 @@ void PutBack(int descriptor, const char* old, const struct stat& before)
 
 // The save in place: the old content kept in memory, the whole new content written over
 // it, synced and read back; on any failure the old content is written back.
-FileFailure WriteInPlace(const WeavingData* data, const char* target, FileStamp* stamp)
+FileFailure WriteInPlace(const Content& content, const char* target, FileStamp* stamp)
 {
     const int descriptor = open(target, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) return Failed(CREATE_FAILED, errno);
@@ -517,12 +519,12 @@ FileFailure WriteInPlace(const WeavingData* data, const char* target, FileStamp*
         close(descriptor);
         return Failed(CREATE_FAILED, code);
     }
-    WriteWholeLayout(data);
+    WriteWholeLayout(content);
     ClosePatternFile();
     if (!writeFailed && ftruncate(descriptor, bytesWritten) != 0) FailWrite(errno);
     if (!writeFailed && fsync(descriptor) != 0) FailWrite(errno);
     if (!writeFailed && writeWatcher) writeWatcher(bytesWritten);
-    if (!writeFailed && !WrittenAsHandedOver(descriptor)) FailWrite(EIO);
+    if (!writeFailed && !WrittenAsHandedOver(descriptor, content)) FailWrite(EIO);
     struct stat written;
     if (!writeFailed && fstat(descriptor, &written) != 0) FailWrite(errno);
     if (writeFailed) PutBack(descriptor, old.get(), before);
@@ -532,8 +534,8 @@ FileFailure WriteInPlace(const WeavingData* data, const char* target, FileStamp*
     return Failed(nullptr, 0);
 }
 
-// Which way the draft goes to the file named by path, and the writing.
-FileFailure SaveTo(const WeavingData* data, const char* path, FileStamp* stamp)
+// Which way the content goes to the file named by path, and the writing.
+FileFailure SaveTo(const Content& content, const char* path, FileStamp* stamp)
 {
     char target[PATH_MAX];
     if (const int code = ResolveLinks(path, target)) return Failed(CREATE_FAILED, code);
@@ -551,20 +553,20 @@ FileFailure SaveTo(const WeavingData* data, const char* path, FileStamp* stamp)
         return Failed(CREATE_FAILED, errno);
 
     // In place only where a new file would lose a link or the owner, or cannot be made.
-    if (targetExists && existing.st_nlink > 1) return WriteInPlace(data, target, stamp);
+    if (targetExists && existing.st_nlink > 1) return WriteInPlace(content, target, stamp);
     bool named = false;
     const int descriptor = CreateTemporary(target, temporary, &named);
     if (descriptor < 0) {
         const int code = errno;
-        if (targetExists && (code == EACCES || code == EPERM)) return WriteInPlace(data, target, stamp);
+        if (targetExists && (code == EACCES || code == EPERM)) return WriteInPlace(content, target, stamp);
         return Failed(CREATE_FAILED, code);
     }
     if (targetExists && !TakeOwnerAndMode(descriptor, existing)) {
         close(descriptor);
         if (named) unlink(temporary);
-        return WriteInPlace(data, target, stamp);
+        return WriteInPlace(content, target, stamp);
     }
-    return WriteReplacing(data, target, temporary, descriptor, named, stamp);
+    return WriteReplacing(content, target, temporary, descriptor, named, stamp);
 }
 
 // Only a regular file is read: a FIFO or a device could block the program or never end.
@@ -613,7 +615,7 @@ void WriteLine(const char* text)
 bool WritePatternFile(HWND window, WeavingData* data)
 {
     FileStamp stamp{};
-    const FileFailure failure = SaveTo(data, data->fileName, &stamp);
+    const FileFailure failure = SaveTo(Content{data, nullptr, 0}, data->fileName, &stamp);
     if (failure.reason) {
         Report(failure, data->fileName);
         return false;
@@ -693,6 +695,56 @@ bool ReadPatternFile(HWND window, WeavingData* data, FileStamp* stamp)
     StoreFileStamp(window, StampOf(status));
     if (stamp) *stamp = StampOf(status);
     return true;
+}
+
+const char* WriteFileBytes(const char* path, const char* bytes, size_t length)
+{
+    FileStamp stamp{};
+    const FileFailure failure = SaveTo(Content{nullptr, bytes, length}, path, &stamp);
+    if (!failure.reason) return nullptr;
+    return failure.detail ? failure.detail : std::strerror(failure.code ? failure.code : EIO);
+}
+
+bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* bytes, size_t* size)
+{
+    struct stat status;
+    const FileFailure failure = OpenForReading(path, &status);
+    if (failure.reason) {
+        Report(failure, path);
+        return false;
+    }
+    const size_t length = static_cast<size_t>(status.st_size);
+    std::unique_ptr<char[]> block(new (std::nothrow) char[length + 1]);
+    if (!block) {
+        ReportPatternFileError(READ_FAILED, path, ENOMEM);
+        return false;
+    }
+    const size_t read = std::fread(block.get(), 1, length, patternFile);
+    if (read != length && std::ferror(patternFile)) {
+        ReportPatternFileError(READ_FAILED, path, errno ? errno : EIO);
+        return false;
+    }
+    std::fclose(patternFile);
+    patternFile = nullptr;
+    block[read] = '\0';
+    *bytes = std::move(block);
+    *size = read;
+    return true;
+}
+
+void ShowFileError(const char* reason, const char* path, const char* detail)
+{
+    SetCursor(LoadCursor(HINSTANCE(), IDC_ARROW));
+    if (patternFile) {
+        std::fclose(patternFile);
+        patternFile = nullptr;
+    }
+    char text[FILE_NAME_SIZE + PATH_MAX / 8 + 256];
+    if (detail)
+        std::snprintf(text, sizeof text, "%s\n%s\n%s", reason, path, detail);
+    else
+        std::snprintf(text, sizeof text, "%s\n%s", reason, path);
+    MessageBox(frameWindow, text, appTitle, MB_ICONHAND | MB_OK);
 }
 
 void ReportPatternFileError(const char* reason, const char* path, int code)

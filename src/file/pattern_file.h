@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 
 #include "file/file_stamp.h"
 #include "model/weaving_data.h"
@@ -23,6 +24,18 @@ void WriteLine(const char* text);
 int32_t ReadNumber();
 // The message box for a failed file operation: reason, path and the system's error text.
 void ReportPatternFileError(const char* reason, const char* path, int code);
+// The same box with the system's reason as a text (none when null).
+void ShowFileError(const char* reason, const char* path, const char* detail);
+
+// Writes the bytes to the file at path exactly as a save writes a pattern file: to a new
+// file that takes the old one's place (its links, owner and permissions kept) only when
+// complete and synced, or in place where that way cannot be taken, so that a failure
+// leaves the old file, or nothing, behind. Null when written, else the system's reason.
+const char* WriteFileBytes(const char* path, const char* bytes, size_t length);
+// Reads the whole file at path, opened as ReadPatternFile opens it (a regular file of at
+// most 16 MB, without waiting), into *bytes: *size bytes followed by a zero. False, after
+// telling the weaver why, when it could not be read.
+bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* bytes, size_t* size);
 
 // Test hook: from now on every pattern file write fails with ENOSPC once this many bytes
 // of the file are written, as on a full disk; a negative count switches it off.

@@ -16,8 +16,8 @@ struct OPENFILENAME {
     const char* lpstrFilter;  // pairs of terminated strings, ended by an empty one
     char* lpstrCustomFilter;
     DWORD nMaxCustFilter;
-    DWORD nFilterIndex;
-    char* lpstrFile;  // in: initial name; out: the chosen full path
+    DWORD nFilterIndex;  // in: the filter shown first (from 1); out: the one chosen
+    char* lpstrFile;     // in: initial name; out: the chosen full path
     DWORD nMaxFile;
     char* lpstrFileTitle;
     DWORD nMaxFileTitle;
@@ -26,6 +26,8 @@ struct OPENFILENAME {
     DWORD Flags;
     UINT nFileOffset;
     UINT nFileExtension;
+    // Added to a name typed without an extension; once a filter whose first pattern is
+    // "*.ext" is chosen (or shown first by nFilterIndex), that ext instead.
     const char* lpstrDefExt;
     LPARAM lCustData;
     void* lpfnHook;
@@ -44,8 +46,8 @@ struct CHOOSECOLOR {
     DWORD lStructSize;
     HWND hwndOwner;
     HWND hInstance;
-    COLORREF rgbResult;       // in with CC_RGBINIT: the initial colour; out: the choice
-    COLORREF* lpCustColors;   // 16 colours, changed in place
+    COLORREF rgbResult;      // in with CC_RGBINIT: the initial colour; out: the choice
+    COLORREF* lpCustColors;  // 16 colours, changed in place
     DWORD Flags;
     LPARAM lCustData;
     void* lpfnHook;

@@ -103,12 +103,13 @@ void AnswerOpenFile(const std::string& path, bool readOnly)
     ScriptAnswer(answer);
 }
 
-void AnswerSaveFile(const std::string& path)
+void AnswerSaveFile(const std::string& path, uint32_t filterIndex)
 {
     DialogAnswer answer;
     answer.kind = DialogKind::SaveFile;
     answer.result = 1;
     answer.path = path;
+    answer.filterIndex = filterIndex;
     ScriptAnswer(answer);
 }
 

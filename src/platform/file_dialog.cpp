@@ -36,6 +36,22 @@ QStringList FiltersOf(const char* list)
     return filters;
 }
 
+// The extension of a filter's first pattern when it is a plain "*.ext"; empty otherwise.
+QString FilterExtension(const QString& filter)
+{
+    static const QRegularExpression first(QStringLiteral("\\(\\*\\.([A-Za-z0-9_]+)[ )]"));
+    const QRegularExpressionMatch match = first.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// The filter shown first: nFilterIndex counts from 1; any other value means the first.
+int ShownFilter(const OPENFILENAME* settings, int count)
+{
+    return settings->nFilterIndex >= 1 && settings->nFilterIndex <= static_cast<DWORD>(count)
+               ? static_cast<int>(settings->nFilterIndex) - 1
+               : 0;
+}
+
 bool HasWildcard(const QString& name)
 {
     return name.contains('*') || name.contains('?');
@@ -78,9 +94,16 @@ BOOL RunFileDialog(OPENFILENAME* settings, bool save)
     platform_ui::RecordDialog(kind, settings->hwndOwner, initial, title, settings->Flags);
     const bool offerReadOnly = !save && !(settings->Flags & OFN_HIDEREADONLY);
 
+    const QStringList filters = FiltersOf(settings->lpstrFilter);
     testing_hooks::DialogAnswer answer;
     if (platform_ui::TakeScriptedAnswer(kind, &answer)) {
         if (!answer.result) return FALSE;
+        // The filter the weaver chose comes back in nFilterIndex, as from the real dialog.
+        if (!filters.isEmpty())
+            settings->nFilterIndex =
+                answer.filterIndex >= 1 && answer.filterIndex <= static_cast<uint32_t>(filters.size())
+                    ? answer.filterIndex
+                    : static_cast<DWORD>(ShownFilter(settings, static_cast<int>(filters.size())) + 1);
         if (!StorePath(settings, answer.path)) {
             // As the real dialog does, but the refusal is only recorded, not shown.
             platform_ui::RecordDialog(testing_hooks::DialogKind::MessageBox, settings->hwndOwner,
@@ -100,17 +123,23 @@ BOOL RunFileDialog(OPENFILENAME* settings, bool save)
     dialog->setOption(QFileDialog::DontConfirmOverwrite, !(settings->Flags & OFN_OVERWRITEPROMPT));
     // Weavers' files come from systems that ignore case: DRAFT.LMW is a *.lmw file.
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
-    const QStringList filters = FiltersOf(settings->lpstrFilter);
+    const bool hasDefaultExtension = settings->lpstrDefExt && *settings->lpstrDefExt;
+    if (hasDefaultExtension) dialog->setDefaultSuffix(platform::TextToQt(settings->lpstrDefExt));
     if (!filters.isEmpty()) {
         dialog->setNameFilters(filters);
-        const int index =
-            settings->nFilterIndex >= 1 && settings->nFilterIndex <= static_cast<DWORD>(filters.size())
-                ? static_cast<int>(settings->nFilterIndex) - 1
-                : 0;
-        dialog->selectNameFilter(filters[index]);
+        dialog->selectNameFilter(filters[ShownFilter(settings, static_cast<int>(filters.size()))]);
+        // A name typed without an extension gets the chosen filter's; the dialog itself
+        // changes the extension of the name in its field as the filter changes.
+        if (hasDefaultExtension) {
+            QFileDialog* shown = dialog;
+            auto useExtensionOf = [shown](const QString& filter) {
+                const QString extension = FilterExtension(filter);
+                if (!extension.isEmpty()) shown->setDefaultSuffix(extension);
+            };
+            if (settings->nFilterIndex >= 1) useExtensionOf(dialog->selectedNameFilter());
+            QObject::connect(dialog, &QFileDialog::filterSelected, dialog, useExtensionOf);
+        }
     }
-    if (settings->lpstrDefExt && *settings->lpstrDefExt)
-        dialog->setDefaultSuffix(platform::TextToQt(settings->lpstrDefExt));
 
     QString directory =
         settings->lpstrInitialDir ? platform::TextToQt(settings->lpstrInitialDir) : QDir::currentPath();
@@ -144,6 +173,7 @@ BOOL RunFileDialog(OPENFILENAME* settings, bool save)
     if (!dialog) return FALSE;
     const QStringList chosen = dialog->selectedFiles();
     const bool ticked = readOnly && readOnly->isChecked();
+    const int chosenFilter = static_cast<int>(filters.indexOf(dialog->selectedNameFilter()));
     dialog->deleteLater();
     if (accepted != QDialog::Accepted || chosen.isEmpty()) return FALSE;
     const std::string path = platform::TextFromQt(QDir::cleanPath(chosen.first()));
@@ -154,6 +184,8 @@ BOOL RunFileDialog(OPENFILENAME* settings, bool save)
     }
     settings->Flags &= ~OFN_READONLY;
     if (ticked) settings->Flags |= OFN_READONLY;
+    if (!filters.isEmpty())
+        settings->nFilterIndex = static_cast<DWORD>(chosenFilter >= 0 ? chosenFilter + 1 : 1);
     return TRUE;
 }
 

@@ -78,6 +78,15 @@ HGDIOBJ NewGdiObject(const GdiObject& object)
     return HGDIOBJ(handle);
 }
 
+bool BitmapSelected(HBITMAP bitmap)
+{
+    bool selected = false;
+    contexts.forEach([&](const DeviceContext& dc) {
+        if (dc.memory && dc.bitmap == bitmap) selected = true;
+    });
+    return selected;
+}
+
 int LiveCreatedObjects()
 {
     int count = 0;
@@ -278,6 +287,20 @@ void FillSolid(DeviceContext* dc, int left, int top, int width, int height, cons
         painter->fillRect(QRect(left, top, width, height), brush.colour);
 }
 
+// One run of a text's pixels, in logical coordinates: written straight into a screen DC's
+// image, else filled through the painter (scaled by the mapping, as any fill is).
+void FillRun(DeviceContext* dc, const platform::PixelRect& rect, uint32_t pixel)
+{
+    if (IsEmpty(rect)) return;
+    if (WritesPixels(dc)) {
+        FillPixels(*dc, rect, pixel);
+        return;
+    }
+    if (QPainter* painter = ActivePainter(dc))
+        painter->fillRect(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
+                          QColor::fromRgb(pixel));
+}
+
 // The pixels a clipped DrawText sets, kept per text, font, format and rectangle size: the
 // fonts draw without antialiasing, so a text is a fixed set of pixels in the text colour,
 // and the same text in a rectangle of the same size sets the same pixels (moved with it).
@@ -397,7 +420,13 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
     GdiObject* selected = FindGdiObject(object);
     if (!record || !selected) return HGDIOBJ();
     HGDIOBJ previous;
-    if (selected->kind == GdiKind::Brush) {
+    if (selected->kind == GdiKind::Bitmap) {
+        // Only a memory DC takes a bitmap; from now on it draws on its pixels.
+        if (!record->memory || !selected->bitmap) return HGDIOBJ();
+        previous = record->bitmap;
+        record->bitmap = object;
+        platform::BeginPainter(record, selected->bitmap.get());
+    } else if (selected->kind == GdiKind::Brush) {
         previous = record->brush;
         record->brush = object;
     } else {
@@ -413,6 +442,8 @@ BOOL DeleteObject(HGDIOBJ object)
 {
     GdiObject* found = platform::objects.find(object.value);
     if (!found || found->stock) return FALSE;
+    // A DC still drawing on a bitmap keeps it.
+    if (found->kind == GdiKind::Bitmap && platform::BitmapSelected(object)) return FALSE;
     platform::objects.erase(object.value);
     return TRUE;
 }
@@ -476,7 +507,10 @@ int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT forma
     }
 
     QRect area = platform::ToQRect(*rect);
-    if (WritesPixels(record) && !(format & DT_NOCLIP) && area.width() > 0 && area.height() > 0) {
+    // A bitmap gets the screen's text pixels at any mapping, so that a picture enlarged on
+    // it is the screen's picture with each pixel a square.
+    const bool pixelText = WritesPixels(record) || record->memory;
+    if (pixelText && !(format & DT_NOCLIP) && area.width() > 0 && area.height() > 0) {
         const TextStamp& stamp = FindTextStamp(string, shown, flags, area.size());
         if (stamp.exact) {
             const int x = area.left();
@@ -484,17 +518,16 @@ int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT forma
             const platform::PixelRect within{x, y, x + area.width(), y + area.height()};
             if (record->backMode == OPAQUE) {
                 const QRect& b = stamp.bounds;
-                FillPixels(*record,
-                           Intersection(within, platform::PixelRect{x + b.left(), y + b.top(),
-                                                                    x + b.left() + b.width(),
-                                                                    y + b.top() + b.height()}),
-                           PixelFromRef(record->backColour));
+                FillRun(record,
+                        Intersection(within,
+                                     platform::PixelRect{x + b.left(), y + b.top(), x + b.left() + b.width(),
+                                                         y + b.top() + b.height()}),
+                        PixelFromRef(record->backColour));
             }
             const uint32_t ink = PixelFromRef(record->textColour);
             for (const platform::PixelRect& run : stamp.runs)
-                FillPixels(*record,
-                           platform::PixelRect{x + run.left, y + run.top, x + run.right, y + run.bottom},
-                           ink);
+                FillRun(record, platform::PixelRect{x + run.left, y + run.top, x + run.right, y + run.bottom},
+                        ink);
             return static_cast<int16_t>(stamp.bounds.height());
         }
     }

@@ -46,6 +46,20 @@ constexpr int16_t TRANSPARENT = 1;
 constexpr int16_t OPAQUE = 2;
 int16_t SetBkMode(HDC dc, int16_t mode);
 
+// ---- Memory device contexts and bitmaps --------------------------------------------------
+using HBITMAP = HGDIOBJ;  // bitmaps are GDI objects, selected into a memory DC
+// A DC that draws on the bitmap selected into it (nothing until one is: SelectObject of
+// its first bitmap returns none); DeleteDC ends it. dc is ignored: every memory DC draws
+// in the screen's colours.
+HDC CreateCompatibleDC(HDC dc);
+// A bitmap of width x height pixels in 24-bit colour, all black, for any DC (unlike
+// Windows, never monochrome). DeleteObject refuses it while a DC has it selected.
+HBITMAP CreateCompatibleBitmap(HDC dc, int16_t width, int16_t height);
+// Loomwright's own extension: the bitmap as a PNG file of 8-bit RGB. Writes it into
+// buffer when it fits in size bytes (buffer may be null to ask); returns its length, or
+// 0 when the bitmap cannot be written.
+int32_t WriteBitmapPng(HBITMAP bitmap, uint8_t* buffer, int32_t size);
+
 // ---- Printer device contexts -----------------------------------------------------------
 // driver "CUPS": device names a CUPS queue. driver "FILE": port is the output path.
 HDC CreateDC(const char* driver, const char* device, const char* port, const void* initData);

@@ -338,6 +338,8 @@ struct DeviceContext {
     QSize viewportExt{1, 1};
     bool printer = false;
     void* printData = nullptr;  // the print code's own state (PDF writer, PDF path, ...)
+    bool memory = false;        // a memory DC: it draws on the bitmap selected into it
+    HBITMAP bitmap;             // that bitmap (none at first)
 };
 
 // A DC drawing on the device. The painter is begun on it when device is not null;
@@ -362,20 +364,23 @@ void ApplyMapping(DeviceContext* dc);
 QFont DefaultFont();
 
 // ---- GDI objects -------------------------------------------------------------------------
-enum class GdiKind { Brush, Font };
+enum class GdiKind { Brush, Font, Bitmap };
 struct GdiObject {
     GdiKind kind = GdiKind::Brush;
     QColor colour;        // brushes
     uint32_t pixel = 0;   // brushes: the colour as a Format_RGB32 pixel
     bool hollow = false;  // NULL_BRUSH paints nothing
     bool stock = false;
-    std::optional<QFont> font;  // fonts (a brush makes none: brushes come and go often)
+    std::optional<QFont> font;       // fonts (a brush makes none: brushes come and go often)
+    std::shared_ptr<QImage> bitmap;  // bitmaps: Format_RGB32 pixels
 };
 GdiObject* FindGdiObject(HGDIOBJ object);
 // A new object; stock objects are made by GetStockObject.
 HGDIOBJ NewGdiObject(const GdiObject& object);
 QColor ColourFromRef(COLORREF colour);
-// Brushes and fonts made and not yet deleted (stock objects not counted).
+// Whether a live DC has the bitmap selected.
+bool BitmapSelected(HBITMAP bitmap);
+// Brushes, fonts and bitmaps made and not yet deleted (stock objects not counted).
 int LiveCreatedObjects();
 
 // ---- Cursors and icons --------------------------------------------------------------------

@@ -45,7 +45,7 @@ std::string WindowTitle(HWND window);
 void WindowOuterSize(HWND window, int* width, int* height);
 // The cursor last set with SetCursor.
 HCURSOR CurrentCursor();
-// Number of brushes and fonts alive (created and not deleted).
+// Number of brushes, fonts and bitmaps alive (created and not deleted).
 int LiveGdiObjects();
 
 // ---- Hands ----------------------------------------------------------------------
@@ -76,17 +76,18 @@ std::vector<std::string> MenuPopupTexts(HWND frame, int position);
 enum class DialogKind { MessageBox, OpenFile, SaveFile, ChooseColour, Printing };
 struct DialogAnswer {
     DialogKind kind = DialogKind::MessageBox;
-    int16_t result = 0;     // message box: IDOK, IDYES, ...; others: nonzero = OK
-    std::string path;       // file dialogs
-    bool readOnly = false;  // the Open dialog's "Read only" box
-    uint32_t colour = 0;    // ChooseColor: the chosen COLORREF
+    int16_t result = 0;        // message box: IDOK, IDYES, ...; others: nonzero = OK
+    std::string path;          // file dialogs
+    bool readOnly = false;     // the Open dialog's "Read only" box
+    uint32_t filterIndex = 0;  // file dialogs: the filter chosen (from 1); 0 keeps the first shown
+    uint32_t colour = 0;       // ChooseColor: the chosen COLORREF
 };
 // Answers are taken first in, first out by the next boxes and dialogs; a box whose kind
 // does not match the next answer fails the test loudly.
 void ScriptAnswer(const DialogAnswer& answer);
 void AnswerMessageBox(int16_t result);
 void AnswerOpenFile(const std::string& path, bool readOnly = false);
-void AnswerSaveFile(const std::string& path);
+void AnswerSaveFile(const std::string& path, uint32_t filterIndex = 0);
 void CancelFileDialog(DialogKind kind);
 void AnswerColour(uint32_t colour);
 void CancelColour();

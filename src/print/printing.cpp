@@ -90,6 +90,26 @@ BOOL PrintAbortProc(HDC, int16_t)
     return printCancelled == 0;
 }
 
+int16_t PictureWidth()
+{
+    return static_cast<int16_t>(currentColourBox.right + 20);
+}
+
+int16_t PictureHeight()
+{
+    return static_cast<int16_t>(patternArea.bottom + 20);
+}
+
+bool ScaleToPrinter(HDC printer)
+{
+    const int16_t scale = static_cast<int16_t>(GetDeviceCaps(printer, HORZRES) / PictureWidth());
+    if (scale <= 0) return false;
+    SetMapMode(printer, MM_ANISOTROPIC);
+    SetWindowExt(printer, 1, 1);
+    SetViewportExt(printer, scale, scale);
+    return true;
+}
+
 int16_t PrintDraft(WeavingData* data, HWND window)
 {
     // One job at a time: a Print chosen while a job handles the program's messages
@@ -104,17 +124,12 @@ int16_t PrintDraft(WeavingData* data, HWND window)
         return 1;
     }
 
-    int16_t divisor = static_cast<int16_t>(currentColourBox.right + 20);
-    int16_t scale = static_cast<int16_t>(GetDeviceCaps(printer, HORZRES) / divisor);
-    if (scale <= 0) {
+    if (!ScaleToPrinter(printer)) {
         // Narrower than the picture: a page of nothing would help no one.
         DeleteDC(printer);
         jobRunning = false;
         return 1;
     }
-    SetMapMode(printer, MM_ANISOTROPIC);
-    SetWindowExt(printer, 1, 1);
-    SetViewportExt(printer, scale, scale);
 
     EnableWindow(window, FALSE);
     printCancelled = 0;

@@ -8,6 +8,7 @@
 #include "model/undo_history.h"
 #include "model/weaving_data.h"
 #include "platform/user.h"
+#include "print/draft_export.h"
 #include "print/printing.h"
 #include "shell/command_ids.h"
 #include "shell/draft_windows.h"
@@ -136,6 +137,9 @@ void RouteDraftCommand(HWND window, WPARAM wParam, LPARAM lParam)
         case IDM_SAVE_AS:
             SaveAsCommand(window);
             break;
+        case IDM_EXPORT:
+            ExportDraftWindow(window);
+            break;
         case IDM_REVERT:
             RevertDraft(window);
             break;
@@ -230,6 +234,7 @@ void UpdateMenuState(const WeavingData* data, HMENU menu)
         IDM_CLOSE,
         IDM_COPY,
         IDM_SAVE_AS,
+        IDM_EXPORT,
         IDM_PRINT,
         IDM_DUPLICATE_THREADING,
         IDM_DUPLICATE_PEDALLING,

@@ -18,6 +18,7 @@ const MENUITEMTEMPLATE frameMenu[] = {
     SEPARATOR,
     {0, IDM_SAVE, "&Save\tCtrl+S"},
     {0, IDM_SAVE_AS, "Save &as..."},
+    {0, IDM_EXPORT, "&Export...\tCtrl+E"},
     {0, IDM_REVERT, "Re&vert to Saved"},
     SEPARATOR,
     {0, IDM_PRINT, "&Print...\tCtrl+P"},
@@ -75,6 +76,7 @@ const MENUITEMTEMPLATE frameMenu[] = {
 const ACCEL frameAccelerators[] = {
     {FNOINVERT, 3, IDM_COPY},
     {FNOINVERT, 4, IDM_AUTO_REDRAW},
+    {FNOINVERT, 5, IDM_EXPORT},
     {FNOINVERT, 9, IDM_REVERSE_SIDE},
     {FNOINVERT, 12, IDM_LABEL_PARTS},
     {FNOINVERT, 14, IDM_NEW},

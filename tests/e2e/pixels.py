@@ -146,3 +146,28 @@ if __name__ == "__main__" and sys.argv[1] == "compare-picture":
         draft = json.load(f)
     sys.exit(1 if compare_picture(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), draft,
                                   int(sys.argv[6]), int(sys.argv[7])) else 0)
+
+
+def compare_enlarged(shot_path, ox, oy, png_path, scale, width, height):
+    """The exported picture: every scale x scale block one colour, and the blocks equal
+    the screen's draft picture over width x height client pixels."""
+    shot, png = load(shot_path), load(png_path)
+    bad = 0
+    for y in range(height):
+        for x in range(width):
+            block = pixel(png, x * scale, y * scale)
+            uniform = all(pixel(png, x * scale + dx, y * scale + dy) == block
+                          for dy in range(scale) for dx in range(scale))
+            if not uniform or block != pixel(shot, ox + x, oy + y):
+                if bad < 10:
+                    print("client (%d, %d): screen %s, picture %s%s" % (
+                        x, y, pixel(shot, ox + x, oy + y), block, "" if uniform else " (not one colour)"))
+                bad += 1
+    if bad:
+        print("%d blocks differ" % bad)
+    return bad
+
+
+if __name__ == "__main__" and sys.argv[1] == "compare-enlarged":
+    sys.exit(1 if compare_enlarged(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5],
+                                   int(sys.argv[6]), int(sys.argv[7]), int(sys.argv[8])) else 0)

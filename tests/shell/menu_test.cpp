@@ -29,6 +29,7 @@ bool Checked(UINT id)
 // Items whose grey mark depends only on whether a draft is active.
 constexpr UINT DRAFT_ITEMS[] = {IDM_CLOSE,
                                 IDM_SAVE_AS,
+                                IDM_EXPORT,
                                 IDM_PRINT,
                                 IDM_DUPLICATE_THREADING,
                                 IDM_DUPLICATE_PEDALLING,
@@ -70,9 +71,10 @@ void EmptyTheClipboard()
 
 TEST_F(ShellTest, MenuBarHoldsEveryItemInOrder)
 {
-    EXPECT_EQ(testing_hooks::MenuPopupTexts(frameWindow, 0),
-              (Texts{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close\tCtrl+W", "-", "&Save\tCtrl+S",
-                     "Save &as...", "Re&vert to Saved", "-", "&Print...\tCtrl+P", "-", "E&xit\tCtrl+Q"}));
+    EXPECT_EQ(
+        testing_hooks::MenuPopupTexts(frameWindow, 0),
+        (Texts{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close\tCtrl+W", "-", "&Save\tCtrl+S", "Save &as...",
+               "&Export...\tCtrl+E", "Re&vert to Saved", "-", "&Print...\tCtrl+P", "-", "E&xit\tCtrl+Q"}));
     EXPECT_EQ(testing_hooks::MenuPopupTexts(frameWindow, 1),
               (Texts{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "&Cut\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"}));
     EXPECT_EQ(testing_hooks::MenuPopupTexts(frameWindow, 2),

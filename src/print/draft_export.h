@@ -1,0 +1,18 @@
+// Exporting a draft to other programs and people: as a WIF file, as a PNG picture (the
+// printed picture, each layout pixel a 4 x 4 square) or as a PDF page (what printing
+// prints, on A4), without changing the draft.
+#pragma once
+
+#include "model/weaving_data.h"
+
+// The filters of the Export dialog, in this order; nFilterIndex counts from 1.
+constexpr int16_t EXPORT_WIF = 1;
+constexpr int16_t EXPORT_PNG = 2;
+constexpr int16_t EXPORT_PDF = 3;
+constexpr int16_t PICTURE_SCALE = 4;  // a PNG's pixels for one layout pixel, each way
+
+// The Export command: asks for a file and its type, then writes it.
+void ExportDraftWindow(HWND window);
+// Writes the draft to path as the type says, named after fileName (null: "Untitled");
+// false after telling the weaver why not.
+bool ExportDraft(const WeavingData* data, const char* fileName, const char* path, int16_t type);

@@ -1,0 +1,476 @@
+// File > Export in the real program: each type through scripted answers and one through
+// the real dialog, the picture in the PNG and on the PDF page against the draft window's
+// own pixels, and an export that fails.
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../shell/shell_fixture.h"
+#include "file/pattern_file.h"
+#include "file/wif_file.h"
+#include "model/drawdown.h"
+#include "platform/commdlg.h"
+#include "platform/gdi.h"
+#include "print/draft_export.h"
+#include "print/printing.h"
+#include "view/layout.h"
+
+using shell_test::ShellTest;
+using testing_hooks::DialogKind;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t WHITE = 0xFFFFFF;
+constexpr uint32_t GRID = 0x808080;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> NamesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// A page rendered by pdftoppm, or a decoded PNG, as plain 0xRRGGBB pixels.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
+
+Picture FromImage(const QImage& image)
+{
+    Picture picture;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    picture.width = rgb.width();
+    picture.height = rgb.height();
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) picture.rgb.push_back(rgb.pixel(x, y) & 0xFFFFFF);
+    return picture;
+}
+
+Picture RenderPdf(const fs::path& pdf, const fs::path& scratch)
+{
+    const fs::path prefix = scratch / "page";
+    const std::string command = "pdftoppm -r 300 -aa no -aaVector no -singlefile -png \"" + pdf.string() +
+                                "\" \"" + prefix.string() + "\" 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return Picture{};
+    QImage page(QString::fromStdString(prefix.string() + ".png"));
+    fs::remove(prefix.string() + ".png");
+    return page.isNull() ? Picture{} : FromImage(page);
+}
+
+// Runs the action on the next modal dialog of this kind once it is open.
+template <class Dialog>
+void WhenModalOpens(std::function<void(Dialog*)> action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action]() {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        action(dialog);
+    });
+    timer->start();
+}
+
+// The file-system checks of this thread an ordinary user's while it lives (the tests
+// may run as root, whom no folder refuses).
+struct OrdinaryUser {
+    bool switched = geteuid() == 0;
+    OrdinaryUser()
+    {
+        if (!switched) return;
+        setfsgid(65534);
+        setfsuid(65534);
+    }
+    ~OrdinaryUser()
+    {
+        if (!switched) return;
+        setfsuid(0);
+        setfsgid(0);
+    }
+};
+
+}  // namespace
+
+class ExportTest : public ShellTest {
+protected:
+    fs::path folder;
+    fs::path temporary;  // TMPDIR while the test runs, to see the PDF's page go again
+    std::string savedTmpDir;
+    bool hadTmpDir = false;
+    HWND draft{};
+
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        char pattern[] = "/tmp/loomwright-export-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        temporary = folder / "tmp";
+        fs::create_directory(temporary);
+        fs::permissions(temporary, fs::perms::all);
+        fs::permissions(folder, fs::perms::all);
+        if (const char* old = std::getenv("TMPDIR")) {
+            hadTmpDir = true;
+            savedTmpDir = old;
+        }
+        setenv("TMPDIR", temporary.c_str(), 1);
+
+        draft = ActiveDraft();
+        ASSERT_TRUE(draft);
+        // A little of everything: a threading, a tie-up, a pedalling, a changed colour,
+        // the labels and the reverse side.
+        WithDraft(draft, [](WeavingData* data) {
+            for (int h = 0; h < HEDDLES; ++h) {
+                data->shaft[h] = static_cast<int16_t>(h % 4);
+                data->threadColour[h] = static_cast<int16_t>(h % 3);
+            }
+            for (int r = 0; r < ROWS; ++r) {
+                data->pedal[r] = static_cast<int16_t>(r % 4);
+                data->rowColour[r] = static_cast<int16_t>(3 + r % 2);
+            }
+            for (int p = 0; p < 4; ++p) {
+                data->connected[p][p] = 1;
+                data->connected[p][(p + 1) % 4] = 1;
+            }
+            SetPaletteEntry(data, 4, 0x1200, 0x3400, 0x5600);
+            data->currentColour = 8;
+            data->labelParts = 1;
+            data->inverse = 1;
+        });
+        WithDraft(draft, [this](WeavingData* data) { CalculatePattern(draft, data); });
+        InvalidateRect(draft, nullptr, TRUE);
+        Pump();
+        testing_hooks::ClearDialogRecords();
+    }
+
+    void TearDown() override
+    {
+        if (hadTmpDir)
+            setenv("TMPDIR", savedTmpDir.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        ShellTest::TearDown();
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    // Names the draft as though it had been saved under this name.
+    void Name(const std::string& path)
+    {
+        WithDraft(draft, [&](WeavingData* data) {
+            std::snprintf(data->fileName, FILE_NAME_SIZE, "%s", path.c_str());
+            data->haveFileName = 1;
+            data->changed = 0;
+        });
+        SetWindowText(draft, path.c_str());
+    }
+
+    static std::vector<testing_hooks::DialogRecord> Shown(DialogKind kind)
+    {
+        std::vector<testing_hooks::DialogRecord> shown;
+        for (const auto& record : testing_hooks::DialogsShown())
+            if (record.kind == kind) shown.push_back(record);
+        return shown;
+    }
+
+    // Exports through the menu command with a scripted answer; the record is compared
+    // before and after, byte for byte, and so is the title. A failing one answers its box.
+    void ExportAs(const std::string& typed, uint32_t filterIndex, bool failing = false)
+    {
+        const WeavingData before = Draft(draft);
+        const std::string title = testing_hooks::WindowTitle(draft);
+        testing_hooks::AnswerSaveFile(typed, filterIndex);
+        if (failing) testing_hooks::AnswerMessageBox(IDOK);
+        Command(IDM_EXPORT);
+        const WeavingData after = Draft(draft);
+        EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "the export changed the draft";
+        EXPECT_EQ(testing_hooks::WindowTitle(draft), title);
+        EXPECT_EQ(testing_hooks::PendingAnswers(), 0u);
+    }
+
+    // The draft window's own pixels, over the part of the picture that it shows.
+    void ExpectBlocksEqualWindow(const Picture& png)
+    {
+        const testing_hooks::Pixels window = testing_hooks::WindowPixels(draft);
+        const int width = std::min(window.width, static_cast<int>(PictureWidth()));
+        const int height = std::min(window.height, static_cast<int>(PictureHeight()));
+        ASSERT_GE(width, coloursArea.right);
+        ASSERT_GE(height, patternArea.bottom + 16) << "the window shows the lower labels";
+        int mismatches = 0;
+        for (int y = 0; y < PictureHeight(); ++y) {
+            for (int x = 0; x < PictureWidth(); ++x) {
+                const uint32_t block = png.at(x * PICTURE_SCALE, y * PICTURE_SCALE);
+                for (int dy = 0; dy < PICTURE_SCALE; ++dy)
+                    for (int dx = 0; dx < PICTURE_SCALE; ++dx)
+                        if (png.at(x * PICTURE_SCALE + dx, y * PICTURE_SCALE + dy) != block) ++mismatches;
+                if (x < width && y < height && window.at(x, y) != block) ++mismatches;
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+};
+
+namespace {
+
+// The PNG's header: 8 bits a sample, colour type 2 (RGB), no interlace.
+void ExpectEightBitRgbPng(const std::string& bytes, int width, int height)
+{
+    ASSERT_GE(bytes.size(), 33u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+    auto number = [&](size_t at) {
+        return (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8) |
+               static_cast<uint8_t>(bytes[at + 3]);
+    };
+    EXPECT_EQ(number(16), static_cast<uint32_t>(width));
+    EXPECT_EQ(number(20), static_cast<uint32_t>(height));
+    EXPECT_EQ(bytes[24], 8) << "bit depth";
+    EXPECT_EQ(bytes[25], 2) << "colour type";
+}
+
+}  // namespace
+
+TEST_F(ExportTest, EachTypeIsWrittenFromTheDialogsChoiceAndTheDraftIsLeftAsItWas)
+{
+    Name((folder / "rose.lmw").string());
+    struct Case {
+        const char* typed;
+        uint32_t filter;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"woven", 1, "woven.wif"},      // the type's extension added to a name without one
+        {"picture", 2, "picture.png"},  //
+        {"page.pdf", 3, "page.pdf"},    // a name with its extension kept
+        {"odd.txt", 2, "odd.txt"},      // any extension typed is the weaver's choice
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        testing_hooks::ClearDialogRecords();
+        ExportAs((folder / c.typed).string(), c.filter);
+        const auto dialogs = Shown(DialogKind::SaveFile);
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0].caption, "Export Draft");
+        EXPECT_EQ(dialogs[0].text, (folder / "rose.wif").string()) << "the draft's name and folder";
+        EXPECT_EQ(dialogs[0].owner, frameWindow);
+        EXPECT_TRUE(dialogs[0].style & OFN_OVERWRITEPROMPT);
+        EXPECT_TRUE(Shown(DialogKind::MessageBox).empty());
+        const std::string bytes = ReadBytes(folder / c.written);
+        ASSERT_FALSE(bytes.empty());
+        switch (c.filter) {
+            case 1: {
+                WeavingData data = Draft(draft);
+                char expected[WIF_TEXT_SIZE];
+                const size_t length = ExportWif(&data, data.fileName, expected, sizeof expected);
+                EXPECT_EQ(bytes, std::string(expected, length));
+                EXPECT_NE(bytes.find("Title=rose.lmw\r\n"), std::string::npos);
+                break;
+            }
+            case 2:
+                ExpectEightBitRgbPng(bytes, PictureWidth() * 4, PictureHeight() * 4);
+                break;
+            default:
+                EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+        }
+    }
+    // Nothing else was left in the folder or in the temporary folder.
+    EXPECT_EQ(NamesIn(folder).size(), std::size(cases) + 1);
+    EXPECT_TRUE(fs::is_empty(temporary));
+}
+
+TEST_F(ExportTest, AnUntitledDraftIsExportedAsUntitled)
+{
+    testing_hooks::CancelFileDialog(DialogKind::SaveFile);
+    Command(IDM_EXPORT);
+    const auto dialogs = Shown(DialogKind::SaveFile);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].text, "Untitled.wif");
+
+    ExportAs((folder / "plain.wif").string(), 1);
+    const std::string bytes = ReadBytes(folder / "plain.wif");
+    EXPECT_NE(bytes.find("Title=Untitled\r\n"), std::string::npos);
+    EXPECT_EQ(testing_hooks::WindowTitle(draft), "Untitled");
+}
+
+TEST_F(ExportTest, ThePngIsThePictureWithEachPixelAFourByFourSquare)
+{
+    ExportAs((folder / "draft.png").string(), 2);
+    const std::string bytes = ReadBytes(folder / "draft.png");
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                   static_cast<int>(bytes.size()), "PNG"));
+    EXPECT_EQ(image.width(), 617 * 4);
+    EXPECT_EQ(image.height(), 387 * 4);
+    const Picture png = FromImage(image);
+    ExpectBlocksEqualWindow(png);
+    // The picture's own colours, from the layout: a threading cell's outline and fill,
+    // and a label's ink somewhere above the threading.
+    const RECT cell = threadingCells[0 * SHAFTS + 0];
+    EXPECT_EQ(png.at(cell.left * 4, cell.top * 4), GRID);
+    EXPECT_EQ(png.at((cell.left + 2) * 4, (cell.top + 2) * 4), 0x00EE00u) << "heddle 0 in swatch 0";
+    EXPECT_EQ(png.at(0, 0), WHITE);
+    bool ink = false;
+    for (int y = 0; y < threadingArea.top * 4 && !ink; ++y)
+        for (int x = threadingArea.left * 4; x < threadingArea.right * 4 && !ink; ++x)
+            ink = png.at(x, y) != WHITE;
+    EXPECT_TRUE(ink) << "the labels are in the picture";
+}
+
+TEST_F(ExportTest, ThePdfIsThePrintedPageOnA4)
+{
+    // Without labels every layout pixel is a fill, and the page shows each one as a
+    // square of the printer's scale.
+    WithDraft(draft, [](WeavingData* data) { data->labelParts = 0; });
+    InvalidateRect(draft, nullptr, TRUE);
+    Pump();
+    ExportAs((folder / "draft.pdf").string(), 3);
+    const Picture page = RenderPdf(folder / "draft.pdf", folder);
+    ASSERT_GT(page.width, 0) << "pdftoppm could not read the PDF";
+    // A4 at 300 dpi: 8.27 x 11.69 inches.
+    EXPECT_NEAR(page.width, 2480, 2);
+    EXPECT_NEAR(page.height, 3508, 2);
+
+    HDC probe = CreateDC("FILE", "PDF", (folder / "probe.pdf").c_str(), nullptr);
+    ASSERT_TRUE(probe);
+    const int scale = GetDeviceCaps(probe, HORZRES) / PictureWidth();
+    DeleteDC(probe);
+    ASSERT_GE(scale, 1);
+    // A file has no media of its own: A4 less 6 mm a side, taken up to 71 pixels, leaves
+    // 2338 printable pixels, so the picture is enlarged 3 times.
+    constexpr int MARGIN = 71;
+    EXPECT_EQ(scale, (2480 - 2 * MARGIN) / 617);
+
+    // The picture's top-left: the threading's first outline pixel is layout (15, 20).
+    int left = -1, top = -1;
+    for (int y = 0; y < page.height && top < 0; ++y)
+        for (int x = 0; x < page.width; ++x)
+            if (page.at(x, y) == GRID) {
+                left = x;
+                top = y;
+                break;
+            }
+    ASSERT_GE(top, 0);
+    const int originX = left - threadingArea.left * scale;
+    const int originY = top - threadingArea.top * scale;
+    EXPECT_EQ(originX, MARGIN) << "the picture starts at the printable area";
+    EXPECT_EQ(originY, MARGIN);
+
+    const testing_hooks::Pixels window = testing_hooks::WindowPixels(draft);
+    const int width = std::min(window.width, static_cast<int>(PictureWidth()));
+    const int height = std::min(window.height, static_cast<int>(PictureHeight()));
+    int mismatches = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int corner = 0; corner < 2; ++corner) {
+                const int d = corner * (scale - 1);
+                if (page.at(originX + x * scale + d, originY + y * scale + d) != window.at(x, y))
+                    ++mismatches;
+            }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(ExportTest, AFailedExportShowsOneBoxAndLeavesNothing)
+{
+    const fs::path locked = folder / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    for (uint32_t filter : {1u, 2u, 3u}) {
+        SCOPED_TRACE(filter);
+        testing_hooks::ClearDialogRecords();
+        const std::string path = (locked / ("draft." + std::string(filter == 1   ? "wif"
+                                                                   : filter == 2 ? "png"
+                                                                                 : "pdf")))
+                                     .string();
+        {
+            OrdinaryUser user;
+            ExportAs(path, filter, true);
+        }
+        const auto boxes = Shown(DialogKind::MessageBox);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Unable to export draft\n" + path + "\n" + std::strerror(EACCES));
+        EXPECT_EQ(boxes[0].caption, "Loomwright");
+        EXPECT_EQ(boxes[0].owner, frameWindow);
+        EXPECT_EQ(boxes[0].style, uint32_t{MB_ICONHAND | MB_OK});
+        EXPECT_TRUE(fs::is_empty(locked));
+        EXPECT_TRUE(fs::is_empty(temporary));
+    }
+}
+
+TEST_F(ExportTest, ExportIsGreyedWithoutADraftAndCtrlEOpensTheRealDialog)
+{
+    Name((folder / "rose.lmw").string());
+    // Ctrl+E; in the dialog the weaver picks the PNG filter, which changes the name's
+    // extension, and accepts.
+    std::string initialName, afterSwitch, title;
+    QStringList filters;
+    WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+        title = dialog->windowTitle().toStdString();
+        filters = dialog->nameFilters();
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        if (!name || !types) {
+            dialog->reject();
+            return;
+        }
+        initialName = name->text().toStdString();
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        afterSwitch = name->text().toStdString();
+        auto* box = dialog->findChild<QDialogButtonBox*>();
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) button->click();
+    });
+    testing_hooks::KeyClick(draft, Qt::Key_E, Qt::ControlModifier);
+    Pump();
+    EXPECT_EQ(title, "Export Draft");
+    EXPECT_EQ(filters, (QStringList{"Weaving Information File (*.wif)", "PNG Picture (*.png)",
+                                    "PDF Document (*.pdf)"}));
+    EXPECT_EQ(initialName, "rose.wif");
+    EXPECT_EQ(afterSwitch, "rose.png");
+    const std::string bytes = ReadBytes(folder / "rose.png");
+    ExpectEightBitRgbPng(bytes, PictureWidth() * 4, PictureHeight() * 4);
+    EXPECT_FALSE(fs::exists(folder / "rose.wif"));
+
+    // With no draft the command is greyed.
+    SendMessage(draft, WM_CLOSE, 0, 0);
+    Pump();
+    ASSERT_TRUE(Drafts().empty());
+    SendMessage(frameWindow, WM_INITMENU, static_cast<WPARAM>(GetMenu(frameWindow)), 0);
+    EXPECT_FALSE(testing_hooks::MenuItem(frameWindow, IDM_EXPORT).enabled);
+}
