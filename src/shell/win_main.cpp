@@ -54,7 +54,7 @@ bool RegisterWindowClasses()
 
     WNDCLASS draftClass = frameClass;
     draftClass.lpfnWndProc = DraftWndProc;
-    draftClass.cbWndExtra = DRAFT_WINDOW_EXTRA;  // the record, the undo history, the file stamp, the imported mark
+    draftClass.cbWndExtra = DRAFT_WINDOW_EXTRA;  // record, undo history, file stamp, imported mark
     draftClass.lpszMenuName = nullptr;
     draftClass.lpszClassName = draftClassName;
     return RegisterClass(&draftClass) != 0;
