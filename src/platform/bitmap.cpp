@@ -1,10 +1,11 @@
 // Memory device contexts over bitmaps, and the one PNG writer: a picture drawn off the
 // screen, in the screen's pixels, and put into a file.
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageWriter>
+#include <zlib.h>
+
+#include <QImage>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "platform/gdi.h"
 #include "platform/internal.h"
@@ -28,18 +29,87 @@ HBITMAP CreateCompatibleBitmap(HDC, int16_t width, int16_t height)
     return platform::NewGdiObject(bitmap);
 }
 
+namespace {
+
+void PutBigEndian(std::vector<uint8_t>* out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// One chunk: length, type, data, and the CRC of type and data.
+void PutChunk(std::vector<uint8_t>* out, const char* type, const uint8_t* data, size_t length)
+{
+    PutBigEndian(out, static_cast<uint32_t>(length));
+    const size_t typeAt = out->size();
+    out->insert(out->end(), type, type + 4);
+    if (length) out->insert(out->end(), data, data + length);
+    const uLong crc = crc32(0L, out->data() + typeAt, static_cast<uInt>(length + 4));
+    PutBigEndian(out, static_cast<uint32_t>(crc));
+}
+
+// The PNG file of an image: 8-bit RGB, rows deflated at zlib's fastest level. A row
+// equal to the one above is filtered "Up" and so is all zeros: a picture enlarged by a
+// whole number costs little more than the picture itself.
+bool EncodePng(const QImage& image, std::vector<uint8_t>* out)
+{
+    const int width = image.width();
+    const int height = image.height();
+    z_stream stream{};
+    if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK) return false;
+    std::vector<uint8_t> row(1 + static_cast<size_t>(width) * 3);
+    std::vector<uint8_t> deflated(deflateBound(&stream, static_cast<uLong>(row.size()) * height));
+    stream.next_out = deflated.data();
+    stream.avail_out = static_cast<uInt>(deflated.size());
+    int result = Z_OK;
+    for (int y = 0; y < height && result == Z_OK; ++y) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const bool repeated =
+            y > 0 && std::memcmp(pixels, image.constScanLine(y - 1), static_cast<size_t>(width) * 4) == 0;
+        row[0] = repeated ? 2 : 0;
+        if (repeated) {
+            std::memset(row.data() + 1, 0, row.size() - 1);
+        } else {
+            for (int x = 0; x < width; ++x) {
+                row[1 + 3 * x] = static_cast<uint8_t>(qRed(pixels[x]));
+                row[2 + 3 * x] = static_cast<uint8_t>(qGreen(pixels[x]));
+                row[3 + 3 * x] = static_cast<uint8_t>(qBlue(pixels[x]));
+            }
+        }
+        stream.next_in = row.data();
+        stream.avail_in = static_cast<uInt>(row.size());
+        // The output has room for the whole stream, so every row goes in at once.
+        result = deflate(&stream, y == height - 1 ? Z_FINISH : Z_NO_FLUSH);
+        if (result == Z_OK && stream.avail_in != 0) result = Z_BUF_ERROR;
+    }
+    const size_t deflatedLength = deflated.size() - stream.avail_out;
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END) return false;
+
+    static const uint8_t SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out->assign(SIGNATURE, SIGNATURE + sizeof SIGNATURE);
+    uint8_t header[13] = {};
+    for (int i = 0; i < 4; ++i) {
+        header[i] = static_cast<uint8_t>(static_cast<uint32_t>(width) >> (24 - 8 * i));
+        header[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(height) >> (24 - 8 * i));
+    }
+    header[8] = 8;  // bits per sample
+    header[9] = 2;  // RGB; compression, filter method and interlace stay 0
+    PutChunk(out, "IHDR", header, sizeof header);
+    PutChunk(out, "IDAT", deflated.data(), deflatedLength);
+    PutChunk(out, "IEND", nullptr, 0);
+    return true;
+}
+
+}  // namespace
+
 int32_t WriteBitmapPng(HBITMAP bitmap, uint8_t* buffer, int32_t size)
 {
     const platform::GdiObject* object = platform::FindGdiObject(bitmap);
     if (!object || object->kind != platform::GdiKind::Bitmap || !object->bitmap) return 0;
-    // Three bytes a pixel, so that the file holds 8-bit RGB with no alpha.
-    const QImage rgb = object->bitmap->convertToFormat(QImage::Format_RGB888);
-    QByteArray png;
-    QBuffer out(&png);
-    if (rgb.isNull() || !out.open(QIODevice::WriteOnly)) return 0;
-    QImageWriter writer(&out, "png");
-    if (!writer.write(rgb) || png.size() > INT32_MAX) return 0;
+    const QImage rgb = object->bitmap->convertToFormat(QImage::Format_RGB32);
+    std::vector<uint8_t> png;
+    if (rgb.isNull() || !EncodePng(rgb, &png) || png.size() > INT32_MAX) return 0;
     const auto length = static_cast<int32_t>(png.size());
-    if (buffer && length <= size) std::memcpy(buffer, png.constData(), static_cast<size_t>(length));
+    if (buffer && length <= size) std::memcpy(buffer, png.data(), static_cast<size_t>(length));
     return length;
 }

@@ -38,8 +38,9 @@ const char* SystemReason(int code)
     return std::strerror(code ? code : EIO);
 }
 
-// The picture on a bitmap, enlarged as the type asks, as PNG bytes written to path.
-const char* ExportPng(const WeavingData* data, const char* path)
+}  // namespace
+
+int32_t DraftPicturePng(const WeavingData* data, std::unique_ptr<uint8_t[]>* png)
 {
     const int16_t width = static_cast<int16_t>(PictureWidth() * PICTURE_SCALE);
     const int16_t height = static_cast<int16_t>(PictureHeight() * PICTURE_SCALE);
@@ -47,7 +48,7 @@ const char* ExportPng(const WeavingData* data, const char* path)
     HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
     if (!dc || !bitmap) {
         if (dc) DeleteDC(dc);
-        return SystemReason(ENOMEM);
+        return 0;
     }
     SelectObject(dc, bitmap);
     RECT whole;
@@ -60,10 +61,20 @@ const char* ExportPng(const WeavingData* data, const char* path)
     DeleteDC(dc);
 
     const int32_t length = WriteBitmapPng(bitmap, nullptr, 0);
-    std::unique_ptr<uint8_t[]> png(length > 0 ? new (std::nothrow) uint8_t[length] : nullptr);
-    const bool made = png && WriteBitmapPng(bitmap, png.get(), length) == length;
+    png->reset(length > 0 ? new (std::nothrow) uint8_t[length] : nullptr);
+    const bool made = *png && WriteBitmapPng(bitmap, png->get(), length) == length;
     DeleteObject(bitmap);
-    if (!made) return SystemReason(ENOMEM);
+    return made ? length : 0;
+}
+
+namespace {
+
+// The picture as PNG bytes written to path.
+const char* ExportPng(const WeavingData* data, const char* path)
+{
+    std::unique_ptr<uint8_t[]> png;
+    const int32_t length = DraftPicturePng(data, &png);
+    if (!length) return SystemReason(ENOMEM);
     return WriteFileBytes(path, reinterpret_cast<const char*>(png.get()), static_cast<size_t>(length));
 }
 

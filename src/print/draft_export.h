@@ -3,6 +3,8 @@
 // prints, on A4), without changing the draft.
 #pragma once
 
+#include <memory>
+
 #include "model/weaving_data.h"
 
 // The filters of the Export dialog, in this order; nFilterIndex counts from 1.
@@ -16,3 +18,6 @@ void ExportDraftWindow(HWND window);
 // Writes the draft to path as the type says, named after fileName (null: "Untitled");
 // false after telling the weaver why not.
 bool ExportDraft(const WeavingData* data, const char* fileName, const char* path, int16_t type);
+// The PNG picture of the draft, as Export writes it: its length, with the bytes in *png,
+// or 0 when there was no memory for it.
+int32_t DraftPicturePng(const WeavingData* data, std::unique_ptr<uint8_t[]>* png);

@@ -2,7 +2,7 @@
 // and hands the others to the active draft. The menu's marks follow the active draft.
 #include <cstdio>
 
-#include "file/clipboard_commands.h"
+#include "print/clipboard_commands.h"
 #include "file/file_commands.h"
 #include "model/draft_commands.h"
 #include "model/undo_history.h"

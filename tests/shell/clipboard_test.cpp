@@ -3,13 +3,16 @@
 #include <QtCore/qnamespace.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
-#include "file/clipboard_commands.h"
 #include "file/pattern_file.h"
+#include "file/wif_file.h"
 #include "model/drawdown.h"
 #include "model/undo_history.h"
 #include "platform/kernel.h"
+#include "print/clipboard_commands.h"
+#include "print/draft_export.h"
 #include "shell_fixture.h"
 
 using shell_test::ShellTest;
@@ -125,6 +128,80 @@ TEST_F(ClipboardTest, CopyThenPasteIntoAnotherDraftGivesAnEqualDraft)
     EXPECT_EQ(Draft(target).shaft[0], -1);
     EXPECT_EQ(Draft(target).changed, 0);
     EXPECT_TRUE(testing_hooks::DialogsShown().empty());
+}
+
+// The bytes of one clipboard form, or nothing when it is not there.
+std::string ClipboardBytes(UINT format)
+{
+    std::string bytes;
+    if (!OpenClipboard(HWND())) return bytes;
+    if (const HGLOBAL held = GetClipboardData(format)) {
+        bytes.assign(static_cast<const char*>(GlobalLock(held)), GlobalSize(held));
+        GlobalUnlock(held);
+    }
+    CloseClipboard();
+    return bytes;
+}
+
+// Other programs get the draft as WIF text and as the PNG export's picture.
+TEST_F(ClipboardTest, CopyAlsoGivesTheWifTextAndThePicture)
+{
+    const HWND source = ActiveDraft();
+    WithDraft(source, [](WeavingData* data) {
+        data->inverse = 1;
+        SomeDraft(data);
+    });
+    const WeavingData copied = Draft(source);
+    Command(IDM_COPY);
+
+    std::string text = ClipboardBytes(CF_TEXT);
+    text = text.substr(0, text.find('\0'));
+    char wif[WIF_TEXT_SIZE];
+    const size_t wifLength = ExportWif(&copied, nullptr, wif, sizeof wif);
+    EXPECT_EQ(text, std::string(wif, wifLength)) << "the WIF export's text";
+    WeavingData read{};
+    WifImport import{};
+    ASSERT_TRUE(ImportWif(text.data(), text.size(), &read, &import)) << import.reason;
+    CalculatePattern(HWND(), &read);
+    EXPECT_TRUE(SameContent(read, copied));
+    EXPECT_EQ(read.inverse, 1);
+
+    std::unique_ptr<uint8_t[]> png;
+    const int32_t pngLength = DraftPicturePng(&copied, &png);
+    ASSERT_GT(pngLength, 0);
+    EXPECT_EQ(ClipboardBytes(PictureClipboardFormat()),
+              std::string(reinterpret_cast<const char*>(png.get()), static_cast<size_t>(pngLength)))
+        << "the PNG export's picture";
+}
+
+// WIF text pastes as a file opens: fitted to the loom, with one box of what was fitted;
+// a WIF draft the loom cannot hold says why and changes nothing.
+TEST_F(ClipboardTest, WifTextPastesAsItOpens)
+{
+    const HWND draft = ActiveDraft();
+    SetClipboardText(
+        "[WIF]\nVersion=1.1\n[WEAVING]\nShafts=2\nTreadles=2\n[WARP]\nThreads=40\n[WEFT]\nThreads=2\n"
+        "[THREADING]\n1=1\n2=2\n40=1\n[TIEUP]\n1=1\n2=2\n[TREADLING]\n1=1\n2=2\n");
+    testing_hooks::AnswerMessageBox(IDOK);
+    Command(IDM_PASTE);
+    const WeavingData pasted = Draft(draft);
+    EXPECT_EQ(pasted.shaft[0], 7) << "end 1 on shaft 1, the bottom row";
+    EXPECT_EQ(pasted.shaft[1], 6);
+    EXPECT_EQ(pasted.pedal[19], 0);
+    EXPECT_EQ(pasted.changed, 1);
+    ASSERT_EQ(testing_hooks::DialogsShown().size(), 1u);
+    EXPECT_EQ(testing_hooks::DialogsShown()[0].style, MB_ICONINFORMATION | MB_OK);
+    EXPECT_EQ(testing_hooks::DialogsShown()[0].text, "Cropped to the first 36 of 40 ends.");
+
+    SetClipboardText("[WIF]\n[WARP]\nThreads=9\n[THREADING]\n1=1\n2=2\n3=3\n4=4\n5=5\n6=6\n7=7\n8=8\n9=9\n");
+    const WeavingData before = Draft(draft);
+    testing_hooks::ClearDialogRecords();
+    testing_hooks::AnswerMessageBox(IDOK);
+    Command(IDM_PASTE);
+    ASSERT_EQ(testing_hooks::DialogsShown().size(), 1u);
+    EXPECT_EQ(testing_hooks::DialogsShown()[0].style, MB_ICONHAND | MB_OK);
+    EXPECT_EQ(testing_hooks::DialogsShown()[0].text, "This draft needs 9 shafts; Loomwright has 8");
+    EXPECT_TRUE(SameRecord(before, Draft(draft)));
 }
 
 TEST_F(ClipboardTest, PlainTextThatReadsAsAPatternFilePastes)

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "file/clipboard_commands.h"
+#include "print/clipboard_commands.h"
 #include "file/pattern_file.h"
 #include "model/drawdown.h"
 #include "model/undo_history.h"

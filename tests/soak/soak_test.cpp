@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "file/clipboard_commands.h"
+#include "print/clipboard_commands.h"
 #include "model/undo_history.h"
 #include "platform/kernel.h"
 #include "print/printing.h"

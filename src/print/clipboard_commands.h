@@ -1,4 +1,5 @@
-// Whole drafts through the system clipboard: Copy and Paste.
+// Whole drafts through the system clipboard: Copy and Paste. Copy puts the picture on
+// the clipboard too, so it lives with the exports.
 #pragma once
 
 #include "platform/types.h"
@@ -8,7 +9,11 @@ constexpr char DRAFT_CLIPBOARD_FORMAT[] = "application/x-loomwright";
 // A text (or any form) larger than this is no draft, and is not read.
 constexpr long PASTE_LIMIT = 1L << 20;
 
+// The picture's format: the PNG export's bytes, an image for any program.
+constexpr char PICTURE_CLIPBOARD_FORMAT[] = "image/png";
+
 UINT DraftClipboardFormat();
+UINT PictureClipboardFormat();
 // Puts the draft on the clipboard; the draft does not change.
 void CopyDraft(HWND window);
 // Replaces the draft's content with the clipboard's draft as one undoable step; with no
