@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <string>
 
+#include "base/layout.h"
 #include "file/pattern_file.h"
 #include "model/weaving_data.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include "support/plain_draft_window.h"
-#include "view/layout.h"
 
 namespace {
 

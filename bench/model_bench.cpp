@@ -1,13 +1,13 @@
 // The drawdown on a full draft: every heddle threaded, every row pedalled, a mixed tie-up.
 #include <benchmark/benchmark.h>
 
+#include "base/layout.h"
 #include "model/drawdown.h"
 #include "model/weaving_data.h"
 #include "platform/gdi.h"
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "support/plain_draft_window.h"
-#include "view/layout.h"
 
 namespace {
 

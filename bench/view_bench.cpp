@@ -2,13 +2,13 @@
 // posted button message to the repainted pixels.
 #include <benchmark/benchmark.h>
 
+#include "base/layout.h"
 #include "model/drawdown.h"
 #include "model/weaving_data.h"
 #include "platform/gdi.h"
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "support/view_draft_window.h"
-#include "view/layout.h"
 #include "view/mouse_editing.h"
 #include "view/painting.h"
 

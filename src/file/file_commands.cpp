@@ -5,13 +5,13 @@
 #include <cstring>
 #include <memory>
 
+#include "base/globals.h"
 #include "file/file_stamp.h"
 #include "file/pattern_file.h"
 #include "file/wif_file.h"
 #include "model/drawdown.h"
 #include "platform/user.h"
 #include "shell/draft_windows.h"
-#include "shell/globals.h"
 
 namespace {
 

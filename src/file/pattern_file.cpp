@@ -20,10 +20,10 @@
 #include <memory>
 #include <new>
 
+#include "base/globals.h"
 #include "file/file_stamp.h"
 #include "model/drawdown.h"
 #include "platform/user.h"
-#include "shell/globals.h"
 
 FILE* patternFile = nullptr;
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 
+#include "base/globals.h"
 #include "file/file_commands.h"
 #include "file/file_stamp.h"
 #include "file/pattern_file.h"
@@ -23,7 +24,6 @@
 #include "platform/user.h"
 #include "print/printing.h"
 #include "shell/draft_windows.h"
-#include "shell/globals.h"
 #include "view/painting.h"
 
 namespace {

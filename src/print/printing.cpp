@@ -4,12 +4,12 @@
 
 #include <cstring>
 
+#include "base/globals.h"
+#include "base/layout.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
 #include "shell/draft_windows.h"
-#include "shell/globals.h"
-#include "view/layout.h"
 #include "view/painting.h"
 
 int16_t printCancelled;

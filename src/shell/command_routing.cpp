@@ -2,6 +2,7 @@
 // and hands the others to the active draft. The menu's marks follow the active draft.
 #include <cstdio>
 
+#include "base/globals.h"
 #include "file/clipboard_commands.h"
 #include "file/file_commands.h"
 #include "model/draft_commands.h"
@@ -12,7 +13,6 @@
 #include "print/printing.h"
 #include "shell/command_ids.h"
 #include "shell/draft_windows.h"
-#include "shell/globals.h"
 #include "shell/shell.h"
 #include "view/painting.h"
 

@@ -2,6 +2,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/globals.h"
+#include "base/layout.h"
 #include "file/file_stamp.h"
 #include "file/pattern_file.h"
 #include "platform/gdi.h"
@@ -9,9 +11,7 @@
 #include "shell/command_ids.h"
 #include "shell/command_line.h"
 #include "shell/draft_windows.h"
-#include "shell/globals.h"
 #include "shell/shell.h"
-#include "view/layout.h"
 #include "view/painting.h"
 
 HACCEL accelTable;

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "base/globals.h"
+#include "base/layout.h"
 #include "file/pattern_file.h"
 #include "model/weaving_data.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/testing.h"
 #include "platform/user.h"
-#include "shell/globals.h"
 #include "support/plain_draft_window.h"
-#include "view/layout.h"
 
 namespace file_test {
 

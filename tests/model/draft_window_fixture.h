@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "base/layout.h"
 #include "model/weaving_data.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "support/plain_draft_window.h"
-#include "view/layout.h"
 
 namespace model_test {
 

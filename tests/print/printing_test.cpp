@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "base/layout.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/testing.h"
@@ -27,7 +28,6 @@
 #include "shell/command_ids.h"
 #include "shell/draft_windows.h"
 #include "shell/shell_fixture.h"
-#include "view/layout.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
+#include "base/layout.h"
 #include "shell/draft_windows.h"
 #include "shell_fixture.h"
-#include "view/layout.h"
 
 using shell_test::ShellTest;
 

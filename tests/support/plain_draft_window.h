@@ -3,10 +3,10 @@
 // benchmarks and the fuzzer.
 #pragma once
 
+#include "base/layout.h"
 #include "file/file_stamp.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
-#include "view/layout.h"
 
 namespace test_support {
 

@@ -2,10 +2,10 @@
 // as the program's draft window procedure does, for the view tests and benchmarks.
 #pragma once
 
+#include "base/layout.h"
 #include "model/weaving_data.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
-#include "view/layout.h"
 #include "view/mouse_editing.h"
 #include "view/painting.h"
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "base/globals.h"
+#include "base/layout.h"
 #include "model/weaving_data.h"
 #include "platform/gdi.h"
 #include "platform/testing.h"
 #include "platform/user.h"
-#include "shell/globals.h"
 #include "support/view_draft_window.h"
-#include "view/layout.h"
 #include "view/mouse_editing.h"
 #include "view/painting.h"
 
