@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "base/globals.h"
+#include "drafts/draft_window_list.h"
 #include "file/pattern_file.h"
 #include "model/undo_history.h"
 #include "model/weaving_data.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
-#include "shell/draft_windows.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "base/globals.h"
+#include "drafts/draft_window_list.h"
 #include "file/file_stamp.h"
 #include "file/pattern_file.h"
 #include "file/wif_file.h"
 #include "model/drawdown.h"
 #include "platform/user.h"
-#include "shell/draft_windows.h"
 
 namespace {
 

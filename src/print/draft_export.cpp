@@ -15,6 +15,7 @@
 #include <new>
 
 #include "base/globals.h"
+#include "drafts/draft_window_list.h"
 #include "file/file_commands.h"
 #include "file/file_stamp.h"
 #include "file/pattern_file.h"
@@ -23,7 +24,6 @@
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include "print/printing.h"
-#include "shell/draft_windows.h"
 #include "view/painting.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include "base/globals.h"
 #include "base/layout.h"
+#include "drafts/draft_window_list.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
-#include "shell/draft_windows.h"
 #include "view/painting.h"
 
 int16_t printCancelled;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/globals.h"
+#include "drafts/draft_window_list.h"
 #include "file/clipboard_commands.h"
 #include "file/file_commands.h"
 #include "model/draft_commands.h"
@@ -12,7 +13,6 @@
 #include "print/draft_export.h"
 #include "print/printing.h"
 #include "shell/command_ids.h"
-#include "shell/draft_windows.h"
 #include "shell/shell.h"
 #include "view/painting.h"
 

@@ -4,13 +4,13 @@
 
 #include "base/globals.h"
 #include "base/layout.h"
+#include "drafts/draft_window_list.h"
 #include "file/file_stamp.h"
 #include "file/pattern_file.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include "shell/command_ids.h"
 #include "shell/command_line.h"
-#include "shell/draft_windows.h"
 #include "shell/shell.h"
 #include "view/painting.h"
 

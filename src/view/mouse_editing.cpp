@@ -4,10 +4,10 @@
 
 #include "base/globals.h"
 #include "base/layout.h"
+#include "drafts/draft_window_list.h"
 #include "model/drawdown.h"
 #include "platform/commdlg.h"
 #include "platform/user.h"
-#include "shell/draft_windows.h"
 #include "view/painting.h"
 
 COLORREF customColours[16];

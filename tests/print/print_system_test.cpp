@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "base/layout.h"
+#include "drafts/draft_window_list.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "print/printing.h"
 #include "shell/command_ids.h"
-#include "shell/draft_windows.h"
 #include "shell/shell_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "base/layout.h"
-#include "shell/draft_windows.h"
+#include "drafts/draft_window_list.h"
 #include "shell_fixture.h"
 
 using shell_test::ShellTest;

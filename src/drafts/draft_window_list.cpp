@@ -1,5 +1,5 @@
-// Making and removing draft windows through the MDI client.
-#include "shell/draft_windows.h"
+// The open draft windows: making, holding and removing them through the MDI client.
+#include "drafts/draft_window_list.h"
 
 #include "base/globals.h"
 #include "base/layout.h"
