@@ -19,7 +19,6 @@ namespace {
 
 constexpr int DEVICE_SETTING_SIZE = 80;
 bool jobRunning = false;  // between the start of a job and its end
-constexpr int PRINTING_DIALOG = 101;
 const char JOB_NAME[] = "Raziz4: Printing";
 constexpr int16_t JOB_NAME_LENGTH = 16;
 
