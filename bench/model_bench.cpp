@@ -7,7 +7,7 @@
 #include "platform/gdi.h"
 #include "platform/testing.h"
 #include "platform/user.h"
-#include "support/plain_draft_window.h"
+#include "support/lone_draft_window.h"
 
 namespace {
 
@@ -31,8 +31,7 @@ void FullDraft(WeavingData* data)
 // weft colours changes and the pattern area is invalidated.
 void BM_CalculatePatternChanging(benchmark::State& state)
 {
-    const HWND window = test_support::SharedPlainDraftWindow();
-    AllocateDraft(window);
+    const HWND window = test_support::SharedLoneDraftWindow();
     WeavingData* data = LockDraft(window);
     ResetDraft(window, data, 0);
     FullDraft(data);
@@ -43,15 +42,13 @@ void BM_CalculatePatternChanging(benchmark::State& state)
     }
     ValidateRect(window, nullptr);
     UnlockDraft(window);
-    FreeDraft(window);
 }
 BENCHMARK(BM_CalculatePatternChanging);
 
 // The same inputs every call: the whole pattern is recomputed and found equal.
 void BM_CalculatePatternUnchanged(benchmark::State& state)
 {
-    const HWND window = test_support::SharedPlainDraftWindow();
-    AllocateDraft(window);
+    const HWND window = test_support::SharedLoneDraftWindow();
     WeavingData* data = LockDraft(window);
     ResetDraft(window, data, 0);
     FullDraft(data);
@@ -62,7 +59,6 @@ void BM_CalculatePatternUnchanged(benchmark::State& state)
     }
     ValidateRect(window, nullptr);
     UnlockDraft(window);
-    FreeDraft(window);
 }
 BENCHMARK(BM_CalculatePatternUnchanged);
 
