@@ -6,19 +6,18 @@
 #include <cstdio>
 #include <string>
 
+#include "base/layout.h"
 #include "file/pattern_file.h"
 #include "model/weaving_data.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
-#include "support/plain_draft_window.h"
-#include "view/layout.h"
+#include "support/lone_draft_window.h"
 
 namespace {
 
 void WriteAndRead(benchmark::State& state, const char* folder)
 {
-    const HWND window = test_support::SharedPlainDraftWindow();
-    AllocateDraft(window);
+    const HWND window = test_support::SharedLoneDraftWindow();
     WeavingData* data = LockDraft(window);
     ResetDraft(window, data, 1);
     for (int h = 0; h < HEDDLES; ++h) {
@@ -43,7 +42,6 @@ void WriteAndRead(benchmark::State& state, const char* folder)
     unlink(path.c_str());
     ValidateRect(window, nullptr);
     UnlockDraft(window);
-    FreeDraft(window);
 }
 
 void BM_PatternFileWriteAndRead_Disk(benchmark::State& state)

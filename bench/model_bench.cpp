@@ -1,13 +1,13 @@
 // The drawdown on a full draft: every heddle threaded, every row pedalled, a mixed tie-up.
 #include <benchmark/benchmark.h>
 
+#include "base/layout.h"
 #include "model/drawdown.h"
 #include "model/weaving_data.h"
 #include "platform/gdi.h"
 #include "platform/testing.h"
 #include "platform/user.h"
-#include "support/plain_draft_window.h"
-#include "view/layout.h"
+#include "support/lone_draft_window.h"
 
 namespace {
 
@@ -31,8 +31,7 @@ void FullDraft(WeavingData* data)
 // weft colours changes and the pattern area is invalidated.
 void BM_CalculatePatternChanging(benchmark::State& state)
 {
-    const HWND window = test_support::SharedPlainDraftWindow();
-    AllocateDraft(window);
+    const HWND window = test_support::SharedLoneDraftWindow();
     WeavingData* data = LockDraft(window);
     ResetDraft(window, data, 0);
     FullDraft(data);
@@ -43,15 +42,13 @@ void BM_CalculatePatternChanging(benchmark::State& state)
     }
     ValidateRect(window, nullptr);
     UnlockDraft(window);
-    FreeDraft(window);
 }
 BENCHMARK(BM_CalculatePatternChanging);
 
 // The same inputs every call: the whole pattern is recomputed and found equal.
 void BM_CalculatePatternUnchanged(benchmark::State& state)
 {
-    const HWND window = test_support::SharedPlainDraftWindow();
-    AllocateDraft(window);
+    const HWND window = test_support::SharedLoneDraftWindow();
     WeavingData* data = LockDraft(window);
     ResetDraft(window, data, 0);
     FullDraft(data);
@@ -62,7 +59,6 @@ void BM_CalculatePatternUnchanged(benchmark::State& state)
     }
     ValidateRect(window, nullptr);
     UnlockDraft(window);
-    FreeDraft(window);
 }
 BENCHMARK(BM_CalculatePatternUnchanged);
 

@@ -19,12 +19,12 @@
 #include <memory>
 #include <vector>
 
+#include "base/globals.h"
 #include "model/undo_history.h"
 #include "platform/resources.h"
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "shell/command_ids.h"
-#include "shell/globals.h"
 #include "shell/shell.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "model/undo_history.h"
 #include "model/weaving_data.h"
 #include "platform/user.h"
-#include "support/plain_draft_window.h"
+#include "support/lone_draft_window.h"
 #include "view/mouse_editing.h"
 
 namespace {
@@ -14,8 +14,8 @@ constexpr int16_t TIEUP_X = 462, TIEUP_Y = 26;  // tie-up pedal 0, shaft 0
 // A draft whose tie-up click changes the pattern, with its history.
 HWND DraftWithHistory()
 {
-    const HWND window = test_support::SharedPlainDraftWindow();
-    AllocateDraft(window);
+    const HWND window = test_support::SharedLoneDraftWindow();
+    FreeDraftHistory(window);  // a fresh history for each benchmark
     AllocateDraftHistory(window);
     WeavingData* data = LockDraft(window);
     ResetDraft(window, data, 0);
@@ -28,8 +28,6 @@ HWND DraftWithHistory()
 void Done(HWND window)
 {
     ValidateRect(window, nullptr);
-    FreeDraftHistory(window);
-    FreeDraft(window);
 }
 
 // The floor: the click alone.

@@ -2,13 +2,13 @@
 // posted button message to the repainted pixels.
 #include <benchmark/benchmark.h>
 
+#include "base/layout.h"
 #include "model/drawdown.h"
 #include "model/weaving_data.h"
 #include "platform/gdi.h"
 #include "platform/testing.h"
 #include "platform/user.h"
-#include "support/view_draft_window.h"
-#include "view/layout.h"
+#include "support/lone_draft_window.h"
 #include "view/mouse_editing.h"
 #include "view/painting.h"
 
@@ -17,7 +17,7 @@ namespace {
 // A draft window of the usual size with a full design in many colours.
 HWND MakeDesignedDraftWindow()
 {
-    HWND window = test_support::CreateRoutedDraftWindow();
+    HWND window = test_support::CreateLoneDraftWindow();
     WeavingData* data = LockDraft(window);
     ResetDraft(window, data, 0);
     for (int h = 0; h < HEDDLES; h++) {

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <string>
 
+#include "base/layout.h"
 #include "file/pattern_file.h"
 #include "model/weaving_data.h"
 #include "platform/gdi.h"
 #include "platform/testing.h"
 #include "platform/user.h"
-#include "support/plain_draft_window.h"
-#include "view/layout.h"
+#include "support/lone_draft_window.h"
 
 namespace {
 
@@ -79,8 +79,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     testing_hooks::StartTestApplication(*argc, *argv);
     ComputeLayout();
-    window = test_support::CreatePlainDraftWindow(false);
-    if (!window || !AllocateDraft(window)) std::abort();
+    window = test_support::CreateLoneDraftWindow(false);
+    if (!window) std::abort();
     data = LockDraft(window);
     // A RAM-backed folder where there is one: every save that succeeds syncs to disk.
     std::snprintf(inputPath, sizeof inputPath, "%s/pattern_file_fuzzer.XXXXXX",

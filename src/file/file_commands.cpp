@@ -5,13 +5,13 @@
 #include <cstring>
 #include <memory>
 
+#include "base/globals.h"
+#include "drafts/draft_window_list.h"
 #include "file/file_stamp.h"
 #include "file/pattern_file.h"
 #include "file/wif_file.h"
 #include "model/drawdown.h"
 #include "platform/user.h"
-#include "shell/draft_windows.h"
-#include "shell/globals.h"
 
 namespace {
 
@@ -241,13 +241,14 @@ void RevertDraft(HWND window)
 
 namespace {
 
-// The save question of a close, with the draft held while it is open.
-int16_t AskBeforeClosing(HWND window)
+// The save question of a close, with the draft held while it is open; true when the
+// draft may close.
+bool AskBeforeClosing(HWND window)
 {
     DraftHold hold;
     HoldDraftWindow(&hold, window, HOLD_FOR_DIALOG);
     WeavingData* data = LockDraft(window);
-    int16_t mayClose = AskToSave(window, data, "closing");
+    const bool mayClose = AskToSave(window, data, "closing") != 0;
     UnlockDraft(window);
     ReleaseDraftWindow(&hold);
     return mayClose;
@@ -267,5 +268,5 @@ int16_t QueryCloseDraft(HWND window)
 {
     if (IsDraftWindowAsking(window)) return 0;
     if (IsDraftWindowGoing(window)) return 1;
-    return AskBeforeClosing(window);
+    return AskBeforeClosing(window) ? 1 : 0;
 }

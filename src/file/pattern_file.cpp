@@ -20,10 +20,10 @@
 #include <memory>
 #include <new>
 
+#include "base/globals.h"
 #include "file/file_stamp.h"
 #include "model/drawdown.h"
 #include "platform/user.h"
-#include "shell/globals.h"
 
 FILE* patternFile = nullptr;
 
@@ -187,12 +187,14 @@ bool InRange(int32_t value, int32_t low, int32_t high)
 }
 
 // Every section in the order of the layout; stops at once when a number is missing.
-// The reason of the failure, or null when the whole file was read.
-const char* ReadSections(WeavingData* data)
+// True when the whole file was read; else *reason says why not.
+bool ReadSections(WeavingData* data, const char** reason)
 {
     const int32_t version = ReadNumber();
-    if (readFailed) return READ_FAILED;
-    if (version != FILE_VERSION) return WRONG_VERSION;
+    if (readFailed || version != FILE_VERSION) {
+        *reason = readFailed ? READ_FAILED : WRONG_VERSION;
+        return false;
+    }
 
     const int32_t shafts = ReadNumber();
     const int32_t heddles = ReadNumber();
@@ -238,7 +240,8 @@ const char* ReadSections(WeavingData* data)
             for (int c = 0; c < 3; ++c) data->palette[k][c] = static_cast<int16_t>(components[c]);
         }
     }
-    return readFailed ? READ_FAILED : nullptr;
+    if (readFailed) *reason = READ_FAILED;
+    return !readFailed;
 }
 
 // The folder part of a path ("." when it has none), into a buffer of PATH_MAX.
@@ -273,14 +276,23 @@ struct FileFailure {
     const char* detail;
 };
 
-FileFailure Failed(const char* reason, int code)
+// Each notes why in *failure and gives false, for the caller to return.
+bool Fail(FileFailure* failure, const char* reason, int code)
 {
-    return FileFailure{reason, code, nullptr};
+    *failure = FileFailure{reason, code, nullptr};
+    return false;
 }
 
-FileFailure FailedBecause(const char* reason, const char* detail)
+bool FailBecause(FileFailure* failure, const char* reason, const char* detail)
 {
-    return FileFailure{reason, 0, detail};
+    *failure = FileFailure{reason, 0, detail};
+    return false;
+}
+
+bool NoteError(int* code, int value)
+{
+    *code = value;
+    return false;
 }
 
 // What a save writes: a draft as a pattern file, or bytes made elsewhere (an export).
@@ -299,24 +311,24 @@ void Report(const FileFailure& failure, const char* path)
 
 // Follows the links of path to the file they end at, into target (PATH_MAX): a save
 // writes that file and leaves the links, and Save as onto a dangling link creates the
-// file it names. 0, or the error number.
-int ResolveLinks(const char* path, char* target)
+// file it names. False, with the error number in *code, when they cannot be followed.
+bool ResolveLinks(const char* path, char* target, int* code)
 {
-    if (std::snprintf(target, PATH_MAX, "%s", path) >= PATH_MAX) return ENAMETOOLONG;
+    if (std::snprintf(target, PATH_MAX, "%s", path) >= PATH_MAX) return NoteError(code, ENAMETOOLONG);
     for (int hops = 0;; ++hops) {
         struct stat status;
-        if (lstat(target, &status) != 0 || !S_ISLNK(status.st_mode)) return 0;
-        if (hops == LINK_HOPS) return ELOOP;
+        if (lstat(target, &status) != 0 || !S_ISLNK(status.st_mode)) return true;
+        if (hops == LINK_HOPS) return NoteError(code, ELOOP);
         char link[PATH_MAX];
         const ssize_t length = readlink(target, link, sizeof link - 1);
-        if (length < 0) return errno;
+        if (length < 0) return NoteError(code, errno);
         link[length] = '\0';
         char folder[PATH_MAX];
         FolderOf(target, folder);
         // A relative link is read from the folder that holds it.
         const int written = link[0] == '/' ? std::snprintf(target, PATH_MAX, "%s", link)
                                            : std::snprintf(target, PATH_MAX, "%s/%s", folder, link);
-        if (written >= PATH_MAX) return ENAMETOOLONG;
+        if (written >= PATH_MAX) return NoteError(code, ENAMETOOLONG);
     }
 }
 
@@ -347,16 +359,16 @@ int CreateTemporary(const char* target, const char* temporary, bool* named)
     return open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
-// Gives the complete unnamed file the temporary name. 0, or the error number.
-int LinkTemporary(int descriptor, const char* temporary)
+// Gives the complete unnamed file the temporary name; false, with the error number in
+// *code, when it cannot.
+bool LinkTemporary(int descriptor, const char* temporary, int* code)
 {
     char self[32];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", descriptor);
-    if (linkat(AT_FDCWD, self, AT_FDCWD, temporary, AT_SYMLINK_FOLLOW) == 0) return 0;
-    const int code = errno;
-    if (code != ENOENT) return code;
+    if (linkat(AT_FDCWD, self, AT_FDCWD, temporary, AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != ENOENT) return NoteError(code, errno);
     // No /proc: the descriptor itself, where the system allows that.
-    return linkat(descriptor, "", AT_FDCWD, temporary, AT_EMPTY_PATH) == 0 ? 0 : errno;
+    return linkat(descriptor, "", AT_FDCWD, temporary, AT_EMPTY_PATH) == 0 || NoteError(code, errno);
 }
 
 // The replacing file gets the old one's owner, group and permissions, so that a save
@@ -438,24 +450,24 @@ bool WrittenAsHandedOver(int descriptor, const Content& content)
 
 // The normal save: a new file, complete and synced, renamed over the target. The stamp
 // of the file written goes to *stamp.
-FileFailure WriteReplacing(const Content& content, const char* target, const char* temporary, int descriptor,
-                           bool named, FileStamp* stamp)
+bool WriteReplacing(const Content& content, const char* target, const char* temporary, int descriptor,
+                    bool named, FileStamp* stamp, FileFailure* failure)
 {
     patternFile = fdopen(descriptor, "wb");
     if (!patternFile) {
         const int code = errno;
         close(descriptor);
         if (named) unlink(temporary);
-        return Failed(CREATE_FAILED, code);
+        return Fail(failure, CREATE_FAILED, code);
     }
     WriteWholeLayout(content);
     if (!writeFailed && fsync(descriptor) != 0) FailWrite(errno);
     if (!writeFailed && writeWatcher) writeWatcher(bytesWritten);
     bool linked = named;
     if (!writeFailed && !named) {
-        const int code = LinkTemporary(descriptor, temporary);
-        if (code) FailWrite(code);
-        linked = code == 0;
+        int code = 0;
+        linked = LinkTemporary(descriptor, temporary, &code);
+        if (!linked) FailWrite(code);
     }
     struct stat written;
     if (!writeFailed && fstat(descriptor, &written) != 0) FailWrite(errno);
@@ -463,11 +475,11 @@ FileFailure WriteReplacing(const Content& content, const char* target, const cha
     if (!writeFailed && rename(temporary, target) != 0) FailWrite(errno);
     if (writeFailed) {
         if (linked) unlink(temporary);
-        return Failed(WRITE_FAILED, writeErrorCode);
+        return Fail(failure, WRITE_FAILED, writeErrorCode);
     }
     SyncFolder(target);
     *stamp = StampOf(written);
-    return Failed(nullptr, 0);
+    return true;
 }
 
 // Puts the old content back after a write in place that failed, with its time, so that
@@ -483,30 +495,30 @@ void PutBack(int descriptor, const char* old, const struct stat& before)
 
 // The save in place: the old content kept in memory, the whole new content written over
 // it, synced and read back; on any failure the old content is written back.
-FileFailure WriteInPlace(const Content& content, const char* target, FileStamp* stamp)
+bool WriteInPlace(const Content& content, const char* target, FileStamp* stamp, FileFailure* failure)
 {
     const int descriptor = open(target, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return Failed(CREATE_FAILED, errno);
+    if (descriptor < 0) return Fail(failure, CREATE_FAILED, errno);
     struct stat before;
     if (fstat(descriptor, &before) != 0) {
         const int code = errno;
         close(descriptor);
-        return Failed(CREATE_FAILED, code);
+        return Fail(failure, CREATE_FAILED, code);
     }
     if (!S_ISREG(before.st_mode)) {
         close(descriptor);
-        return FailedBecause(CREATE_FAILED, NOT_REGULAR);
+        return FailBecause(failure, CREATE_FAILED, NOT_REGULAR);
     }
     if (before.st_size > LARGEST_FILE) {
         close(descriptor);
-        return FailedBecause(CREATE_FAILED, TOO_LARGE);
+        return FailBecause(failure, CREATE_FAILED, TOO_LARGE);
     }
     const size_t oldLength = static_cast<size_t>(before.st_size);
     std::unique_ptr<char[]> old(new (std::nothrow) char[oldLength + 1]);
     if (!old || !ReadAllAt(descriptor, old.get(), oldLength)) {
         const int code = old ? (errno ? errno : EIO) : ENOMEM;
         close(descriptor);
-        return Failed(CREATE_FAILED, code);
+        return Fail(failure, CREATE_FAILED, code);
     }
 
     // The stream writes through a copy of the descriptor, so that closing it leaves the
@@ -517,7 +529,7 @@ FileFailure WriteInPlace(const Content& content, const char* target, FileStamp* 
         const int code = errno;
         if (copy >= 0) close(copy);
         close(descriptor);
-        return Failed(CREATE_FAILED, code);
+        return Fail(failure, CREATE_FAILED, code);
     }
     WriteWholeLayout(content);
     ClosePatternFile();
@@ -529,69 +541,71 @@ FileFailure WriteInPlace(const Content& content, const char* target, FileStamp* 
     if (!writeFailed && fstat(descriptor, &written) != 0) FailWrite(errno);
     if (writeFailed) PutBack(descriptor, old.get(), before);
     close(descriptor);
-    if (writeFailed) return Failed(WRITE_FAILED, writeErrorCode);
+    if (writeFailed) return Fail(failure, WRITE_FAILED, writeErrorCode);
     *stamp = StampOf(written);
-    return Failed(nullptr, 0);
+    return true;
 }
 
 // Which way the content goes to the file named by path, and the writing.
-FileFailure SaveTo(const Content& content, const char* path, FileStamp* stamp)
+bool SaveTo(const Content& content, const char* path, FileStamp* stamp, FileFailure* failure)
 {
     char target[PATH_MAX];
-    if (const int code = ResolveLinks(path, target)) return Failed(CREATE_FAILED, code);
+    int linkCode = 0;
+    if (!ResolveLinks(path, target, &linkCode)) return Fail(failure, CREATE_FAILED, linkCode);
     char temporary[PATH_MAX];
     TemporaryNameOf(target, temporary);
     unlink(temporary);  // left by a save that died before its rename
 
     struct stat existing;
     const bool targetExists = stat(target, &existing) == 0;
-    if (!targetExists && errno != ENOENT) return Failed(CREATE_FAILED, errno);
-    if (targetExists && S_ISDIR(existing.st_mode)) return Failed(CREATE_FAILED, EISDIR);
-    if (targetExists && !S_ISREG(existing.st_mode)) return FailedBecause(CREATE_FAILED, NOT_REGULAR);
+    if (!targetExists && errno != ENOENT) return Fail(failure, CREATE_FAILED, errno);
+    if (targetExists && S_ISDIR(existing.st_mode)) return Fail(failure, CREATE_FAILED, EISDIR);
+    if (targetExists && !S_ISREG(existing.st_mode)) return FailBecause(failure, CREATE_FAILED, NOT_REGULAR);
     // A file the weaver may not write stays as it is, though its folder would allow a rename.
     if (targetExists && faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0)
-        return Failed(CREATE_FAILED, errno);
+        return Fail(failure, CREATE_FAILED, errno);
 
     // In place only where a new file would lose a link or the owner, or cannot be made.
-    if (targetExists && existing.st_nlink > 1) return WriteInPlace(content, target, stamp);
+    if (targetExists && existing.st_nlink > 1) return WriteInPlace(content, target, stamp, failure);
     bool named = false;
     const int descriptor = CreateTemporary(target, temporary, &named);
     if (descriptor < 0) {
         const int code = errno;
-        if (targetExists && (code == EACCES || code == EPERM)) return WriteInPlace(content, target, stamp);
-        return Failed(CREATE_FAILED, code);
+        if (targetExists && (code == EACCES || code == EPERM))
+            return WriteInPlace(content, target, stamp, failure);
+        return Fail(failure, CREATE_FAILED, code);
     }
     if (targetExists && !TakeOwnerAndMode(descriptor, existing)) {
         close(descriptor);
         if (named) unlink(temporary);
-        return WriteInPlace(content, target, stamp);
+        return WriteInPlace(content, target, stamp, failure);
     }
-    return WriteReplacing(content, target, temporary, descriptor, named, stamp);
+    return WriteReplacing(content, target, temporary, descriptor, named, stamp, failure);
 }
 
 // Only a regular file is read: a FIFO or a device could block the program or never end.
-FileFailure RegularOnly(const struct stat& status)
+bool RegularOnly(const struct stat& status, FileFailure* failure)
 {
-    if (S_ISDIR(status.st_mode)) return Failed(OPEN_FAILED, EISDIR);
-    if (!S_ISREG(status.st_mode)) return FailedBecause(OPEN_FAILED, NOT_REGULAR);
-    return Failed(nullptr, 0);
+    if (S_ISDIR(status.st_mode)) return Fail(failure, OPEN_FAILED, EISDIR);
+    if (!S_ISREG(status.st_mode)) return FailBecause(failure, OPEN_FAILED, NOT_REGULAR);
+    return true;
 }
 
 // Opens a regular file of sane size into patternFile; status gets the file as opened.
 // The path is looked at before it is opened, and opened without waiting, so that not
 // even a FIFO put there meanwhile can block.
-FileFailure OpenForReading(const char* path, struct stat* status)
+bool OpenForReading(const char* path, struct stat* status, FileFailure* failure)
 {
-    if (stat(path, status) != 0) return Failed(OPEN_FAILED, errno);
-    FileFailure failure = RegularOnly(*status);
-    if (failure.reason) return failure;
+    if (stat(path, status) != 0) return Fail(failure, OPEN_FAILED, errno);
+    if (!RegularOnly(*status, failure)) return false;
     const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return Failed(OPEN_FAILED, errno);
-    failure = fstat(descriptor, status) == 0 ? RegularOnly(*status) : Failed(OPEN_FAILED, errno);
-    if (!failure.reason && status->st_size > LARGEST_FILE) failure = FailedBecause(READ_FAILED, TOO_LARGE);
-    if (!failure.reason && !(patternFile = fdopen(descriptor, "rb"))) failure = Failed(OPEN_FAILED, errno);
-    if (failure.reason) close(descriptor);
-    return failure;
+    if (descriptor < 0) return Fail(failure, OPEN_FAILED, errno);
+    bool opened =
+        fstat(descriptor, status) == 0 ? RegularOnly(*status, failure) : Fail(failure, OPEN_FAILED, errno);
+    if (opened && status->st_size > LARGEST_FILE) opened = FailBecause(failure, READ_FAILED, TOO_LARGE);
+    if (opened && !(patternFile = fdopen(descriptor, "rb"))) opened = Fail(failure, OPEN_FAILED, errno);
+    if (!opened) close(descriptor);
+    return opened;
 }
 
 }  // namespace
@@ -615,8 +629,8 @@ void WriteLine(const char* text)
 bool WritePatternFile(HWND window, WeavingData* data)
 {
     FileStamp stamp{};
-    const FileFailure failure = SaveTo(Content{data, nullptr, 0}, data->fileName, &stamp);
-    if (failure.reason) {
+    FileFailure failure{};
+    if (!SaveTo(Content{data, nullptr, 0}, data->fileName, &stamp, &failure)) {
         Report(failure, data->fileName);
         return false;
     }
@@ -670,16 +684,16 @@ bool ReadPatternFile(HWND window, WeavingData* data, FileStamp* stamp)
     ResetDraft(HWND(), &scratch, data->haveFileName);
 
     struct stat status;
-    const FileFailure failure = OpenForReading(data->fileName, &status);
-    if (failure.reason) {
+    FileFailure failure{};
+    if (!OpenForReading(data->fileName, &status, &failure)) {
         Report(failure, data->fileName);
         return false;
     }
     readFailed = false;
     readErrorCode = 0;
     atEndOfFile = false;
-    const char* reason = ReadSections(&scratch);
-    if (reason) {
+    const char* reason = nullptr;
+    if (!ReadSections(&scratch, &reason)) {
         ReportPatternFileError(reason, data->fileName, reason == READ_FAILED ? readErrorCode : 0);
         return false;
     }
@@ -697,19 +711,20 @@ bool ReadPatternFile(HWND window, WeavingData* data, FileStamp* stamp)
     return true;
 }
 
-const char* WriteFileBytes(const char* path, const char* bytes, size_t length)
+bool WriteFileBytes(const char* path, const char* bytes, size_t length, const char** reason)
 {
     FileStamp stamp{};
-    const FileFailure failure = SaveTo(Content{nullptr, bytes, length}, path, &stamp);
-    if (!failure.reason) return nullptr;
-    return failure.detail ? failure.detail : std::strerror(failure.code ? failure.code : EIO);
+    FileFailure failure{};
+    if (SaveTo(Content{nullptr, bytes, length}, path, &stamp, &failure)) return true;
+    *reason = failure.detail ? failure.detail : std::strerror(failure.code ? failure.code : EIO);
+    return false;
 }
 
 bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* bytes, size_t* size)
 {
     struct stat status;
-    const FileFailure failure = OpenForReading(path, &status);
-    if (failure.reason) {
+    FileFailure failure{};
+    if (!OpenForReading(path, &status, &failure)) {
         Report(failure, path);
         return false;
     }
@@ -813,7 +828,8 @@ bool ReadPatternBytes(const char* bytes, long length, WeavingData* data)
         readFailed = false;
         readErrorCode = 0;
         atEndOfFile = false;
-        read = ReadSections(data) == nullptr;
+        const char* reason = nullptr;
+        read = ReadSections(data, &reason);
         std::fclose(patternFile);
     }
     patternFile = savedFile;

@@ -30,8 +30,9 @@ void ShowFileError(const char* reason, const char* path, const char* detail);
 // Writes the bytes to the file at path exactly as a save writes a pattern file: to a new
 // file that takes the old one's place (its links, owner and permissions kept) only when
 // complete and synced, or in place where that way cannot be taken, so that a failure
-// leaves the old file, or nothing, behind. Null when written, else the system's reason.
-const char* WriteFileBytes(const char* path, const char* bytes, size_t length);
+// leaves the old file, or nothing, behind. False when not written, with the system's
+// reason in *reason.
+bool WriteFileBytes(const char* path, const char* bytes, size_t length, const char** reason);
 // Reads the whole file at path, opened as ReadPatternFile opens it (a regular file of at
 // most 16 MB, without waiting), into *bytes: *size bytes followed by a zero. False, after
 // telling the weaver why, when it could not be read.

@@ -1,10 +1,10 @@
 // The Options menu commands that change a draft as a whole.
 #include "model/draft_commands.h"
 
+#include "base/layout.h"
 #include "model/drawdown.h"
 #include "model/weaving_data.h"
 #include "platform/user.h"
-#include "view/layout.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "base/layout.h"
 #include "platform/user.h"
-#include "view/layout.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "base/layout.h"
 #include "model/drawdown.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
-#include "view/layout.h"
 
 namespace {
 

@@ -3,14 +3,8 @@
 
 #include <cstdint>
 
+#include "base/loom_sizes.h"
 #include "platform/types.h"
-
-constexpr int HEDDLES = 36;
-constexpr int SHAFTS = 8;
-constexpr int PEDALS = 8;
-constexpr int ROWS = 20;
-constexpr int SWATCHES = 10;
-constexpr int PALETTE_SIZE = 14;
 
 constexpr int16_t COLOUR_WHITE = 10;
 constexpr int16_t COLOUR_BLACK = 11;
@@ -20,9 +14,9 @@ constexpr int16_t COLOUR_EMPTY = 13;
 constexpr int FILE_NAME_SIZE = 256;
 
 struct WeavingData {
-    int16_t shaft[HEDDLES];           // -1: no thread
+    int16_t shaft[HEDDLES];  // -1: no thread
     int16_t threadColour[HEDDLES];
-    int16_t pedal[ROWS];              // -1: no pedal; row 0 is the top row
+    int16_t pedal[ROWS];  // -1: no pedal; row 0 is the top row
     int16_t rowColour[ROWS];
     int16_t connected[PEDALS][SHAFTS];
     int16_t pattern[HEDDLES][ROWS];

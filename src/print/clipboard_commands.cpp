@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "base/globals.h"
+#include "drafts/draft_window_list.h"
 #include "file/pattern_file.h"
 #include "file/wif_file.h"
 #include "model/drawdown.h"
@@ -15,8 +17,6 @@
 #include "platform/kernel.h"
 #include "platform/user.h"
 #include "print/draft_export.h"
-#include "shell/draft_windows.h"
-#include "shell/globals.h"
 
 namespace {
 

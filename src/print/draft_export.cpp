@@ -14,6 +14,8 @@
 #include <memory>
 #include <new>
 
+#include "base/globals.h"
+#include "drafts/draft_window_list.h"
 #include "file/file_commands.h"
 #include "file/file_stamp.h"
 #include "file/pattern_file.h"
@@ -22,8 +24,6 @@
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include "print/printing.h"
-#include "shell/draft_windows.h"
-#include "shell/globals.h"
 #include "view/painting.h"
 
 namespace {
@@ -33,9 +33,11 @@ const char EXPORT_FILTER[] =
 const char* const EXTENSIONS[] = {"", "wif", "png", "pdf"};
 const char EXPORT_FAILED[] = "Unable to export draft";
 
-const char* SystemReason(int code)
+// Puts the system's text for the error number in *reason and gives false.
+bool Refuse(const char** reason, int code)
 {
-    return std::strerror(code ? code : EIO);
+    *reason = std::strerror(code ? code : EIO);
+    return false;
 }
 
 }  // namespace
@@ -69,20 +71,21 @@ int32_t DraftPicturePng(const WeavingData* data, std::unique_ptr<uint8_t[]>* png
 
 namespace {
 
-// The picture as PNG bytes written to path.
-const char* ExportPng(const WeavingData* data, const char* path)
+// The picture as PNG bytes written to path; false with *reason when not.
+bool ExportPng(const WeavingData* data, const char* path, const char** reason)
 {
     std::unique_ptr<uint8_t[]> png;
     const int32_t length = DraftPicturePng(data, &png);
-    if (!length) return SystemReason(ENOMEM);
-    return WriteFileBytes(path, reinterpret_cast<const char*>(png.get()), static_cast<size_t>(length));
+    if (!length) return Refuse(reason, ENOMEM);
+    return WriteFileBytes(path, reinterpret_cast<const char*>(png.get()), static_cast<size_t>(length),
+                          reason);
 }
 
 // The page printing would print, through the printer whose port is a file: into page.
-const char* PrintToFile(const WeavingData* data, const char* title, const char* page)
+bool PrintToFile(const WeavingData* data, const char* title, const char* page, const char** reason)
 {
     HDC printer = CreateDC("FILE", "PDF", page, nullptr);
-    if (!printer) return SystemReason(EIO);
+    if (!printer) return Refuse(reason, EIO);
     bool printed = false;
     if (ScaleToPrinter(printer) &&
         Escape(printer, STARTDOC, static_cast<int16_t>(std::strlen(title)), title, nullptr) > 0) {
@@ -90,7 +93,7 @@ const char* PrintToFile(const WeavingData* data, const char* title, const char* 
         printed = Escape(printer, ENDDOC, 0, nullptr, nullptr) > 0;
     }
     DeleteDC(printer);
-    return printed ? nullptr : SystemReason(EIO);
+    return printed || Refuse(reason, EIO);
 }
 
 // The whole of a file of the program's own making.
@@ -118,23 +121,23 @@ bool ReadOwnFile(const char* path, std::unique_ptr<char[]>* bytes, size_t* lengt
 }
 
 // The printed page as a PDF: made in the temporary folder, then written to path.
-const char* ExportPdf(const WeavingData* data, const char* title, const char* path)
+bool ExportPdf(const WeavingData* data, const char* title, const char* path, const char** reason)
 {
     const char* folder = std::getenv("TMPDIR");
     char page[PATH_MAX];
     std::snprintf(page, sizeof page, "%s/loomwright-export-XXXXXX.pdf", folder && *folder ? folder : "/tmp");
     const int descriptor = mkstemps(page, 4);
-    if (descriptor < 0) return SystemReason(errno);
+    if (descriptor < 0) return Refuse(reason, errno);
     close(descriptor);
-    const char* reason = PrintToFile(data, title, page);
-    if (!reason) {
+    bool exported = PrintToFile(data, title, page, reason);
+    if (exported) {
         std::unique_ptr<char[]> bytes;
         size_t length = 0;
-        reason = ReadOwnFile(page, &bytes, &length) ? WriteFileBytes(path, bytes.get(), length)
-                                                    : SystemReason(errno);
+        exported = ReadOwnFile(page, &bytes, &length) ? WriteFileBytes(path, bytes.get(), length, reason)
+                                                      : Refuse(reason, errno);
     }
     unlink(page);
-    return reason;
+    return exported;
 }
 
 // A typed name without an extension gets the type's.
@@ -152,22 +155,23 @@ bool ExportDraft(const WeavingData* data, const char* fileName, const char* path
 {
     const char* title = fileName && *fileName ? NameOf(fileName) : "Untitled";
     const char* reason = nullptr;
+    bool exported = false;
     switch (type) {
         case EXPORT_PNG:
-            reason = ExportPng(data, path);
+            exported = ExportPng(data, path, &reason);
             break;
         case EXPORT_PDF:
-            reason = ExportPdf(data, title, path);
+            exported = ExportPdf(data, title, path, &reason);
             break;
         default: {
             char text[WIF_TEXT_SIZE];
             const size_t length = ExportWif(data, fileName, text, sizeof text);
-            reason = length ? WriteFileBytes(path, text, length) : SystemReason(ENOBUFS);
+            exported = length ? WriteFileBytes(path, text, length, &reason) : Refuse(&reason, ENOBUFS);
             break;
         }
     }
-    if (reason) ShowFileError(EXPORT_FAILED, path, reason);
-    return reason == nullptr;
+    if (!exported) ShowFileError(EXPORT_FAILED, path, reason);
+    return exported;
 }
 
 void ExportDraftWindow(HWND window)

@@ -4,12 +4,12 @@
 
 #include <cstring>
 
+#include "base/globals.h"
+#include "base/layout.h"
+#include "drafts/draft_window_list.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
-#include "shell/draft_windows.h"
-#include "shell/globals.h"
-#include "view/layout.h"
 #include "view/painting.h"
 
 int16_t printCancelled;
@@ -19,7 +19,6 @@ namespace {
 
 constexpr int DEVICE_SETTING_SIZE = 80;
 bool jobRunning = false;  // between the start of a job and its end
-constexpr int PRINTING_DIALOG = 101;
 const char JOB_NAME[] = "Raziz4: Printing";
 constexpr int16_t JOB_NAME_LENGTH = 16;
 

@@ -3,6 +3,9 @@
 
 #include "model/weaving_data.h"
 
+// The printing dialog's resource number, under which the program's resources hold it.
+constexpr int16_t PRINTING_DIALOG = 101;
+
 extern int16_t printCancelled;
 extern HWND printingDialog;
 

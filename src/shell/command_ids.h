@@ -44,7 +44,8 @@ constexpr UINT IDM_REDO = 24325;
 
 constexpr UINT FIRST_CHILD_ID = 200;
 
+// The resources the shell asks for; the printing dialog's number is printing's own
+// (PRINTING_DIALOG in print/printing.h).
 constexpr int16_t MENU_RESOURCE = 1000;
 constexpr int16_t ACCELERATOR_RESOURCE = 1000;
-constexpr int16_t PRINTING_DIALOG = 101;
 constexpr int16_t PROGRAM_ICON = 1;

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "drafts/draft_window_list.h"
 #include "file/file_commands.h"
 #include "file/pattern_file.h"
 #include "model/weaving_data.h"
 #include "platform/kernel.h"
-#include "shell/draft_windows.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // and hands the others to the active draft. The menu's marks follow the active draft.
 #include <cstdio>
 
+#include "base/globals.h"
+#include "drafts/draft_window_list.h"
 #include "print/clipboard_commands.h"
 #include "file/file_commands.h"
 #include "model/draft_commands.h"
@@ -11,8 +13,6 @@
 #include "print/draft_export.h"
 #include "print/printing.h"
 #include "shell/command_ids.h"
-#include "shell/draft_windows.h"
-#include "shell/globals.h"
 #include "shell/shell.h"
 #include "view/painting.h"
 

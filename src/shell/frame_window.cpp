@@ -1,8 +1,8 @@
 // The frame window: its MDI client, closing the program and the end of the session.
+#include "base/globals.h"
+#include "drafts/draft_window_list.h"
 #include "platform/user.h"
 #include "shell/command_ids.h"
-#include "shell/draft_windows.h"
-#include "shell/globals.h"
 #include "shell/shell.h"
 
 namespace {

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/globals.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
 #include "shell/command_ids.h"
-#include "shell/globals.h"
 #include "shell/shell.h"
 
 namespace {

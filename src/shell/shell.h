@@ -15,6 +15,11 @@ void UpdateMenuState(const WeavingData* data, HMENU menu);
 // clipboard holds nothing to paste; draft none when no draft is active.
 void UpdateEditMenuState(HWND draft, HMENU menu);
 
+// The draft windows' class under className: DraftWndProc and the draft's extra bytes.
+// Start-up registers it as draftClassName; the tests' lone draft windows, made outside
+// the MDI client, under a name of their own.
+bool RegisterDraftClass(const char* className);
+
 // Start-up up to the message loop: globals, window classes (when there is no previous
 // instance), accelerators, layout, frame, MDI client, then the files the split command
 // line names (OpenStartFiles), or the first untitled draft when none opens.

@@ -2,16 +2,16 @@
 #include <cstring>
 #include <vector>
 
+#include "base/globals.h"
+#include "base/layout.h"
+#include "drafts/draft_window_list.h"
 #include "file/file_stamp.h"
 #include "file/pattern_file.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include "shell/command_ids.h"
 #include "shell/command_line.h"
-#include "shell/draft_windows.h"
-#include "shell/globals.h"
 #include "shell/shell.h"
-#include "view/layout.h"
 #include "view/painting.h"
 
 HACCEL accelTable;
@@ -37,30 +37,36 @@ void SetStartValues()
     patternFile = nullptr;
 }
 
+// What the program's two classes share: repainted whole when resized, the program's
+// icon, the arrow and a white background.
+WNDCLASS ProgramClass(WNDPROC procedure, const char* className)
+{
+    WNDCLASS windowClass = {};
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = appInstance;
+    windowClass.hIcon = LoadIcon(appInstance, MAKEINTRESOURCE(PROGRAM_ICON));
+    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = GetStockObject(WHITE_BRUSH);
+    windowClass.lpszClassName = className;
+    return windowClass;
+}
+
 bool RegisterWindowClasses()
 {
-    WNDCLASS frameClass = {};
-    frameClass.style = CS_HREDRAW | CS_VREDRAW;
-    frameClass.lpfnWndProc = FrameWndProc;
-    frameClass.cbClsExtra = 0;
-    frameClass.cbWndExtra = 0;
-    frameClass.hInstance = appInstance;
-    frameClass.hIcon = LoadIcon(appInstance, MAKEINTRESOURCE(PROGRAM_ICON));
-    frameClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    frameClass.hbrBackground = GetStockObject(WHITE_BRUSH);
+    WNDCLASS frameClass = ProgramClass(FrameWndProc, frameClassName);
     frameClass.lpszMenuName = "#1000";
-    frameClass.lpszClassName = frameClassName;
-    if (!RegisterClass(&frameClass)) return false;
-
-    WNDCLASS draftClass = frameClass;
-    draftClass.lpfnWndProc = DraftWndProc;
-    draftClass.cbWndExtra = DRAFT_WINDOW_EXTRA;  // record, undo history, file stamp, imported mark
-    draftClass.lpszMenuName = nullptr;
-    draftClass.lpszClassName = draftClassName;
-    return RegisterClass(&draftClass) != 0;
+    return RegisterClass(&frameClass) && RegisterDraftClass(draftClassName);
 }
 
 }  // namespace
+
+bool RegisterDraftClass(const char* className)
+{
+    WNDCLASS draftClass = ProgramClass(DraftWndProc, className);
+    draftClass.cbWndExtra = DRAFT_WINDOW_EXTRA;  // record, undo history, file stamp, imported mark
+    return RegisterClass(&draftClass) != 0;
+}
 
 bool StartProgram(HINSTANCE instance, HINSTANCE previousInstance, int16_t showCommand, const char* arguments,
                   int argumentCount)

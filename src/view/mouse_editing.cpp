@@ -2,12 +2,12 @@
 // colour marker.
 #include "view/mouse_editing.h"
 
+#include "base/globals.h"
+#include "base/layout.h"
+#include "drafts/draft_window_list.h"
 #include "model/drawdown.h"
 #include "platform/commdlg.h"
 #include "platform/user.h"
-#include "shell/draft_windows.h"
-#include "shell/globals.h"
-#include "view/layout.h"
 #include "view/painting.h"
 
 COLORREF customColours[16];

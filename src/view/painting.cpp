@@ -1,9 +1,9 @@
 // Drawing a draft on the screen or on a printer, with a one-brush cache.
 #include "view/painting.h"
 
+#include "base/layout.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
-#include "view/layout.h"
 
 HBRUSH cachedBrush;
 int16_t cachedColour;

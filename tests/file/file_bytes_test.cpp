@@ -41,9 +41,13 @@ protected:
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }
+    // Null when written, else the reason given.
     const char* Write(const fs::path& path)
     {
-        return WriteFileBytes(path.c_str(), bytes.data(), bytes.size());
+        const char* reason = nullptr;
+        const bool written = WriteFileBytes(path.c_str(), bytes.data(), bytes.size(), &reason);
+        EXPECT_EQ(written, reason == nullptr) << "a failure gives its reason, a success none";
+        return written ? nullptr : reason;
     }
 };
 

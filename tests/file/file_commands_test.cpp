@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "../shell/shell_fixture.h"
+#include "base/layout.h"
 #include "file/pattern_file.h"
 #include "platform/commdlg.h"
-#include "view/layout.h"
 
 using shell_test::ShellTest;
 using testing_hooks::DialogKind;

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "base/globals.h"
+#include "base/layout.h"
 #include "file/pattern_file.h"
 #include "model/weaving_data.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/testing.h"
 #include "platform/user.h"
-#include "shell/globals.h"
-#include "support/plain_draft_window.h"
-#include "view/layout.h"
+#include "support/lone_draft_window.h"
 
 namespace file_test {
 
@@ -147,9 +147,8 @@ public:
         char folderTemplate[] = "/tmp/pattern_file_test.XXXXXX";
         ASSERT_TRUE(mkdtemp(folderTemplate));
         folder = folderTemplate;
-        window = test_support::CreatePlainDraftWindow(false);
+        window = test_support::CreateLoneDraftWindow(false);
         ASSERT_TRUE(window);
-        ASSERT_TRUE(AllocateDraft(window));
         data = LockDraft(window);
         ASSERT_NE(data, nullptr);
         ResetDraft(window, data, 0);
@@ -168,7 +167,6 @@ public:
         testing_hooks::ClearDialogRecords();
         if (window) {
             if (data) UnlockDraft(window);
-            FreeDraft(window);
             DestroyWindow(window);
         }
         std::error_code ignored;

@@ -1,5 +1,5 @@
-// A plain top-level window with one extra window word holding a draft record, reset to a
-// new empty draft and with its update region cleared, and helpers to read that region.
+// A lone window of the draft class holding its draft record, reset to a new empty draft
+// and with its update region cleared, and helpers to read that region.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "base/layout.h"
 #include "model/weaving_data.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/testing.h"
 #include "platform/user.h"
-#include "support/plain_draft_window.h"
-#include "view/layout.h"
+#include "support/lone_draft_window.h"
 
 namespace model_test {
 
@@ -52,9 +52,8 @@ protected:
     void SetUp() override
     {
         ComputeLayout();
-        window = test_support::CreatePlainDraftWindow();
+        window = test_support::CreateLoneDraftWindow();
         ASSERT_TRUE(window);
-        ASSERT_TRUE(AllocateDraft(window));
         data = LockDraft(window);
         ASSERT_NE(data, nullptr);
         ResetDraft(window, data, 0);
@@ -66,7 +65,6 @@ protected:
     {
         if (!window) return;
         if (data) UnlockDraft(window);
-        FreeDraft(window);
         DestroyWindow(window);
     }
 

@@ -10,8 +10,10 @@ class WeavingDataTest : public DraftWindowTest {};
 
 TEST_F(WeavingDataTest, NewRecordIsZeroFilledAndLocksNestOnTheSameRecord)
 {
-    const HWND other = test_support::CreatePlainDraftWindow();
-    ASSERT_TRUE(AllocateDraft(other));
+    // The draft window's WM_CREATE allocates the record.
+    const HWND other = test_support::CreateLoneDraftWindow();
+    ASSERT_TRUE(other);
+    ASSERT_NE(GetWindowWord(other, 0), 0);
     WeavingData* record = LockDraft(other);
     const auto* bytes = reinterpret_cast<const unsigned char*>(record);
     for (size_t i = 0; i < sizeof(WeavingData); ++i) ASSERT_EQ(bytes[i], 0) << "byte " << i;
@@ -22,16 +24,22 @@ TEST_F(WeavingDataTest, NewRecordIsZeroFilledAndLocksNestOnTheSameRecord)
     EXPECT_EQ(LocalLockCount(HLOCAL(GetWindowWord(other, 0))), 0);
     EXPECT_EQ(LockDraft(other), record) << "the same record for the window's whole life";
     UnlockDraft(other);
-    FreeDraft(other);
     DestroyWindow(other);
 }
 
 TEST_F(WeavingDataTest, AllocateDraftFailsWhenNoBlockIsLeft)
 {
-    const HWND other = test_support::CreatePlainDraftWindow();
+    // A draft window whose record cannot be had is not made.
+    testing_hooks::FailNextLocalAlloc();
+    EXPECT_FALSE(test_support::CreateLoneDraftWindow());
+
+    // Asked again of a window, the failure leaves its word as it was.
+    const HWND other = test_support::CreateLoneDraftWindow();
+    ASSERT_TRUE(other);
+    const WORD record = GetWindowWord(other, 0);
     testing_hooks::FailNextLocalAlloc();
     EXPECT_FALSE(AllocateDraft(other));
-    EXPECT_EQ(GetWindowWord(other, 0), 0);
+    EXPECT_EQ(GetWindowWord(other, 0), record);
     DestroyWindow(other);
 }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "../shell/shell_fixture.h"
+#include "base/layout.h"
 #include "file/pattern_file.h"
 #include "file/wif_file.h"
 #include "model/drawdown.h"
@@ -32,7 +33,6 @@
 #include "platform/gdi.h"
 #include "print/draft_export.h"
 #include "print/printing.h"
-#include "view/layout.h"
 
 using shell_test::ShellTest;
 using testing_hooks::DialogKind;

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "base/layout.h"
+#include "drafts/draft_window_list.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "print/printing.h"
 #include "shell/command_ids.h"
-#include "shell/draft_windows.h"
 #include "shell/shell_fixture.h"
-#include "view/layout.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/globals.h"
 #include "model/weaving_data.h"
 #include "platform/resources.h"
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "shell/command_ids.h"
-#include "shell/globals.h"
 #include "shell/shell.h"
 
 namespace shell_test {

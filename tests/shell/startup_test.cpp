@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "shell/draft_windows.h"
+#include "base/layout.h"
+#include "drafts/draft_window_list.h"
 #include "shell_fixture.h"
-#include "view/layout.h"
 
 using shell_test::ShellTest;
 

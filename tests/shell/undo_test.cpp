@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "base/layout.h"
 #include "print/clipboard_commands.h"
 #include "file/pattern_file.h"
 #include "model/drawdown.h"
 #include "model/undo_history.h"
 #include "platform/kernel.h"
 #include "shell_fixture.h"
-#include "view/layout.h"
 
 using shell_test::ShellTest;
 

@@ -1,5 +1,5 @@
-// A real draft window for the view tests: a top-level window whose procedure routes
-// painting and the mouse as the draft window procedure does, with a fresh draft.
+// A real draft window for the view tests: a lone window of the draft class, whose
+// DraftWndProc routes painting and the mouse as in the program, with a fresh draft.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "base/globals.h"
+#include "base/layout.h"
 #include "model/weaving_data.h"
 #include "platform/gdi.h"
 #include "platform/testing.h"
 #include "platform/user.h"
-#include "shell/globals.h"
-#include "support/view_draft_window.h"
-#include "view/layout.h"
+#include "support/lone_draft_window.h"
 #include "view/mouse_editing.h"
 #include "view/painting.h"
 
@@ -57,7 +57,7 @@ protected:
         standInFrame = CreateWindow("ViewTestFrame", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
                                     nullptr, appInstance, nullptr);
         frameWindow = standInFrame;
-        window = test_support::CreateRoutedDraftWindow(appInstance);
+        window = test_support::CreateLoneDraftWindow();
         ASSERT_TRUE(window);
         WeavingData* data = LockDraft(window);
         ResetDraft(window, data, 0);

@@ -1,11 +1,11 @@
-// Making and removing draft windows through the MDI client.
-#include "shell/draft_windows.h"
+// The open draft windows: making, holding and removing them through the MDI client.
+#include "drafts/draft_window_list.h"
 
+#include "base/globals.h"
+#include "base/layout.h"
 #include "model/weaving_data.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
-#include "shell/globals.h"
-#include "view/layout.h"
 
 char draftClassName[64] = "LmwChildFrame";
 

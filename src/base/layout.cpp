@@ -1,14 +1,14 @@
 // The fixed rectangles of a draft window's picture. Each step starts from a corner of
 // what an earlier step built, so moving one part moves everything that hangs from it.
-#include "view/layout.h"
+#include "base/layout.h"
 
 #include "platform/user.h"
 
-RECT threadingCells[36 * 8];
-RECT tieUpCells[8 * 8];
-RECT pedallingCells[8 * 20];
-RECT patternCells[36 * 20];
-RECT colourBoxes[10];
+RECT threadingCells[HEDDLES * SHAFTS];
+RECT tieUpCells[PEDALS * SHAFTS];
+RECT pedallingCells[PEDALS * ROWS];
+RECT patternCells[HEDDLES * ROWS];
+RECT colourBoxes[SWATCHES];
 RECT currentColourBox;
 RECT threadingArea;
 RECT tieUpArea;
@@ -17,12 +17,6 @@ RECT patternArea;
 RECT coloursArea;
 
 namespace {
-
-constexpr int HEDDLE_COUNT = 36;
-constexpr int SHAFT_COUNT = 8;
-constexpr int PEDAL_COUNT = 8;
-constexpr int ROW_COUNT = 20;
-constexpr int SWATCH_COUNT = 10;
 
 constexpr int PITCH = 12;      // distance between neighbouring cells
 constexpr int CELL_SIZE = 13;  // grid cells share their edge lines
@@ -48,52 +42,52 @@ void SpanCells(RECT* area, const RECT& first, const RECT& last)
 
 void ComputeLayout()
 {
-    for (int h = 0; h < HEDDLE_COUNT; ++h) {
-        for (int r = 0; r < SHAFT_COUNT; ++r) {
+    for (int h = 0; h < HEDDLES; ++h) {
+        for (int r = 0; r < SHAFTS; ++r) {
             const int left = FIRST_LEFT + PITCH * h;
             const int top = FIRST_TOP + PITCH * r;
-            SetRect(&threadingCells[h * SHAFT_COUNT + r], I16(left), I16(top), I16(left + CELL_SIZE),
+            SetRect(&threadingCells[h * SHAFTS + r], I16(left), I16(top), I16(left + CELL_SIZE),
                     I16(top + CELL_SIZE));
         }
     }
-    SpanCells(&threadingArea, threadingCells[0], threadingCells[HEDDLE_COUNT * SHAFT_COUNT - 1]);
+    SpanCells(&threadingArea, threadingCells[0], threadingCells[HEDDLES * SHAFTS - 1]);
 
     // The pedalling hangs from the threading's far corner.
     const int x0 = threadingArea.right + GAP;
     const int y0 = threadingArea.bottom + GAP;
-    for (int r = 0; r < ROW_COUNT; ++r) {
-        for (int p = 0; p < PEDAL_COUNT; ++p) {
+    for (int r = 0; r < ROWS; ++r) {
+        for (int p = 0; p < PEDALS; ++p) {
             const int left = x0 + PITCH * p;
             const int top = y0 + PITCH * r;
-            SetRect(&pedallingCells[p * ROW_COUNT + r], I16(left), I16(top), I16(left + CELL_SIZE),
+            SetRect(&pedallingCells[p * ROWS + r], I16(left), I16(top), I16(left + CELL_SIZE),
                     I16(top + CELL_SIZE));
         }
     }
-    SpanCells(&pedallingArea, pedallingCells[0], pedallingCells[PEDAL_COUNT * ROW_COUNT - 1]);
+    SpanCells(&pedallingArea, pedallingCells[0], pedallingCells[PEDALS * ROWS - 1]);
 
     // The tie-up takes the pedalling's columns and the threading's rows.
-    for (int p = 0; p < PEDAL_COUNT; ++p) {
-        for (int s = 0; s < SHAFT_COUNT; ++s) {
+    for (int p = 0; p < PEDALS; ++p) {
+        for (int s = 0; s < SHAFTS; ++s) {
             const int left = x0 + PITCH * p;
             const int top = threadingArea.top + PITCH * s;
-            SetRect(&tieUpCells[p * SHAFT_COUNT + s], I16(left), I16(top), I16(left + CELL_SIZE),
+            SetRect(&tieUpCells[p * SHAFTS + s], I16(left), I16(top), I16(left + CELL_SIZE),
                     I16(top + CELL_SIZE));
         }
     }
-    SpanCells(&tieUpArea, tieUpCells[0], tieUpCells[PEDAL_COUNT * SHAFT_COUNT - 1]);
+    SpanCells(&tieUpArea, tieUpCells[0], tieUpCells[PEDALS * SHAFTS - 1]);
 
     // The pattern takes the threading's columns and the pedalling's rows; its cells are
     // one pixel larger all round, so neighbours overlap by two pixels.
-    for (int h = 0; h < HEDDLE_COUNT; ++h) {
-        for (int r = 0; r < ROW_COUNT; ++r) {
-            RECT* cell = &patternCells[h * ROW_COUNT + r];
+    for (int h = 0; h < HEDDLES; ++h) {
+        for (int r = 0; r < ROWS; ++r) {
+            RECT* cell = &patternCells[h * ROWS + r];
             const int left = threadingArea.left + PITCH * h;
             const int top = y0 + PITCH * r;
             SetRect(cell, I16(left), I16(top), I16(left + PITCH), I16(top + PITCH));
             InflateRect(cell, 1, 1);
         }
     }
-    SpanCells(&patternArea, patternCells[0], patternCells[HEDDLE_COUNT * ROW_COUNT - 1]);
+    SpanCells(&patternArea, patternCells[0], patternCells[HEDDLES * ROWS - 1]);
     InflateRect(&patternArea, 1, 1);
 
     currentColourBox = tieUpArea;
@@ -103,10 +97,10 @@ void ComputeLayout()
     // The small boxes stand in from the big box's left edge by half of what the big box
     // is wider than one box pitch.
     const int inset = (currentColourBox.right - currentColourBox.left - BOX_PITCH) >> 1;
-    const int boxLeft = pedallingCells[PEDAL_COUNT * ROW_COUNT - 1].right + GAP + inset;
-    for (int i = 0; i < SWATCH_COUNT; ++i) {
+    const int boxLeft = pedallingCells[PEDALS * ROWS - 1].right + GAP + inset;
+    for (int i = 0; i < SWATCHES; ++i) {
         const int top = y0 + BOX_PITCH * i;
         SetRect(&colourBoxes[i], I16(boxLeft), I16(top), I16(boxLeft + BOX_SIZE), I16(top + BOX_SIZE));
     }
-    SpanCells(&coloursArea, colourBoxes[0], colourBoxes[SWATCH_COUNT - 1]);
+    SpanCells(&coloursArea, colourBoxes[0], colourBoxes[SWATCHES - 1]);
 }

@@ -1,4 +1,4 @@
-#include "shell/globals.h"
+#include "base/globals.h"
 
 HINSTANCE appInstance;
 char appTitle[APP_TITLE_SIZE] = "Loomwright";

@@ -1,4 +1,5 @@
-// Making and removing draft windows through the MDI client.
+// The open draft windows: making them through the MDI client, holding them while a
+// command runs a nested loop on one, and removing them.
 #pragma once
 
 #include "platform/types.h"

@@ -1,4 +1,4 @@
-#include "view/layout.h"
+#include "base/layout.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "platform/resources.h"
 
 #include "platform/user.h"
+#include "print/printing.h"
 #include "shell/command_ids.h"
 
 namespace {
