@@ -29,6 +29,7 @@
 #include "../shell/shell_fixture.h"
 #include "file/pattern_file.h"
 #include "platform/commdlg.h"
+#include "support/pattern_write_hooks.h"
 #include "view/layout.h"
 
 using shell_test::ShellTest;

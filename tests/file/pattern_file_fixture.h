@@ -19,6 +19,7 @@
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "shell/globals.h"
+#include "support/pattern_write_hooks.h"
 #include "support/plain_draft_window.h"
 #include "view/layout.h"
 
