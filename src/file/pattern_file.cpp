@@ -22,10 +22,13 @@
 
 #include "base/globals.h"
 #include "file/file_stamp.h"
+#include "file/pattern_write_hooks.h"
 #include "model/drawdown.h"
 #include "platform/user.h"
 
 FILE* patternFile = nullptr;
+
+PatternWriteHooks* patternWriteHooks = nullptr;
 
 namespace {
 
@@ -55,9 +58,6 @@ bool atEndOfFile = false;
 bool writeFailed = false;
 int writeErrorCode = 0;
 long bytesWritten = 0;
-long writeLimit = -1;  // test hook: fail once this many bytes are written
-void (*writeWatcher)(long) = nullptr;
-bool namedTemporaryOnly = false;  // test hook: as on a file system without unnamed files
 // What this save has handed over, to check a file written in place against.
 char writtenCopy[8192];
 
@@ -75,6 +75,12 @@ void FailWrite(int code)
     writeErrorCode = code;
 }
 
+// Tells a test's watcher (the seam) how far the write has come.
+void TellWatcher()
+{
+    if (patternWriteHooks && patternWriteHooks->watcher) patternWriteHooks->watcher(bytesWritten);
+}
+
 void WriteText(const char* text, size_t length)
 {
     if (writeFailed) return;
@@ -82,7 +88,8 @@ void WriteText(const char* text, size_t length)
         FailWrite(EBADF);
         return;
     }
-    if (writeWatcher) writeWatcher(bytesWritten);
+    TellWatcher();
+    const long writeLimit = patternWriteHooks ? patternWriteHooks->failAfter : -1;
     size_t allowed = length;
     bool diskFull = false;
     if (writeLimit >= 0 && bytesWritten + static_cast<long>(length) > writeLimit) {
@@ -348,7 +355,7 @@ void TemporaryNameOf(const char* target, char* temporary)
 int CreateTemporary(const char* target, const char* temporary, bool* named)
 {
     *named = false;
-    if (!namedTemporaryOnly) {
+    if (!patternWriteHooks || !patternWriteHooks->namedTemporaryOnly) {
         char folder[PATH_MAX];
         FolderOf(target, folder);
         const int descriptor = open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -462,7 +469,7 @@ bool WriteReplacing(const Content& content, const char* target, const char* temp
     }
     WriteWholeLayout(content);
     if (!writeFailed && fsync(descriptor) != 0) FailWrite(errno);
-    if (!writeFailed && writeWatcher) writeWatcher(bytesWritten);
+    if (!writeFailed) TellWatcher();
     bool linked = named;
     if (!writeFailed && !named) {
         int code = 0;
@@ -535,7 +542,7 @@ bool WriteInPlace(const Content& content, const char* target, FileStamp* stamp, 
     ClosePatternFile();
     if (!writeFailed && ftruncate(descriptor, bytesWritten) != 0) FailWrite(errno);
     if (!writeFailed && fsync(descriptor) != 0) FailWrite(errno);
-    if (!writeFailed && writeWatcher) writeWatcher(bytesWritten);
+    if (!writeFailed) TellWatcher();
     if (!writeFailed && !WrittenAsHandedOver(descriptor, content)) FailWrite(EIO);
     struct stat written;
     if (!writeFailed && fstat(descriptor, &written) != 0) FailWrite(errno);
@@ -767,21 +774,6 @@ void ReportPatternFileError(const char* reason, const char* path, int code)
     ShowFileError(reason, path, code ? std::strerror(code) : nullptr);
 }
 
-void FailPatternWritesAfter(int bytes)
-{
-    writeLimit = bytes;
-}
-
-void WatchPatternWrites(void (*watcher)(long bytesWritten))
-{
-    writeWatcher = watcher;
-}
-
-void AvoidUnnamedPatternFiles(bool avoid)
-{
-    namedTemporaryOnly = avoid;
-}
-
 long WritePatternBytes(const WeavingData* data, char* buffer, long size)
 {
     if (size <= 0) return -1;
@@ -791,10 +783,8 @@ long WritePatternBytes(const WeavingData* data, char* buffer, long size)
     const bool savedFailed = writeFailed;
     const int savedCode = writeErrorCode;
     const long savedWritten = bytesWritten;
-    const long savedLimit = writeLimit;
-    void (*const savedWatcher)(long) = writeWatcher;
-    writeLimit = -1;
-    writeWatcher = nullptr;
+    PatternWriteHooks* const savedHooks = patternWriteHooks;
+    patternWriteHooks = nullptr;
     writeFailed = false;
     writeErrorCode = 0;
     bytesWritten = 0;
@@ -813,8 +803,7 @@ long WritePatternBytes(const WeavingData* data, char* buffer, long size)
     writeFailed = savedFailed;
     writeErrorCode = savedCode;
     bytesWritten = savedWritten;
-    writeLimit = savedLimit;
-    writeWatcher = savedWatcher;
+    patternWriteHooks = savedHooks;
     return length;
 }
 

@@ -38,18 +38,8 @@ bool WriteFileBytes(const char* path, const char* bytes, size_t length, const ch
 // telling the weaver why, when it could not be read.
 bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* bytes, size_t* size);
 
-// Test hook: from now on every pattern file write fails with ENOSPC once this many bytes
-// of the file are written, as on a full disk; a negative count switches it off.
-void FailPatternWritesAfter(int bytes);
-// Test hook: called before each piece of a pattern file is written, and once more after
-// the whole file is flushed to disk, with the bytes written so far; null switches it off.
-void WatchPatternWrites(void (*watcher)(long bytesWritten));
-// Test hook: saves make their new file under its fixed temporary name, as on a file
-// system without unnamed files; false goes back to unnamed ones.
-void AvoidUnnamedPatternFiles(bool avoid);
-
 // The pattern file's bytes in memory, for the clipboard: the same bytes a save writes.
-// The length written, or -1 when they did not fit. The write hooks above play no part.
+// The length written, or -1 when they did not fit. The tests' write hooks play no part.
 constexpr int PATTERN_BYTES_SIZE = 8192;
 long WritePatternBytes(const WeavingData* data, char* buffer, long size);
 // Reads bytes laid out as a pattern file into data (reset as a new draft by the caller),

@@ -25,10 +25,10 @@ BOOL ChooseColor(CHOOSECOLOR* settings)
 {
     if (!settings) return FALSE;
     const COLORREF initial = (settings->Flags & CC_RGBINIT) ? (settings->rgbResult & 0x00FFFFFF) : 0;
-    platform_ui::RecordDialog(testing_hooks::DialogKind::ChooseColour, settings->hwndOwner, "", "Color",
+    platform_ui::RecordDialog(platform::DialogKind::ChooseColour, settings->hwndOwner, "", "Color",
                               settings->Flags, initial);
-    testing_hooks::DialogAnswer answer;
-    if (platform_ui::TakeScriptedAnswer(testing_hooks::DialogKind::ChooseColour, &answer)) {
+    platform::DialogAnswer answer;
+    if (platform_ui::TakeScriptedAnswer(platform::DialogKind::ChooseColour, &answer)) {
         if (!answer.result) return FALSE;
         settings->rgbResult = answer.colour & 0x00FFFFFF;
         return TRUE;

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "platform/internal.h"
-#include "platform/testing.h"
+#include "platform/test_seam.h"
 #include "platform/user.h"
 
 namespace {
@@ -23,9 +23,6 @@ std::map<uint16_t, QIcon>& Icons()
     static std::map<uint16_t, QIcon> icons;
     return icons;
 }
-
-bool tickCountFixed = false;
-uint32_t fixedTickCount = 0;
 
 QElapsedTimer& StartTime()
 {
@@ -98,6 +95,11 @@ HCURSOR SetCursor(HCURSOR cursor)
     return previous;
 }
 
+HCURSOR GetCursor()
+{
+    return currentCursor;
+}
+
 HICON LoadIcon(HINSTANCE, const char* name)
 {
     platform::EnsureApplication();
@@ -115,26 +117,8 @@ HICON LoadIcon(HINSTANCE, const char* name)
 
 DWORD GetTickCount()
 {
-    if (tickCountFixed) return fixedTickCount;
+    DWORD ticks = 0;
+    if (platform::testHooks && platform::testHooks->tickCount && platform::testHooks->tickCount(&ticks))
+        return ticks;
     return static_cast<DWORD>(StartTime().elapsed());
 }
-
-namespace testing_hooks {
-
-HCURSOR CurrentCursor()
-{
-    return currentCursor;
-}
-
-void SetTickCount(uint32_t ticks)
-{
-    tickCountFixed = true;
-    fixedTickCount = ticks;
-}
-
-void UseRealTickCount()
-{
-    tickCountFixed = false;
-}
-
-}  // namespace testing_hooks

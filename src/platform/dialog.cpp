@@ -213,11 +213,11 @@ HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC proc
     }
     char caption[256];
     GetWindowText(dialog, caption, sizeof caption);
-    platform_ui::RecordDialog(testing_hooks::DialogKind::Printing, parent, staticTexts, caption, form.style);
+    platform_ui::RecordDialog(platform::DialogKind::Printing, parent, staticTexts, caption, form.style);
     // A scripted answer of this kind stands for a click queued on the button it names.
-    testing_hooks::DialogAnswer answer;
-    if (platform_ui::NextAnswerIs(testing_hooks::DialogKind::Printing) &&
-        platform_ui::TakeScriptedAnswer(testing_hooks::DialogKind::Printing, &answer) && answer.result)
+    platform::DialogAnswer answer;
+    if (platform_ui::NextAnswerIs(platform::DialogKind::Printing) &&
+        platform_ui::TakeScriptedAnswer(platform::DialogKind::Printing, &answer) && answer.result)
         PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(answer.result), MAKELPARAM(0, BN_CLICKED));
     return dialog;
 }

@@ -87,15 +87,14 @@ std::string TooLongText(const OPENFILENAME* settings, const std::string& path)
 
 BOOL RunFileDialog(OPENFILENAME* settings, bool save)
 {
-    const testing_hooks::DialogKind kind =
-        save ? testing_hooks::DialogKind::SaveFile : testing_hooks::DialogKind::OpenFile;
+    const platform::DialogKind kind = save ? platform::DialogKind::SaveFile : platform::DialogKind::OpenFile;
     const std::string initial = settings->lpstrFile ? settings->lpstrFile : "";
     const std::string title = settings->lpstrTitle ? settings->lpstrTitle : (save ? "Save As" : "Open");
     platform_ui::RecordDialog(kind, settings->hwndOwner, initial, title, settings->Flags);
     const bool offerReadOnly = !save && !(settings->Flags & OFN_HIDEREADONLY);
 
     const QStringList filters = FiltersOf(settings->lpstrFilter);
-    testing_hooks::DialogAnswer answer;
+    platform::DialogAnswer answer;
     if (platform_ui::TakeScriptedAnswer(kind, &answer)) {
         if (!answer.result) return FALSE;
         // The filter the weaver chose comes back in nFilterIndex, as from the real dialog.
@@ -106,7 +105,7 @@ BOOL RunFileDialog(OPENFILENAME* settings, bool save)
                     : static_cast<DWORD>(ShownFilter(settings, static_cast<int>(filters.size())) + 1);
         if (!StorePath(settings, answer.path)) {
             // As the real dialog does, but the refusal is only recorded, not shown.
-            platform_ui::RecordDialog(testing_hooks::DialogKind::MessageBox, settings->hwndOwner,
+            platform_ui::RecordDialog(platform::DialogKind::MessageBox, settings->hwndOwner,
                                       TooLongText(settings, answer.path), title, MB_OK | MB_ICONEXCLAMATION);
             return FALSE;
         }

@@ -12,7 +12,7 @@
 #include <new>
 #include <string>
 
-#include "platform/testing.h"
+#include "platform/test_seam.h"
 
 namespace {
 
@@ -28,16 +28,12 @@ std::map<uint16_t, Block>& Blocks()
     return blocks;
 }
 
-bool failNextAllocation = false;
-
 }  // namespace
 
 HLOCAL LocalAlloc(UINT, UINT bytes)
 {
-    if (failNextAllocation) {
-        failNextAllocation = false;
+    if (platform::testHooks && platform::testHooks->failAllocation && platform::testHooks->failAllocation())
         return HLOCAL();
-    }
     auto& blocks = Blocks();
     if (blocks.size() >= 0xFF00) return HLOCAL();
     static uint16_t next = 0x0100;
@@ -161,15 +157,6 @@ FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE)
     return procedure;
 }
 void FreeProcInstance(FARPROC) {}
-
-namespace testing_hooks {
-
-void FailNextLocalAlloc()
-{
-    failNextAllocation = true;
-}
-
-}  // namespace testing_hooks
 
 DWORD GetFullPathName(const char* fileName, DWORD bufferLength, char* buffer, char** filePart)
 {

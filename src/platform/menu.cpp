@@ -14,7 +14,6 @@
 
 #include "platform/internal.h"
 #include "platform/resources.h"
-#include "platform/testing.h"
 #include "platform/ui_internal.h"
 #include "platform/user.h"
 
@@ -217,30 +216,6 @@ const MENUITEMTEMPLATE* ParseLevel(HMENU menu, const MENUITEMTEMPLATE* item, con
     return item;
 }
 
-// The menu bar's action showing this command, searched through the popups.
-QAction* FindAction(QWidget* view, uint16_t id, std::vector<QMenu*>* path)
-{
-    for (QAction* action : view->actions()) {
-        if (QMenu* popup = action->menu()) {
-            path->push_back(popup);
-            if (QAction* found = FindAction(popup, id, path)) return found;
-            path->pop_back();
-            continue;
-        }
-        if (!action->isSeparator() && action->data().isValid() && action->data().toInt() == id) return action;
-    }
-    return nullptr;
-}
-
-QMenuBar* ShownBar(HWND frame)
-{
-    MenuRecord* record = Record(GetMenu(frame));
-    if (!record) return nullptr;
-    for (const QPointer<QWidget>& view : record->views)
-        if (auto* bar = qobject_cast<QMenuBar*>(view.data())) return bar;
-    return nullptr;
-}
-
 }  // namespace
 
 namespace platform_ui {
@@ -425,55 +400,3 @@ HMENU GetSystemMenu(HWND window, BOOL revert)
     systemMenus[window.value] = menu;
     return revert ? HMENU() : menu;
 }
-
-namespace testing_hooks {
-
-bool ChooseMenuItem(HWND frame, uint16_t id)
-{
-    QMenuBar* bar = ShownBar(frame);
-    if (!bar) return false;
-    std::vector<QMenu*> path;
-    if (!FindAction(bar, id, &path)) return false;
-    // Open the popups on the way as a click would; their WM_INITMENU may change the items.
-    for (QMenu* popup : path) emit popup->aboutToShow();
-    path.clear();
-    QAction* action = FindAction(bar, id, &path);
-    if (!action || !action->isEnabled()) return false;
-    action->trigger();
-    return true;
-}
-
-MenuItemView MenuItem(HWND frame, uint16_t id)
-{
-    MenuItemView view;
-    QMenuBar* bar = ShownBar(frame);
-    if (!bar) return view;
-    std::vector<QMenu*> path;
-    QAction* action = FindAction(bar, id, &path);
-    if (!action) return view;
-    view.found = true;
-    view.text = platform::TextFromQt(action->text());
-    view.enabled = action->isEnabled();
-    view.checked = action->isCheckable() && action->isChecked();
-    return view;
-}
-
-std::vector<std::string> MenuPopupTexts(HWND frame, int position)
-{
-    std::vector<std::string> texts;
-    QMenuBar* bar = ShownBar(frame);
-    if (!bar) return texts;
-    const QList<QAction*> top = bar->actions();
-    if (position < 0 || position >= top.size() || !top[position]->menu()) return texts;
-    for (QAction* action : top[position]->menu()->actions()) {
-        if (action->isSeparator())
-            texts.push_back("-");
-        else if (action->menu())
-            texts.push_back("> " + platform::TextFromQt(action->text()));
-        else
-            texts.push_back(platform::TextFromQt(action->text()));
-    }
-    return texts;
-}
-
-}  // namespace testing_hooks

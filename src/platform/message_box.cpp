@@ -92,9 +92,9 @@ int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT style
     platform::EnsureApplication();
     const std::string shownText = text ? text : "";
     const std::string shownCaption = caption ? caption : "Error";
-    platform_ui::RecordDialog(testing_hooks::DialogKind::MessageBox, owner, shownText, shownCaption, style);
-    testing_hooks::DialogAnswer answer;
-    if (platform_ui::TakeScriptedAnswer(testing_hooks::DialogKind::MessageBox, &answer)) return answer.result;
+    platform_ui::RecordDialog(platform::DialogKind::MessageBox, owner, shownText, shownCaption, style);
+    platform::DialogAnswer answer;
+    if (platform_ui::TakeScriptedAnswer(platform::DialogKind::MessageBox, &answer)) return answer.result;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
 
     const ButtonSet set = ButtonsOf(style);

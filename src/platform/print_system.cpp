@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "platform/internal.h"
-#include "platform/testing.h"
+#include "platform/test_seam.h"
 
 #ifdef LOOM_HAVE_CUPS
 #include <cups/cups.h>
@@ -66,11 +66,17 @@ bool Find(void* library, const char* name, Function* function)
 }
 
 // The library, loaded on first use; null when it is missing or lacks a function. It
-// is never unloaded: a worker that ran out of time may still be inside it.
+// is never unloaded: a worker that ran out of time may still be inside it. A test may
+// name another file through the seam; it is loaded when the name changes.
 const Cups* Library()
 {
-    if (libraryTried) return libraryLoaded ? &cups : nullptr;
+    const platform::TestHooks* hooks = platform::testHooks;
+    const char* named = hooks && hooks->printSystemLibrary ? hooks->printSystemLibrary() : nullptr;
+    const std::string name = named ? named : CUPS_LIBRARY;
+    if (libraryTried && name == libraryName) return libraryLoaded ? &cups : nullptr;
+    libraryName = name;
     libraryTried = true;
+    libraryLoaded = false;
     void* library = dlopen(libraryName.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) return nullptr;
     libraryLoaded =
@@ -240,22 +246,7 @@ bool SubmitFile(const std::string& queue, const std::string& path, const std::st
 #endif
 }
 
-}  // namespace platform
-
-namespace testing_hooks {
-
-void UseCupsLibrary(const std::string& name)
-{
-#ifdef LOOM_HAVE_CUPS
-    libraryName = name.empty() ? CUPS_LIBRARY : name;
-    libraryTried = false;
-    libraryLoaded = false;
-#else
-    (void)name;
-#endif
-}
-
-bool CupsLibraryLoaded()
+bool PrintSystemLoaded()
 {
 #ifdef LOOM_HAVE_CUPS
     return libraryLoaded;
@@ -269,4 +260,4 @@ int PrintSystemCallsWaiting()
     return callsWaiting;
 }
 
-}  // namespace testing_hooks
+}  // namespace platform

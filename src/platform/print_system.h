@@ -32,5 +32,9 @@ bool DefaultQueueName(std::string* name);
 bool LookUpQueue(const std::string& queue, QueueMedia* media);
 // Hands the finished file to the queue; false when refused or not done in time.
 bool SubmitFile(const std::string& queue, const std::string& path, const std::string& title);
+// For the test library: whether libcups is loaded now, and the calls whose caller is
+// waiting for them.
+bool PrintSystemLoaded();
+int PrintSystemCallsWaiting();
 
 }  // namespace platform

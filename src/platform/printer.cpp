@@ -19,7 +19,7 @@
 #include "platform/internal.h"
 #include "platform/kernel.h"
 #include "platform/print_system.h"
-#include "platform/testing.h"
+#include "platform/test_seam.h"
 
 namespace {
 
@@ -28,8 +28,6 @@ constexpr double POINTS_PER_PIXEL = 72.0 / PRINTER_DPI;
 // The margin assumed on each side when the destination does not give its own.
 constexpr int DEFAULT_MARGIN = 600;  // hundredths of millimetres
 const char PDF_END[] = "%%EOF";
-
-int printerWidthOverride = 0;
 
 enum class PrinterKind { Cups, File };
 
@@ -225,10 +223,12 @@ HDC CreateDC(const char* driver, const char* device, const char* port, const voi
         return nullptr;
     }
 
-    if (printerWidthOverride > 0) state->layout = LayoutForWidth(printerWidthOverride);
+    const platform::TestHooks* hooks = platform::testHooks;
+    const int forcedWidth = hooks && hooks->printerWidth ? hooks->printerWidth() : 0;
+    if (forcedWidth > 0) state->layout = LayoutForWidth(forcedWidth);
     QRectF printable = state->layout.paintRect(QPageLayout::Point);
-    state->printableWidth = printerWidthOverride > 0
-                                ? printerWidthOverride
+    state->printableWidth = forcedWidth > 0
+                                ? forcedWidth
                                 : static_cast<int>(std::floor(printable.width() / POINTS_PER_PIXEL + 1e-6));
     state->printableHeight = static_cast<int>(std::floor(printable.height() / POINTS_PER_PIXEL + 1e-6));
 
@@ -333,12 +333,3 @@ int16_t Escape(HDC handle, int16_t escape, int16_t count, const void* input, voi
     }
     return 0;
 }
-
-namespace testing_hooks {
-
-void SetPrinterWidth(int pixels)
-{
-    printerWidthOverride = pixels > 0 ? pixels : 0;
-}
-
-}  // namespace testing_hooks

@@ -1,16 +1,14 @@
 // The system settings: what a program of this kind would read from WIN.INI. The only
 // value the system itself offers is the default printer, taken from CUPS; tests set
-// any value through the testing hooks.
+// any value through the test seam.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <map>
 #include <string>
-#include <utility>
 
 #include "platform/kernel.h"
 #include "platform/print_system.h"
-#include "platform/testing.h"
+#include "platform/test_seam.h"
 
 namespace {
 
@@ -21,12 +19,6 @@ std::string Folded(const char* text)
     std::transform(folded.begin(), folded.end(), folded.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return folded;
-}
-
-std::map<std::pair<std::string, std::string>, std::string>& SetValues()
-{
-    static std::map<std::pair<std::string, std::string>, std::string> values;
-    return values;
 }
 
 // "queue,CUPS,queue" for the user's default CUPS destination; false when there is none
@@ -46,28 +38,13 @@ int16_t GetProfileString(const char* section, const char* key, const char* defau
 {
     if (!buffer || size <= 0) return 0;
     std::string value = defaultValue ? defaultValue : "";
-    auto found = SetValues().find({Folded(section), Folded(key)});
-    if (found != SetValues().end())
-        value = found->second;
-    else if (Folded(section) == "windows" && Folded(key) == "device")
-        DefaultPrinterSetting(&value);
+    const platform::TestHooks* hooks = platform::testHooks;
+    const bool set =
+        hooks && hooks->profileString && hooks->profileString(Folded(section), Folded(key), &value);
+    if (!set && Folded(section) == "windows" && Folded(key) == "device") DefaultPrinterSetting(&value);
 
     size_t count = std::min(value.size(), static_cast<size_t>(size - 1));
     std::memcpy(buffer, value.data(), count);
     buffer[count] = '\0';
     return static_cast<int16_t>(count);
 }
-
-namespace testing_hooks {
-
-void SetProfileString(const std::string& section, const std::string& key, const std::string& value)
-{
-    SetValues()[{Folded(section.c_str()), Folded(key.c_str())}] = value;
-}
-
-void ClearProfileStrings()
-{
-    SetValues().clear();
-}
-
-}  // namespace testing_hooks

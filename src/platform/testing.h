@@ -1,10 +1,13 @@
-// Hooks for tests only: what a weaver's hands and eyes would do and see.
+// Hooks for tests only: what a weaver's hands and eyes would do and see. They live in
+// the library loom_testing (src/platform/testing/), which only the tests, benchmarks and
+// fuzzers link; the program reaches none of them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/test_seam.h"
 #include "platform/types.h"
 
 namespace testing_hooks {
@@ -73,15 +76,9 @@ MenuItemView MenuItem(HWND frame, uint16_t id);
 std::vector<std::string> MenuPopupTexts(HWND frame, int position);
 
 // ---- Dialogs and message boxes ---------------------------------------------------------
-enum class DialogKind { MessageBox, OpenFile, SaveFile, ChooseColour, Printing };
-struct DialogAnswer {
-    DialogKind kind = DialogKind::MessageBox;
-    int16_t result = 0;        // message box: IDOK, IDYES, ...; others: nonzero = OK
-    std::string path;          // file dialogs
-    bool readOnly = false;     // the Open dialog's "Read only" box
-    uint32_t filterIndex = 0;  // file dialogs: the filter chosen (from 1); 0 keeps the first shown
-    uint32_t colour = 0;       // ChooseColor: the chosen COLORREF
-};
+// The kinds and answers are the seam's own (platform/test_seam.h).
+using DialogKind = platform::DialogKind;
+using DialogAnswer = platform::DialogAnswer;
 // Answers are taken first in, first out by the next boxes and dialogs; a box whose kind
 // does not match the next answer fails the test loudly.
 void ScriptAnswer(const DialogAnswer& answer);

@@ -1,5 +1,5 @@
-// Shared between the layer's menu, MDI and dialog files: the scripted answers and records
-// of the testing hooks, the dialog watchdog, and the menu model's lookups.
+// Shared between the layer's menu, MDI and dialog files: the dialogs' calls into the test
+// seam, and the menu model's lookups.
 #pragma once
 
 #include <QPointer>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/testing.h"
+#include "platform/test_seam.h"
 #include "platform/types.h"
 
 class QDialog;
@@ -18,16 +18,16 @@ struct ACCEL;
 
 namespace platform_ui {
 
-// ---- Scripted answers and records (dialog_hooks.cpp) ----------------------------
-// Takes the next scripted answer when one is queued. An answer of another kind at the
-// front of the queue is a test fault: it is named on stderr and the program aborts.
-bool TakeScriptedAnswer(testing_hooks::DialogKind kind, testing_hooks::DialogAnswer* answer);
+// ---- The test seam for boxes and dialogs (test_seam.cpp) ------------------------
+// Each does nothing, or answers false, in the program (no test hooks installed).
+// Takes the next scripted answer when a test queued one.
+bool TakeScriptedAnswer(platform::DialogKind kind, platform::DialogAnswer* answer);
 // True when the next queued answer is of this kind (nothing is taken).
-bool NextAnswerIs(testing_hooks::DialogKind kind);
-void RecordDialog(testing_hooks::DialogKind kind, HWND owner, const std::string& text,
-                  const std::string& caption, uint32_t style, uint32_t colour = 0);
-// Watches a box or dialog while it is open: one still open after the watchdog's time is
-// named on stderr and rejected. The watch ends when the dialog is destroyed or hidden.
+bool NextAnswerIs(platform::DialogKind kind);
+// Tells the tests what the box about to be shown says.
+void RecordDialog(platform::DialogKind kind, HWND owner, const std::string& text, const std::string& caption,
+                  uint32_t style, uint32_t colour = 0);
+// Tells the tests the box or dialog is open now (their watchdog closes one left open).
 void WatchDialog(QDialog* dialog, const std::string& name);
 
 // ---- Menu model (menu.cpp) -------------------------------------------------------

@@ -304,6 +304,7 @@ inline const char* const IDC_WAIT = MAKEINTRESOURCE(32514);
 inline const char* const IDI_APPLICATION = MAKEINTRESOURCE(32512);
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);
 HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
 HICON LoadIcon(HINSTANCE instance, const char* name);
 DWORD GetTickCount();
 

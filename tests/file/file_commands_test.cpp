@@ -30,6 +30,7 @@
 #include "base/layout.h"
 #include "file/pattern_file.h"
 #include "platform/commdlg.h"
+#include "support/pattern_write_hooks.h"
 
 using shell_test::ShellTest;
 using testing_hooks::DialogKind;

@@ -21,6 +21,7 @@
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "support/lone_draft_window.h"
+#include "support/pattern_write_hooks.h"
 
 namespace file_test {
 

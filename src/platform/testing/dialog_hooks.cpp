@@ -8,7 +8,7 @@
 #include <deque>
 
 #include "platform/testing.h"
-#include "platform/ui_internal.h"
+#include "platform/testing/hooks.h"
 
 namespace {
 
@@ -35,9 +35,9 @@ const char* KindName(testing_hooks::DialogKind kind)
 
 }  // namespace
 
-namespace platform_ui {
+namespace testing_internal {
 
-bool TakeScriptedAnswer(testing_hooks::DialogKind kind, testing_hooks::DialogAnswer* answer)
+bool TakeAnswer(platform::DialogKind kind, platform::DialogAnswer* answer)
 {
     if (scriptedAnswers.empty()) return false;
     if (scriptedAnswers.front().kind != kind) {
@@ -51,19 +51,19 @@ bool TakeScriptedAnswer(testing_hooks::DialogKind kind, testing_hooks::DialogAns
     return true;
 }
 
-bool NextAnswerIs(testing_hooks::DialogKind kind)
+bool NextAnswerIs(platform::DialogKind kind)
 {
     return !scriptedAnswers.empty() && scriptedAnswers.front().kind == kind;
 }
 
-void RecordDialog(testing_hooks::DialogKind kind, HWND owner, const std::string& text,
-                  const std::string& caption, uint32_t style, uint32_t colour)
+void DialogShown(platform::DialogKind kind, HWND owner, const std::string& text, const std::string& caption,
+                 uint32_t style, uint32_t colour)
 {
     testing_hooks::DialogRecord record{kind, owner, text, caption, style, colour};
     dialogRecords.push_back(record);
 }
 
-void WatchDialog(QDialog* dialog, const std::string& name)
+void DialogOpen(QDialog* dialog, const std::string& name)
 {
     if (watchdogMilliseconds <= 0 || !dialog) return;
     QPointer<QDialog> watched(dialog);
@@ -76,12 +76,13 @@ void WatchDialog(QDialog* dialog, const std::string& name)
     });
 }
 
-}  // namespace platform_ui
+}  // namespace testing_internal
 
 namespace testing_hooks {
 
 void ScriptAnswer(const DialogAnswer& answer)
 {
+    testing_internal::InstallHooks();
     scriptedAnswers.push_back(answer);
 }
 
@@ -158,6 +159,7 @@ void ClearDialogRecords()
 
 void SetDialogWatchdog(int milliseconds)
 {
+    testing_internal::InstallHooks();
     watchdogMilliseconds = milliseconds;
 }
 

@@ -1,5 +1,5 @@
 // The testing hooks of the windows, the queue and painting: start, pump, see, click
-// and type through Qt's real event path.
+// and type through Qt's real event path; and the library's table for the layer's seam.
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
@@ -10,12 +10,22 @@
 
 #include "platform/internal.h"
 #include "platform/testing.h"
+#include "platform/testing/hooks.h"
 #include "platform/user.h"
 
-namespace platform {
-}
-
 namespace {
+
+platform::TestHooks hookTable = {
+    .dialogShown = testing_internal::DialogShown,
+    .takeAnswer = testing_internal::TakeAnswer,
+    .nextAnswerIs = testing_internal::NextAnswerIs,
+    .dialogOpen = testing_internal::DialogOpen,
+    .profileString = testing_internal::ProfileString,
+    .tickCount = testing_internal::TickCount,
+    .failAllocation = testing_internal::FailAllocation,
+    .printerWidth = testing_internal::PrinterWidth,
+    .printSystemLibrary = testing_internal::PrintSystemLibrary,
+};
 
 using platform::FindWindowRecord;
 using platform::Window;
@@ -79,6 +89,15 @@ QWindow* NativeWindow(Window* window)
 
 }  // namespace
 
+namespace testing_internal {
+
+void InstallHooks()
+{
+    platform::testHooks = &hookTable;
+}
+
+}  // namespace testing_internal
+
 namespace testing_hooks {
 
 void StartTestApplication(int& argc, char** argv)
@@ -89,6 +108,7 @@ void StartTestApplication(int& argc, char** argv)
     QString base = QDir::tempPath() + QStringLiteral("/loomwright-test-XXXXXX");
     configHome = new QTemporaryDir(base);
     if (configHome->isValid()) qputenv("XDG_CONFIG_HOME", configHome->path().toLocal8Bit());
+    testing_internal::InstallHooks();
     platform::StartApplication(argc, argv);
 }
 
