@@ -44,6 +44,6 @@ for dir in "$src"/*/; do
       echo "src/$folder/${file##*/}:$number includes $included/, which is not below $folder/"
       status=1
     fi
-  done < <(grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "$dir"* || true)
+  done < <(grep -rHnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "$dir" || true)
 done
 exit $status
