@@ -24,6 +24,14 @@ namespace {
 // order of the window list and of its ids.
 struct ClientData {
     std::vector<HWND> children;
+    // The children's visible regions, worked out front to back as far as asked: the
+    // stack (front first) as it was when the stamp was taken, how far the walk has come,
+    // and what the children walked so far cover (viewport coordinates).
+    uint32_t visibleStamp = 1;
+    bool stackTaken = false;
+    std::vector<QPointer<QMdiSubWindow>> stack;
+    size_t walked = 0;
+    QRegion covered;
 };
 
 ClientData* DataOf(Window* client)
@@ -71,6 +79,16 @@ void UpdateWindowList(HWND clientHandle)
     platform_ui::SetWindowList(client->mdiWindowMenu, entries, activeId);
 }
 
+void ForgetVisibility(ClientData* data)
+{
+    if (!data->stackTaken) return;
+    data->stackTaken = false;
+    data->stack.clear();
+    data->covered = QRegion();
+    data->walked = 0;
+    if (++data->visibleStamp == 0) data->visibleStamp = 1;
+}
+
 // A sub-window's close from its title bar or system menu is the window's WM_CLOSE; only
 // WM_MDIDESTROY and DestroyWindow remove it.
 class SubWindow : public QMdiSubWindow {
@@ -86,6 +104,8 @@ public:
     // A disabled child keeps its sub-window enabled (see ShowEnabledState) but takes no
     // input: its canvas is disabled, and a click on its frame neither focuses (which
     // would activate it), moves nor closes it.
+    HWND handle() const { return window_; }
+
     void showEnabled(bool enabled, QWidget* canvas)
     {
         if (enabled == canvas->isEnabled()) return;
@@ -114,6 +134,14 @@ protected:
     bool event(QEvent* event) override
     {
         switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::ZOrderChange:
+            case QEvent::WindowStateChange:
+                platform::VisibilityChanged(client_);
+                break;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
@@ -138,6 +166,59 @@ void platform::ShowMdiChildEnabledState(Window* window)
 {
     auto* sub = dynamic_cast<SubWindow*>(window->outer.data());
     if (sub && window->canvas) sub->showEnabled(window->enabled, window->canvas);
+}
+
+void platform::VisibilityChanged(HWND clientHandle)
+{
+    ClientData* data = DataOf(FindWindowRecord(clientHandle));
+    if (!data || !data->stackTaken) return;
+    ForgetVisibility(data);
+    platform::RequestPump();
+}
+
+QRegion platform::MdiChildVisibleRegion(Window* window)
+{
+    Window* client = FindWindowRecord(window->parent);
+    ClientData* data = DataOf(client);
+    QMdiArea* area = AreaOf(client);
+    if (!data || !area || !window->canvas) return QRegion();
+    if (window->visibleStamp == data->visibleStamp) return window->visibleRegion;
+    if (!data->stackTaken) {
+        const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+        data->stack.assign(stack.rbegin(), stack.rend());
+        data->stackTaken = true;
+        data->walked = 0;
+        data->covered = QRegion();
+    }
+    // Walks down the stack until this window is reached: each child sees what of its
+    // canvas lies inside the viewport and outside the children above it.
+    const QRect viewport = area->viewport()->rect();
+    while (data->walked < data->stack.size()) {
+        QMdiSubWindow* sub = data->stack[data->walked++];
+        if (!sub) continue;
+        auto* child = dynamic_cast<SubWindow*>(sub);
+        Window* record = child ? FindWindowRecord(child->handle()) : nullptr;
+        const bool shown = !sub->isHidden() && !sub->isMinimized();
+        if (record && record->canvas) {
+            QRegion seen;
+            if (shown && !record->canvas->isHidden()) {
+                const QPoint origin = record->canvas->mapTo(area->viewport(), QPoint(0, 0));
+                const QRect canvas(origin, record->canvas->size());
+                seen = QRegion(canvas & viewport) - data->covered;
+                seen.translate(-origin);
+            }
+            record->visibleRegion = seen;
+            record->visibleStamp = data->visibleStamp;
+        }
+        if (shown) data->covered += sub->geometry();
+        if (record == window) break;
+    }
+    if (window->visibleStamp != data->visibleStamp) {
+        // Not in the area's stack (not yet added, or on its way out): nothing is seen.
+        window->visibleRegion = QRegion();
+        window->visibleStamp = data->visibleStamp;
+    }
+    return window->visibleRegion;
 }
 
 namespace {
@@ -173,6 +254,7 @@ void ChildGone(Window* child)
         list.erase(std::remove(list.begin(), list.end(), child->handle), list.end());
         // The last draft gone (Close all): its memory goes back once its widgets are deleted.
         if (list.empty()) platform::TrimMemoryAfterDeletes();
+        ForgetVisibility(data);
     }
     if (area && wasActive) {
         // As Windows does, the window behind the destroyed one becomes active.
@@ -258,6 +340,20 @@ void ArrangeIcons(QMdiArea* area)
     }
 }
 
+// Tells the client when its viewport's size changes: what its children show changes with it.
+class ViewportWatcher : public QObject {
+public:
+    ViewportWatcher(HWND client, QObject* parent) : QObject(parent), client_(client) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) platform::VisibilityChanged(client_);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    HWND client_;
+};
+
 bool MakeClient(Window* window, const CREATESTRUCT& create)
 {
     Window* frame = FindWindowRecord(window->parent);
@@ -280,6 +376,7 @@ bool MakeClient(Window* window, const CREATESTRUCT& create)
         window->mdiFirstChild = settings->idFirstChild;
     }
     const HWND handle = window->handle;
+    area->viewport()->installEventFilter(new ViewportWatcher(handle, area));
     QObject::connect(area, &QMdiArea::subWindowActivated, area,
                      [handle](QMdiSubWindow*) { UpdateWindowList(handle); });
     return true;

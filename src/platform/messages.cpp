@@ -61,8 +61,9 @@ bool Matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax)
     return msg.message >= filterMin && msg.message <= filterMax;
 }
 
-// A window that waits for WM_PAINT: visible, with something in its update region. The
-// lowest handle first, so parents (made first) paint before their children.
+// A window that waits for WM_PAINT: visible, with something in its update region that
+// can be seen (a part that cannot stays invalid without making paints that do nothing).
+// The lowest handle first, so parents (made first) paint before their children.
 HWND WindowNeedingPaint(HWND filter)
 {
     HWND found;
@@ -70,6 +71,7 @@ HWND WindowNeedingPaint(HWND filter)
         if (found || window->destroyed || window->update.isEmpty()) return;
         if (filter && !IsWindowOrDescendant(window->handle, filter)) return;
         if (!IsWindowVisible(window->handle)) return;
+        if (!window->update.intersects(PaintableRegion(window))) return;
         found = window->handle;
     });
     return found;

@@ -150,6 +150,44 @@ TEST_F(UiTest, TheWindowMenuListsTheChildrenWithTheActiveOneChecked)
     EXPECT_EQ(testing_hooks::MenuPopupTexts(frame, 1), (std::vector<std::string>{"&Tile"}));
 }
 
+// WM_PAINT comes for what can be seen of a child: what the children above it cover stays
+// invalid, and is painted once it is uncovered, in one paint.
+TEST_F(UiTest, ACoveredChildIsNotPaintedAndIsPaintedOnceWhenUncovered)
+{
+    const HWND below = NewChild("Below");
+    const HWND above = NewChild("Above");
+    SendMessage(client, WM_MDIMAXIMIZE, above.value, 0);
+    Pump();
+    auto paintsOfBelow = [&] {
+        int count = 0;
+        for (const Seen& seen : Messages(WM_PAINT)) count += seen.window == below;
+        return count;
+    };
+
+    InvalidateRect(below, nullptr, TRUE);
+    Log().clear();
+    Pump();
+    EXPECT_EQ(paintsOfBelow(), 0) << "covered by the maximised child";
+    EXPECT_FALSE(testing_hooks::UpdateRegion(below).empty());
+
+    // Restored, the child above still covers part of it: that part stays invalid.
+    SendMessage(client, WM_MDIRESTORE, above.value, 0);
+    Pump();
+    EXPECT_EQ(paintsOfBelow(), 1);
+    EXPECT_FALSE(testing_hooks::UpdateRegion(below).empty());
+    EXPECT_TRUE(testing_hooks::UpdateRegionErases(below));
+
+    // Minimised, it uncovers the rest.
+    Log().clear();
+    ShowWindow(above, SW_MINIMIZE);
+    Pump();
+    EXPECT_EQ(paintsOfBelow(), 1);
+    EXPECT_TRUE(testing_hooks::UpdateRegion(below).empty());
+    Log().clear();
+    Pump();
+    EXPECT_EQ(paintsOfBelow(), 0);
+}
+
 TEST_F(UiTest, CtrlF4ClosesTheActiveChildAndCtrlF6MovesToTheNext)
 {
     const HWND first = NewChild("First");
