@@ -26,6 +26,8 @@
 #include "platform/user.h"
 
 class QKeyEvent;
+class QMdiArea;
+class QMdiSubWindow;
 class QMouseEvent;
 class QMoveEvent;
 
@@ -182,6 +184,10 @@ Window* NewWindowRecord();
 void FreeWindowRecord(HWND window);
 // Every record, in handle order.
 void ForEachWindow(const std::function<void(Window*)>& visit);
+// Records that a window's update region is not empty; the windows so noted whose region
+// still is not, in handle order (visit may paint or destroy windows).
+void NoteWaitingForPaint(const Window* window);
+void ForEachWindowWaitingForPaint(const std::function<void(Window*)>& visit);
 // The window whose outer widget or canvas is this widget or its nearest ancestor.
 HWND WindowFromWidget(const QWidget* widget);
 // Children front to back: MDI children in the client's stacking order, others newest first.
@@ -243,6 +249,11 @@ QRegion MdiChildVisibleRegion(Window* window);
 // visible regions are worked out again when next asked, and a pump is requested so that
 // what an uncovered child has still invalid is painted in nested loops too.
 void VisibilityChanged(HWND client);
+// Lets the sub-windows of those clients that other sub-windows wholly cover take no
+// updates from Qt, and those uncovered take them again (mdi.cpp). Run before Qt paints.
+void UpdateCoveredChildren();
+// The MDI client's children's sub-windows, front first (mdi.cpp).
+std::vector<QMdiSubWindow*> SubWindowsFrontToBack(QMdiArea* area);
 
 // The canvas: shows the window's backing image, turns mouse and key events into
 // posted messages. Give it to a QMdiSubWindow with setWidget() and set window->canvas.

@@ -32,7 +32,11 @@ struct ClientData {
     std::vector<QPointer<QMdiSubWindow>> stack;
     size_t walked = 0;
     QRegion covered;
+    bool coverPending = false;  // which sub-windows are wholly covered is to be worked out
 };
+
+// Clients whose children's cover is to be worked out before Qt next paints.
+std::vector<HWND> coverPendingClients;
 
 ClientData* DataOf(Window* client)
 {
@@ -61,22 +65,59 @@ HWND ActiveChild(Window* client)
     return record && !record->destroyed && record->parent == client->handle ? child : HWND();
 }
 
+// The window list shows this many children; "More windows..." (the next id) lists them all.
+constexpr size_t LISTED_CHILDREN = 9;
+
+// The children not being destroyed, in creation order: all of them, or the first few.
+std::vector<HWND> LiveChildren(const ClientData* data, size_t most = SIZE_MAX)
+{
+    std::vector<HWND> live;
+    for (HWND child : data->children) {
+        if (live.size() == most) break;
+        if (Window* record = FindWindowRecord(child); record && !record->destroyed) live.push_back(child);
+    }
+    return live;
+}
+
 void UpdateWindowList(HWND clientHandle)
 {
     Window* client = FindWindowRecord(clientHandle);
     ClientData* data = DataOf(client);
     if (!data || !client->mdiWindowMenu) return;
+    // One more than is listed tells whether "More windows..." is needed.
+    const std::vector<HWND> live = LiveChildren(data, LISTED_CHILDREN + 1);
     std::vector<std::pair<UINT, std::string>> entries;
     const HWND active = ActiveChild(client);
     UINT activeId = 0;
-    for (HWND child : data->children) {
-        Window* record = FindWindowRecord(child);
-        if (!record || record->destroyed) continue;
+    for (HWND child : live) {
+        if (entries.size() == LISTED_CHILDREN) break;
         const UINT id = static_cast<UINT>(client->mdiFirstChild + entries.size());
         if (child == active) activeId = id;
-        entries.emplace_back(id, record->text);
+        entries.emplace_back(id, FindWindowRecord(child)->text);
     }
-    platform_ui::SetWindowList(client->mdiWindowMenu, entries, activeId);
+    const UINT moreId = live.size() > LISTED_CHILDREN ? client->mdiFirstChild + LISTED_CHILDREN : 0;
+    platform_ui::SetWindowList(client->mdiWindowMenu, entries, activeId, moreId);
+}
+
+// "More windows...": every child in a list to choose from; the chosen one is activated
+// (and restored when minimised).
+void SelectWindow(HWND frame, HWND clientHandle)
+{
+    Window* client = FindWindowRecord(clientHandle);
+    ClientData* data = DataOf(client);
+    if (!data) return;
+    const std::vector<HWND> live = LiveChildren(data);
+    const HWND active = ActiveChild(client);
+    std::vector<std::string> titles;
+    int current = 0;
+    for (HWND child : live) {
+        if (child == active) current = static_cast<int>(titles.size());
+        titles.push_back(FindWindowRecord(child)->text);
+    }
+    const int chosen = platform_ui::SelectWindowFromList(frame, titles, current);
+    if (chosen >= 0 && static_cast<size_t>(chosen) < live.size() && IsWindow(live[chosen]) &&
+        IsWindow(clientHandle))
+        SendMessage(clientHandle, WM_MDIACTIVATE, live[chosen].value, 0);
 }
 
 void ForgetVisibility(ClientData* data)
@@ -162,6 +203,18 @@ private:
 
 }  // namespace
 
+std::vector<QMdiSubWindow*> platform::SubWindowsFrontToBack(QMdiArea* area)
+{
+    // The viewport's children are in stacking order, back first. (QMdiArea's own
+    // StackingOrder list checks each against its list of children: slow with hundreds.)
+    std::vector<QMdiSubWindow*> stack;
+    const QObjectList& children = area->viewport()->children();
+    stack.reserve(static_cast<size_t>(children.size()));
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (auto* sub = dynamic_cast<SubWindow*>(*it); sub && sub->mdiArea() == area) stack.push_back(sub);
+    return stack;
+}
+
 void platform::ShowMdiChildEnabledState(Window* window)
 {
     auto* sub = dynamic_cast<SubWindow*>(window->outer.data());
@@ -171,9 +224,44 @@ void platform::ShowMdiChildEnabledState(Window* window)
 void platform::VisibilityChanged(HWND clientHandle)
 {
     ClientData* data = DataOf(FindWindowRecord(clientHandle));
-    if (!data || !data->stackTaken) return;
+    if (!data) return;
     ForgetVisibility(data);
+    if (!data->coverPending) {
+        data->coverPending = true;
+        coverPendingClients.push_back(clientHandle);
+    }
     platform::RequestPump();
+}
+
+// A sub-window wholly covered by those above it takes no updates: Qt would otherwise
+// mark every draft's frame for repainting on each activation (and sort out which parts
+// show for each of them), a cost that grows with the number of drafts open. One that is
+// uncovered again takes updates and is repainted.
+void platform::UpdateCoveredChildren()
+{
+    if (coverPendingClients.empty()) return;
+    const std::vector<HWND> clients = std::move(coverPendingClients);
+    coverPendingClients.clear();
+    for (HWND clientHandle : clients) {
+        Window* client = FindWindowRecord(clientHandle);
+        ClientData* data = DataOf(client);
+        QMdiArea* area = AreaOf(client);
+        if (!data || !area) continue;
+        data->coverPending = false;
+        const QRect viewport = area->viewport()->rect();
+        QRegion covered;
+        bool full = false;  // the viewport is covered: every sub-window below is too
+        for (QMdiSubWindow* sub : platform::SubWindowsFrontToBack(area)) {
+            if (sub->isHidden()) continue;
+            const QRect seen = sub->geometry() & viewport;
+            const bool hidden = full || seen.isEmpty() || (QRegion(seen) - covered).isEmpty();
+            if (sub->updatesEnabled() == hidden) sub->setUpdatesEnabled(!hidden);
+            if (!full) {
+                covered += seen;
+                full = (QRegion(viewport) - covered).isEmpty();  // QRegion::contains only overlaps
+            }
+        }
+    }
 }
 
 QRegion platform::MdiChildVisibleRegion(Window* window)
@@ -184,8 +272,8 @@ QRegion platform::MdiChildVisibleRegion(Window* window)
     if (!data || !area || !window->canvas) return QRegion();
     if (window->visibleStamp == data->visibleStamp) return window->visibleRegion;
     if (!data->stackTaken) {
-        const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
-        data->stack.assign(stack.rbegin(), stack.rend());
+        const std::vector<QMdiSubWindow*> stack = platform::SubWindowsFrontToBack(area);
+        data->stack.assign(stack.begin(), stack.end());
         data->stackTaken = true;
         data->walked = 0;
         data->covered = QRegion();
@@ -444,10 +532,12 @@ LRESULT DefFrameProc(HWND frame, HWND clientHandle, UINT message, WPARAM wParam,
             if (data && wParam >= client->mdiFirstChild) {
                 // An entry of the window list: activate that child.
                 size_t index = wParam - client->mdiFirstChild;
-                std::vector<HWND> live;
-                for (HWND child : data->children)
-                    if (Window* record = FindWindowRecord(child); record && !record->destroyed)
-                        live.push_back(child);
+                std::vector<HWND> live = LiveChildren(data, LISTED_CHILDREN + 1);
+                if (index == LISTED_CHILDREN && live.size() > LISTED_CHILDREN) {
+                    SelectWindow(frame, clientHandle);
+                    return 0;
+                }
+                if (index > LISTED_CHILDREN) live = LiveChildren(data);
                 if (index < live.size()) {
                     SendMessage(clientHandle, WM_MDIACTIVATE, live[index].value, 0);
                     return 0;

@@ -46,6 +46,7 @@ void InvalidateRect(HWND handle, const RECT* rect, BOOL erase)
     QRect area = rect ? ToQRect(*rect) & client : client;
     if (area.isEmpty()) return;
     window->update += area;  // the QRect form: no region is made when the area is already in it
+    platform::NoteWaitingForPaint(window);
     if (erase) window->erase = true;
     platform::RequestPump();
 }

@@ -73,10 +73,11 @@ MenuItemView MenuItem(HWND frame, uint16_t id);
 std::vector<std::string> MenuPopupTexts(HWND frame, int position);
 
 // ---- Dialogs and message boxes ---------------------------------------------------------
-enum class DialogKind { MessageBox, OpenFile, SaveFile, ChooseColour, Printing };
+enum class DialogKind { MessageBox, OpenFile, SaveFile, ChooseColour, Printing, SelectWindow };
 struct DialogAnswer {
     DialogKind kind = DialogKind::MessageBox;
-    int16_t result = 0;     // message box: IDOK, IDYES, ...; others: nonzero = OK
+    int16_t result = 0;     // message box: IDOK, IDYES, ...; Select Window: the line
+                            // chosen, from 1 (0 cancels); others: nonzero = OK
     std::string path;       // file dialogs
     bool readOnly = false;  // the Open dialog's "Read only" box
     uint32_t colour = 0;    // ChooseColor: the chosen COLORREF
@@ -90,13 +91,15 @@ void AnswerSaveFile(const std::string& path);
 void CancelFileDialog(DialogKind kind);
 void AnswerColour(uint32_t colour);
 void CancelColour();
+// The MDI client's "Select Window" list: choose the line (from 1), or 0 to cancel.
+void AnswerSelectWindow(int16_t line);
 size_t PendingAnswers();
 void ClearAnswers();
 
 struct DialogRecord {
     DialogKind kind;
     HWND owner;
-    std::string text;     // message box text; file dialog initial file name
+    std::string text;     // message box text; file dialog initial file name; window list lines
     std::string caption;  // caption or dialog title
     uint32_t style = 0;   // message box style; file dialog flags; colour dialog flags
     uint32_t colour = 0;  // ChooseColor: the initial colour

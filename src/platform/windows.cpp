@@ -11,6 +11,9 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/internal.h"
 #include "platform/user.h"
@@ -199,6 +202,30 @@ void ForEachWindow(const std::function<void(Window*)>& visit)
         if (Window* window = FindWindowRecord(handle)) visit(window);
 }
 
+namespace {
+// Windows whose update region may not be empty, by handle (lowest first).
+std::set<uint16_t> waitingForPaint;
+}  // namespace
+
+void NoteWaitingForPaint(const Window* window)
+{
+    waitingForPaint.insert(window->handle.value);
+}
+
+void ForEachWindowWaitingForPaint(const std::function<void(Window*)>& visit)
+{
+    for (auto it = waitingForPaint.begin(); it != waitingForPaint.end();) {
+        Window* window = FindWindowRecord(HWND(*it));
+        if (!window || window->update.isEmpty()) {
+            it = waitingForPaint.erase(it);
+            continue;
+        }
+        const uint16_t handle = *it;
+        visit(window);
+        it = waitingForPaint.upper_bound(handle);  // visit may have painted or destroyed windows
+    }
+}
+
 HWND WindowFromWidget(const QWidget* widget)
 {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
@@ -216,19 +243,25 @@ std::vector<HWND> ChildrenFrontToBack(HWND parent)
     std::vector<HWND> ordered;
     Window* window = FindWindowRecord(parent);
     if (!window) return ordered;
+    ordered.reserve(window->children.size());
     if (auto* area = qobject_cast<QMdiArea*>(window->outer.data())) {
-        QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
-        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-            HWND child = WindowFromWidget(*it);
-            if (child &&
-                std::find(window->children.begin(), window->children.end(), child) !=
-                    window->children.end() &&
-                std::find(ordered.begin(), ordered.end(), child) == ordered.end())
-                ordered.push_back(child);
+        // Each child's sub-window, so that the stack maps to handles in one pass.
+        std::unordered_map<const QWidget*, HWND> byWidget;
+        for (HWND child : window->children)
+            if (Window* record = FindWindowRecord(child); record && record->outer)
+                byWidget.emplace(record->outer.data(), child);
+        for (QMdiSubWindow* sub : SubWindowsFrontToBack(area)) {
+            auto found = byWidget.find(sub);
+            if (found == byWidget.end()) continue;
+            ordered.push_back(found->second);
+            byWidget.erase(found);  // each child once
         }
+        if (ordered.size() == window->children.size()) return ordered;
     }
+    std::unordered_set<uint16_t> placed;
+    for (HWND child : ordered) placed.insert(child.value);
     for (auto it = window->children.rbegin(); it != window->children.rend(); ++it)
-        if (std::find(ordered.begin(), ordered.end(), *it) == ordered.end()) ordered.push_back(*it);
+        if (placed.insert(it->value).second) ordered.push_back(*it);
     return ordered;
 }
 
@@ -419,6 +452,7 @@ void ClientResized(Window* window, QSize size, bool sendSize)
     QRegion exposed = (classStyle & (CS_HREDRAW | CS_VREDRAW)) ? QRegion(client) : QRegion(client) - oldArea;
     if (!exposed.isEmpty()) {
         window->update |= exposed;
+        NoteWaitingForPaint(window);
         window->erase = true;
         RequestPump();
     }
@@ -434,7 +468,7 @@ void CatchUpImage(Window* window)
     // New pixels the class will erase before they are shown are not made white first.
     const QRect client(QPoint(0, 0), window->clientSize);
     const bool erased = window->erase && window->windowClass && window->windowClass->background &&
-                        window->update.contains(client);
+                        (QRegion(client) - window->update).isEmpty();
     ResizePixels(window, window->clientSize, !erased);
 }
 
