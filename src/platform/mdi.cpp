@@ -142,11 +142,11 @@ public:
     {
     }
 
+    HWND handle() const { return window_; }
+
     // A disabled child keeps its sub-window enabled (see ShowEnabledState) but takes no
     // input: its canvas is disabled, and a click on its frame neither focuses (which
     // would activate it), moves nor closes it.
-    HWND handle() const { return window_; }
-
     void showEnabled(bool enabled, QWidget* canvas)
     {
         if (enabled == canvas->isEnabled()) return;
