@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/globals.h"
@@ -368,5 +369,139 @@ void BM_MemoryFloor_BareSubWindow(benchmark::State& state)
     state.counters["bytes_per_draft"] = perWindow;
 }
 BENCHMARK(BM_MemoryFloor_BareSubWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- New, Open and Close with many drafts open ----------------------------------------------
+
+// One program for the whole group, brought to the asked number of open drafts, so that a
+// thousand drafts are opened once rather than for every repetition.
+bool ProgramWithDrafts(int drafts)
+{
+    if (!IsWindow(frameWindow) && !StartAndPaint()) return false;
+    if (OpenDraftCount() > drafts) {
+        SendMessage(frameWindow, WM_COMMAND, IDM_CLOSE_ALL, 0);
+        PumpProgram();
+    }
+    OpenDrafts(drafts - OpenDraftCount());
+    return OpenDraftCount() == drafts;
+}
+
+// A saved draft for Open to read, in the temporary folder.
+const std::string& SavedDraftPath()
+{
+    static std::string path;
+    if (path.empty()) {
+        path = "/tmp/program_bench_" + std::to_string(getpid()) + ".lmw";
+        testing_hooks::AnswerSaveFile(path);
+        SendMessage(frameWindow, WM_COMMAND, IDM_SAVE_AS, 0);
+        PumpProgram();
+    }
+    return path;
+}
+
+void CloseActiveDraft()
+{
+    SendMessage(frameWindow, WM_COMMAND, IDM_CLOSE, 0);
+    PumpProgram();
+}
+
+void BM_NewWithDraftsOpen(benchmark::State& state)
+{
+    const int drafts = static_cast<int>(state.range(0));
+    if (!ProgramWithDrafts(drafts)) state.SkipWithError("the drafts did not open");
+    for (auto _ : state) {
+        SendMessage(frameWindow, WM_COMMAND, IDM_NEW, 0);
+        PumpProgram();
+        state.PauseTiming();
+        CloseActiveDraft();
+        state.ResumeTiming();
+    }
+    if (OpenDraftCount() != drafts) state.SkipWithError("a draft was left open");
+}
+BENCHMARK(BM_NewWithDraftsOpen)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenWithDraftsOpen(benchmark::State& state)
+{
+    const int drafts = static_cast<int>(state.range(0));
+    if (!ProgramWithDrafts(drafts)) state.SkipWithError("the drafts did not open");
+    const std::string path = SavedDraftPath();
+    for (auto _ : state) {
+        testing_hooks::AnswerOpenFile(path);
+        SendMessage(frameWindow, WM_COMMAND, IDM_OPEN, 0);
+        PumpProgram();
+        state.PauseTiming();
+        if (OpenDraftCount() != drafts + 1)
+            state.SkipWithError("the file did not open in a draft of its own");
+        CloseActiveDraft();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenWithDraftsOpen)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_CloseWithDraftsOpen(benchmark::State& state)
+{
+    const int drafts = static_cast<int>(state.range(0));
+    if (!ProgramWithDrafts(drafts)) state.SkipWithError("the drafts did not open");
+    for (auto _ : state) {
+        state.PauseTiming();
+        SendMessage(frameWindow, WM_COMMAND, IDM_NEW, 0);
+        PumpProgram();
+        state.ResumeTiming();
+        CloseActiveDraft();
+    }
+    if (OpenDraftCount() != drafts) state.SkipWithError("a draft was left open");
+}
+BENCHMARK(BM_CloseWithDraftsOpen)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The floor: a bare sub-window of a draft's size made and closed among as many bare ones.
+void BM_NewAndCloseFloor_BareSubWindows(benchmark::State& state)
+{
+    BareMdiWindow bare = ShowBareMdiWindow();
+    for (int i = 0; i < state.range(0); ++i) AddBareSubWindow(bare.area);
+    testing_hooks::PumpUntilIdle();
+    for (auto _ : state) {
+        AddBareSubWindow(bare.area);
+        testing_hooks::PumpUntilIdle();
+        QMdiSubWindow* sub = bare.area->currentSubWindow();
+        bare.area->removeSubWindow(sub);
+        delete sub;
+        testing_hooks::PumpUntilIdle();
+    }
+    CloseBareMdiWindow(bare);
+}
+BENCHMARK(BM_NewAndCloseFloor_BareSubWindows)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The group's program goes before the memory figures, which start their own.
+void BM_StopProgramWithDrafts(benchmark::State& state)
+{
+    for (auto _ : state)
+        if (IsWindow(frameWindow)) StopProgram();
+    std::remove(SavedDraftPath().c_str());
+}
+BENCHMARK(BM_StopProgramWithDrafts)->Iterations(1);
+
+// Resident memory with 500 drafts open, and once they are all closed again, against the
+// program's own with its first draft (the counters opened_bytes and left_bytes).
+void BM_MemoryAfter500DraftsClosed(benchmark::State& state)
+{
+    double opened = 0;
+    double left = 0;
+    for (auto _ : state) {
+        if (!StartAndPaint()) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        const double before = ResidentBytes();
+        OpenDrafts(500);
+        opened = ResidentBytes() - before;
+        SendMessage(frameWindow, WM_COMMAND, IDM_CLOSE_ALL, 0);
+        PumpProgram();
+        if (OpenDraftCount() != 0) state.SkipWithError("not every draft closed");
+        left = ResidentBytes() - before;
+        StopProgram();
+    }
+    state.counters["opened_bytes"] = opened;
+    state.counters["left_bytes"] = left;
+}
+BENCHMARK(BM_MemoryAfter500DraftsClosed)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

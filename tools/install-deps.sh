@@ -12,6 +12,8 @@ packages=(
   fonts-dejavu-core
   # end-to-end tests under X
   xvfb xdotool x11-utils imagemagick
+  # bench/startup.sh: its first-paint timer reads the screen through Xlib
+  libx11-dev
   # printing checks
   cups printer-driver-cups-pdf poppler-utils
   # the Debian package and its desktop files: cpack's dpkg-shlibdeps, the validators, the

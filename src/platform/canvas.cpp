@@ -2,6 +2,7 @@
 // mouse and key events into posted messages.
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QResizeEvent>
 
@@ -55,6 +56,13 @@ void Canvas::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (Window* window = FindWindowRecord(window_)) ClientResized(window, event->size());
+}
+
+void Canvas::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    Window* window = FindWindowRecord(window_);
+    if (window && window->kind == WindowKind::MdiChild) VisibilityChanged(window->parent);
 }
 
 void Canvas::mousePressEvent(QMouseEvent* event)

@@ -26,7 +26,10 @@
 #include "platform/user.h"
 
 class QKeyEvent;
+class QMdiArea;
+class QMdiSubWindow;
 class QMouseEvent;
+class QMoveEvent;
 
 namespace platform {
 
@@ -153,10 +156,15 @@ struct Window {
     // fresh pages. Declared before image, so image goes first.
     std::unique_ptr<uint32_t[]> pixelStore;
     size_t pixelCapacity = 0;
-    QImage image;  // the client area's backing store, Format_RGB32, over pixelStore
+    QImage image;      // the client area's backing store, Format_RGB32, over pixelStore
+    QSize clientSize;  // the client area's size; image takes it when next drawn on (CatchUpImage)
 
     QRegion update;      // client coordinates
     bool erase = false;  // the next BeginPaint erases first
+    // An MDI child's visible region (client coordinates), valid while visibleStamp is its
+    // client's current stamp (mdi.cpp).
+    QRegion visibleRegion;
+    uint32_t visibleStamp = 0;
 
     // Kind-specific data. MDI client: the Window menu and the first child's id.
     HMENU mdiWindowMenu;
@@ -176,6 +184,10 @@ Window* NewWindowRecord();
 void FreeWindowRecord(HWND window);
 // Every record, in handle order.
 void ForEachWindow(const std::function<void(Window*)>& visit);
+// Records that a window's update region is not empty; the windows so noted whose region
+// still is not, in handle order (visit may paint or destroy windows).
+void NoteWaitingForPaint(const Window* window);
+void ForEachWindowWaitingForPaint(const std::function<void(Window*)>& visit);
 // The window whose outer widget or canvas is this widget or its nearest ancestor.
 HWND WindowFromWidget(const QWidget* widget);
 // Children front to back: MDI children in the client's stacking order, others newest first.
@@ -219,10 +231,29 @@ using MenuBarBuilder = void (*)(Window* window);
 void SetMenuBarBuilder(MenuBarBuilder builder);
 MenuBarBuilder GetMenuBarBuilder();
 
-// Resizes the backing image to the canvas (kept white), and invalidates the whole
-// client area when the class has CS_HREDRAW or CS_VREDRAW (else only what is new).
-// Sends WM_SIZE when asked (not before WM_CREATE).
+// Takes the canvas's new size as the client area's, and invalidates the whole client
+// area when the class has CS_HREDRAW or CS_VREDRAW (else only what is new). The image
+// is resized when it is next drawn on (CatchUpImage), so a covered window is not
+// resized before it is painted. Sends WM_SIZE when asked (not before WM_CREATE).
 void ClientResized(Window* window, QSize size, bool sendSize = true);
+// Gives the image the client area's size when it lags: old pixels kept and new ones
+// white, or, when the whole image is invalid and the class erases it, neither.
+void CatchUpImage(Window* window);
+// The part of the client area that paints can reach (client coordinates): for an MDI
+// child, its canvas inside the client's viewport less the children above it, nothing
+// when it is hidden or minimised; for any other window, the whole client area.
+QRegion PaintableRegion(Window* window);
+// The MDI child's part of it (mdi.cpp).
+QRegion MdiChildVisibleRegion(Window* window);
+// An MDI client's children moved, resized, changed their stacking or came or went: their
+// visible regions are worked out again when next asked, and a pump is requested so that
+// what an uncovered child has still invalid is painted in nested loops too.
+void VisibilityChanged(HWND client);
+// Lets the sub-windows of those clients that other sub-windows wholly cover take no
+// updates from Qt, and those uncovered take them again (mdi.cpp). Run before Qt paints.
+void UpdateCoveredChildren();
+// The MDI client's children's sub-windows, front first (mdi.cpp).
+std::vector<QMdiSubWindow*> SubWindowsFrontToBack(QMdiArea* area);
 
 // The canvas: shows the window's backing image, turns mouse and key events into
 // posted messages. Give it to a QMdiSubWindow with setWidget() and set window->canvas.
@@ -237,6 +268,7 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -24,7 +24,19 @@ namespace {
 // order of the window list and of its ids.
 struct ClientData {
     std::vector<HWND> children;
+    // The children's visible regions, worked out front to back as far as asked: the
+    // stack (front first) as it was when the stamp was taken, how far the walk has come,
+    // and what the children walked so far cover (viewport coordinates).
+    uint32_t visibleStamp = 1;
+    bool stackTaken = false;
+    std::vector<QPointer<QMdiSubWindow>> stack;
+    size_t walked = 0;
+    QRegion covered;
+    bool coverPending = false;  // which sub-windows are wholly covered is to be worked out
 };
+
+// Clients whose children's cover is to be worked out before Qt next paints.
+std::vector<HWND> coverPendingClients;
 
 ClientData* DataOf(Window* client)
 {
@@ -53,22 +65,69 @@ HWND ActiveChild(Window* client)
     return record && !record->destroyed && record->parent == client->handle ? child : HWND();
 }
 
+// The window list shows this many children; "More windows..." (the next id) lists them all.
+constexpr size_t LISTED_CHILDREN = 9;
+
+// The children not being destroyed, in creation order: all of them, or the first few.
+std::vector<HWND> LiveChildren(const ClientData* data, size_t most = SIZE_MAX)
+{
+    std::vector<HWND> live;
+    for (HWND child : data->children) {
+        if (live.size() == most) break;
+        if (Window* record = FindWindowRecord(child); record && !record->destroyed) live.push_back(child);
+    }
+    return live;
+}
+
 void UpdateWindowList(HWND clientHandle)
 {
     Window* client = FindWindowRecord(clientHandle);
     ClientData* data = DataOf(client);
     if (!data || !client->mdiWindowMenu) return;
+    // One more than is listed tells whether "More windows..." is needed.
+    const std::vector<HWND> live = LiveChildren(data, LISTED_CHILDREN + 1);
     std::vector<std::pair<UINT, std::string>> entries;
     const HWND active = ActiveChild(client);
     UINT activeId = 0;
-    for (HWND child : data->children) {
-        Window* record = FindWindowRecord(child);
-        if (!record || record->destroyed) continue;
+    for (HWND child : live) {
+        if (entries.size() == LISTED_CHILDREN) break;
         const UINT id = static_cast<UINT>(client->mdiFirstChild + entries.size());
         if (child == active) activeId = id;
-        entries.emplace_back(id, record->text);
+        entries.emplace_back(id, FindWindowRecord(child)->text);
     }
-    platform_ui::SetWindowList(client->mdiWindowMenu, entries, activeId);
+    const UINT moreId = live.size() > LISTED_CHILDREN ? client->mdiFirstChild + LISTED_CHILDREN : 0;
+    platform_ui::SetWindowList(client->mdiWindowMenu, entries, activeId, moreId);
+}
+
+// "More windows...": every child in a list to choose from; the chosen one is activated
+// (and restored when minimised).
+void SelectWindow(HWND frame, HWND clientHandle)
+{
+    Window* client = FindWindowRecord(clientHandle);
+    ClientData* data = DataOf(client);
+    if (!data) return;
+    const std::vector<HWND> live = LiveChildren(data);
+    const HWND active = ActiveChild(client);
+    std::vector<std::string> titles;
+    int current = 0;
+    for (HWND child : live) {
+        if (child == active) current = static_cast<int>(titles.size());
+        titles.push_back(FindWindowRecord(child)->text);
+    }
+    const int chosen = platform_ui::SelectWindowFromList(frame, titles, current);
+    if (chosen >= 0 && static_cast<size_t>(chosen) < live.size() && IsWindow(live[chosen]) &&
+        IsWindow(clientHandle))
+        SendMessage(clientHandle, WM_MDIACTIVATE, live[chosen].value, 0);
+}
+
+void ForgetVisibility(ClientData* data)
+{
+    if (!data->stackTaken) return;
+    data->stackTaken = false;
+    data->stack.clear();
+    data->covered = QRegion();
+    data->walked = 0;
+    if (++data->visibleStamp == 0) data->visibleStamp = 1;
 }
 
 // A sub-window's close from its title bar or system menu is the window's WM_CLOSE; only
@@ -82,6 +141,8 @@ public:
         : QMdiSubWindow(viewport), window_(window), client_(client)
     {
     }
+
+    HWND handle() const { return window_; }
 
     // A disabled child keeps its sub-window enabled (see ShowEnabledState) but takes no
     // input: its canvas is disabled, and a click on its frame neither focuses (which
@@ -114,6 +175,14 @@ protected:
     bool event(QEvent* event) override
     {
         switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::ZOrderChange:
+            case QEvent::WindowStateChange:
+                platform::VisibilityChanged(client_);
+                break;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
@@ -134,10 +203,110 @@ private:
 
 }  // namespace
 
+std::vector<QMdiSubWindow*> platform::SubWindowsFrontToBack(QMdiArea* area)
+{
+    // The viewport's children are in stacking order, back first. (QMdiArea's own
+    // StackingOrder list checks each against its list of children: slow with hundreds.)
+    std::vector<QMdiSubWindow*> stack;
+    const QObjectList& children = area->viewport()->children();
+    stack.reserve(static_cast<size_t>(children.size()));
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (auto* sub = dynamic_cast<SubWindow*>(*it); sub && sub->mdiArea() == area) stack.push_back(sub);
+    return stack;
+}
+
 void platform::ShowMdiChildEnabledState(Window* window)
 {
     auto* sub = dynamic_cast<SubWindow*>(window->outer.data());
     if (sub && window->canvas) sub->showEnabled(window->enabled, window->canvas);
+}
+
+void platform::VisibilityChanged(HWND clientHandle)
+{
+    ClientData* data = DataOf(FindWindowRecord(clientHandle));
+    if (!data) return;
+    ForgetVisibility(data);
+    if (!data->coverPending) {
+        data->coverPending = true;
+        coverPendingClients.push_back(clientHandle);
+    }
+    platform::RequestPump();
+}
+
+// A sub-window wholly covered by those above it takes no updates: Qt would otherwise
+// mark every draft's frame for repainting on each activation (and sort out which parts
+// show for each of them), a cost that grows with the number of drafts open. One that is
+// uncovered again takes updates and is repainted.
+void platform::UpdateCoveredChildren()
+{
+    if (coverPendingClients.empty()) return;
+    const std::vector<HWND> clients = std::move(coverPendingClients);
+    coverPendingClients.clear();
+    for (HWND clientHandle : clients) {
+        Window* client = FindWindowRecord(clientHandle);
+        ClientData* data = DataOf(client);
+        QMdiArea* area = AreaOf(client);
+        if (!data || !area) continue;
+        data->coverPending = false;
+        const QRect viewport = area->viewport()->rect();
+        QRegion covered;
+        bool full = false;  // the viewport is covered: every sub-window below is too
+        for (QMdiSubWindow* sub : platform::SubWindowsFrontToBack(area)) {
+            if (sub->isHidden()) continue;
+            const QRect seen = sub->geometry() & viewport;
+            const bool hidden = full || seen.isEmpty() || (QRegion(seen) - covered).isEmpty();
+            if (sub->updatesEnabled() == hidden) sub->setUpdatesEnabled(!hidden);
+            if (!full) {
+                covered += seen;
+                full = (QRegion(viewport) - covered).isEmpty();  // QRegion::contains only overlaps
+            }
+        }
+    }
+}
+
+QRegion platform::MdiChildVisibleRegion(Window* window)
+{
+    Window* client = FindWindowRecord(window->parent);
+    ClientData* data = DataOf(client);
+    QMdiArea* area = AreaOf(client);
+    if (!data || !area || !window->canvas) return QRegion();
+    if (window->visibleStamp == data->visibleStamp) return window->visibleRegion;
+    if (!data->stackTaken) {
+        const std::vector<QMdiSubWindow*> stack = platform::SubWindowsFrontToBack(area);
+        data->stack.assign(stack.begin(), stack.end());
+        data->stackTaken = true;
+        data->walked = 0;
+        data->covered = QRegion();
+    }
+    // Walks down the stack until this window is reached: each child sees what of its
+    // canvas lies inside the viewport and outside the children above it.
+    const QRect viewport = area->viewport()->rect();
+    while (data->walked < data->stack.size()) {
+        QMdiSubWindow* sub = data->stack[data->walked++];
+        if (!sub) continue;
+        auto* child = dynamic_cast<SubWindow*>(sub);
+        Window* record = child ? FindWindowRecord(child->handle()) : nullptr;
+        const bool shown = !sub->isHidden() && !sub->isMinimized();
+        if (record && record->canvas) {
+            QRegion seen;
+            if (shown && !record->canvas->isHidden()) {
+                const QPoint origin = record->canvas->mapTo(area->viewport(), QPoint(0, 0));
+                const QRect canvas(origin, record->canvas->size());
+                seen = QRegion(canvas & viewport) - data->covered;
+                seen.translate(-origin);
+            }
+            record->visibleRegion = seen;
+            record->visibleStamp = data->visibleStamp;
+        }
+        if (shown) data->covered += sub->geometry();
+        if (record == window) break;
+    }
+    if (window->visibleStamp != data->visibleStamp) {
+        // Not in the area's stack (not yet added, or on its way out): nothing is seen.
+        window->visibleRegion = QRegion();
+        window->visibleStamp = data->visibleStamp;
+    }
+    return window->visibleRegion;
 }
 
 namespace {
@@ -173,6 +342,7 @@ void ChildGone(Window* child)
         list.erase(std::remove(list.begin(), list.end(), child->handle), list.end());
         // The last draft gone (Close all): its memory goes back once its widgets are deleted.
         if (list.empty()) platform::TrimMemoryAfterDeletes();
+        ForgetVisibility(data);
     }
     if (area && wasActive) {
         // As Windows does, the window behind the destroyed one becomes active.
@@ -258,6 +428,20 @@ void ArrangeIcons(QMdiArea* area)
     }
 }
 
+// Tells the client when its viewport's size changes: what its children show changes with it.
+class ViewportWatcher : public QObject {
+public:
+    ViewportWatcher(HWND client, QObject* parent) : QObject(parent), client_(client) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) platform::VisibilityChanged(client_);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    HWND client_;
+};
+
 bool MakeClient(Window* window, const CREATESTRUCT& create)
 {
     Window* frame = FindWindowRecord(window->parent);
@@ -280,6 +464,7 @@ bool MakeClient(Window* window, const CREATESTRUCT& create)
         window->mdiFirstChild = settings->idFirstChild;
     }
     const HWND handle = window->handle;
+    area->viewport()->installEventFilter(new ViewportWatcher(handle, area));
     QObject::connect(area, &QMdiArea::subWindowActivated, area,
                      [handle](QMdiSubWindow*) { UpdateWindowList(handle); });
     return true;
@@ -347,10 +532,12 @@ LRESULT DefFrameProc(HWND frame, HWND clientHandle, UINT message, WPARAM wParam,
             if (data && wParam >= client->mdiFirstChild) {
                 // An entry of the window list: activate that child.
                 size_t index = wParam - client->mdiFirstChild;
-                std::vector<HWND> live;
-                for (HWND child : data->children)
-                    if (Window* record = FindWindowRecord(child); record && !record->destroyed)
-                        live.push_back(child);
+                std::vector<HWND> live = LiveChildren(data, LISTED_CHILDREN + 1);
+                if (index == LISTED_CHILDREN && live.size() > LISTED_CHILDREN) {
+                    SelectWindow(frame, clientHandle);
+                    return 0;
+                }
+                if (index > LISTED_CHILDREN) live = LiveChildren(data);
                 if (index < live.size()) {
                     SendMessage(clientHandle, WM_MDIACTIVATE, live[index].value, 0);
                     return 0;

@@ -246,19 +246,17 @@ void ShowMenuBar(HWND owner, HMENU menu, QMenuBar* bar)
     BuildView(bar, menu, owner, menu);
 }
 
-void SetWindowList(HMENU menu, const std::vector<std::pair<UINT, std::string>>& children, UINT activeId)
+void SetWindowList(HMENU menu, const std::vector<std::pair<UINT, std::string>>& children, UINT activeId,
+                   UINT moreId)
 {
     MenuRecord* record = Record(menu);
     if (!record) return;
-    std::vector<MenuEntry> kept;
-    for (MenuEntry& entry : record->entries)
-        if (!entry.windowList) kept.push_back(std::move(entry));
-    record->entries = std::move(kept);
+    std::vector<MenuEntry> list;
     if (!children.empty()) {
         MenuEntry separator;
         separator.flags = MF_SEPARATOR;
         separator.windowList = true;
-        record->entries.push_back(std::move(separator));
+        list.push_back(std::move(separator));
         int number = 1;
         for (const auto& [id, title] : children) {
             MenuEntry entry;
@@ -271,10 +269,31 @@ void SetWindowList(HMENU menu, const std::vector<std::pair<UINT, std::string>>& 
             entry.text += std::to_string(number);
             entry.text += ' ';
             entry.text += title;
-            record->entries.push_back(std::move(entry));
+            list.push_back(std::move(entry));
             ++number;
         }
+        if (moreId) {
+            MenuEntry more;
+            more.id = moreId;
+            more.windowList = true;
+            more.text = "&More windows...";
+            list.push_back(std::move(more));
+        }
     }
+    // The same list again (a draft made or closed beyond the ninth): the menu stays.
+    std::vector<MenuEntry*> shown;
+    for (MenuEntry& entry : record->entries)
+        if (entry.windowList) shown.push_back(&entry);
+    bool same = shown.size() == list.size();
+    for (size_t i = 0; same && i < list.size(); ++i)
+        same =
+            shown[i]->id == list[i].id && shown[i]->flags == list[i].flags && shown[i]->text == list[i].text;
+    if (same) return;
+    std::vector<MenuEntry> kept;
+    for (MenuEntry& entry : record->entries)
+        if (!entry.windowList) kept.push_back(std::move(entry));
+    record->entries = std::move(kept);
+    for (MenuEntry& entry : list) record->entries.push_back(std::move(entry));
     RebuildViews(menu);
 }
 

@@ -35,6 +35,8 @@ public:
     {
         if (event->type() != PUMP_EVENT) return QObject::event(event);
         pumpPosted = false;
+        // Posted at normal priority, the pump comes before Qt's own paint requests.
+        UpdateCoveredChildren();
         if (QThread::currentThread()->loopLevel() > 0) DrainQueue();
         return true;
     }
@@ -61,15 +63,17 @@ bool Matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax)
     return msg.message >= filterMin && msg.message <= filterMax;
 }
 
-// A window that waits for WM_PAINT: visible, with something in its update region. The
-// lowest handle first, so parents (made first) paint before their children.
+// A window that waits for WM_PAINT: visible, with something in its update region that
+// can be seen (a part that cannot stays invalid without making paints that do nothing).
+// The lowest handle first, so parents (made first) paint before their children.
 HWND WindowNeedingPaint(HWND filter)
 {
     HWND found;
-    ForEachWindow([&](Window* window) {
-        if (found || window->destroyed || window->update.isEmpty()) return;
+    ForEachWindowWaitingForPaint([&](Window* window) {
+        if (found || window->destroyed) return;
         if (filter && !IsWindowOrDescendant(window->handle, filter)) return;
         if (!IsWindowVisible(window->handle)) return;
+        if (!window->update.intersects(PaintableRegion(window))) return;
         found = window->handle;
     });
     return found;
@@ -77,6 +81,7 @@ HWND WindowNeedingPaint(HWND filter)
 
 bool TakeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove, bool quitToo = true)
 {
+    UpdateCoveredChildren();
     auto& queue = Queue();
     for (auto it = queue.begin(); it != queue.end(); ++it) {
         if (!Matches(*it, window, filterMin, filterMax)) continue;

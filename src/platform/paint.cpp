@@ -18,12 +18,9 @@ RECT ToRect(const QRect& rect)
                 static_cast<int16_t>(rect.top() + rect.height())};
 }
 
-// Also catches up with a resize that came while a DC was drawing on the image.
 void ShowChangedPixels(platform::Window* window, const QRegion& region)
 {
     if (!window || !window->canvas) return;
-    if (window->canvas->size() != window->image.size())
-        platform::ClientResized(window, window->canvas->size());
     if (region.isEmpty())
         window->canvas->update();
     else
@@ -31,6 +28,12 @@ void ShowChangedPixels(platform::Window* window, const QRegion& region)
 }
 
 }  // namespace
+
+QRegion platform::PaintableRegion(Window* window)
+{
+    if (window->kind == WindowKind::MdiChild) return MdiChildVisibleRegion(window);
+    return QRegion(ClientArea(window));
+}
 
 using platform::FindWindowRecord;
 using platform::Window;
@@ -43,6 +46,7 @@ void InvalidateRect(HWND handle, const RECT* rect, BOOL erase)
     QRect area = rect ? ToQRect(*rect) & client : client;
     if (area.isEmpty()) return;
     window->update += area;  // the QRect form: no region is made when the area is already in it
+    platform::NoteWaitingForPaint(window);
     if (erase) window->erase = true;
     platform::RequestPump();
 }
@@ -72,11 +76,14 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* paint)
     *paint = PAINTSTRUCT{};
     Window* window = FindWindowRecord(handle);
     if (!window) return HDC();
-    QRegion region = window->update & platform::ClientArea(window);
+    // Only what can be seen is painted; the rest stays invalid (and keeps its erase)
+    // until it is uncovered.
+    QRegion region = window->update & platform::PaintableRegion(window);
     bool erase = window->erase;
-    window->update = QRegion();
-    window->erase = false;
+    window->update -= region;
+    if (window->update.isEmpty()) window->erase = false;
 
+    platform::CatchUpImage(window);
     HDC dc = platform::NewDC(window->image.isNull() ? nullptr : &window->image, handle, false);
     platform::DeviceContext* record = platform::FindDC(dc);
     if (record) platform::SetClip(record, region);
@@ -95,14 +102,14 @@ void EndPaint(HWND handle, const PAINTSTRUCT* paint)
     QRegion changed = record ? record->clip : QRegion();
     platform::FreeDC(paint->hdc);
     Window* window = FindWindowRecord(handle);
-    if (window && (!changed.isEmpty() || (window->canvas && window->canvas->size() != window->image.size())))
-        ShowChangedPixels(window, changed);
+    if (window && !changed.isEmpty()) ShowChangedPixels(window, changed);
 }
 
 HDC GetDC(HWND handle)
 {
     Window* window = FindWindowRecord(handle);
     if (!window) return HDC();
+    platform::CatchUpImage(window);
     return platform::NewDC(window->image.isNull() ? nullptr : &window->image, handle, false);
 }
 
@@ -117,5 +124,6 @@ int16_t ReleaseDC(HWND handle, HDC dc)
 void UpdateWindow(HWND handle)
 {
     Window* window = FindWindowRecord(handle);
-    if (window && !window->update.isEmpty()) SendMessage(handle, WM_PAINT, 0, 0);
+    if (window && window->update.intersects(platform::PaintableRegion(window)))
+        SendMessage(handle, WM_PAINT, 0, 0);
 }

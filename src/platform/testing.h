@@ -88,13 +88,15 @@ void AnswerSaveFile(const std::string& path, uint32_t filterIndex = 0);
 void CancelFileDialog(DialogKind kind);
 void AnswerColour(uint32_t colour);
 void CancelColour();
+// The MDI client's "Select Window" list: choose the line (from 1), or 0 to cancel.
+void AnswerSelectWindow(int16_t line);
 size_t PendingAnswers();
 void ClearAnswers();
 
 struct DialogRecord {
     DialogKind kind;
     HWND owner;
-    std::string text;     // message box text; file dialog initial file name
+    std::string text;     // message box text; file dialog initial file name; window list lines
     std::string caption;  // caption or dialog title
     uint32_t style = 0;   // message box style; file dialog flags; colour dialog flags
     uint32_t colour = 0;  // ChooseColor: the initial colour

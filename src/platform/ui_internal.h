@@ -40,8 +40,16 @@ HMENU MenuFromTemplate(const MENUITEMTEMPLATE* items, int count);
 // WM_INITMENU to the window before they open and their items post WM_COMMAND to it.
 void ShowMenuBar(HWND owner, HMENU menu, QMenuBar* bar);
 // Replaces the MDI client's list of children at the end of its window menu: a separator,
-// then "&1 title", "&2 title" ... with the given ids, the active one checked.
-void SetWindowList(HMENU menu, const std::vector<std::pair<UINT, std::string>>& children, UINT activeId);
+// then "&1 title", "&2 title" ... with the given ids, the active one checked, and
+// "&More windows..." with moreId when that is not 0. Nothing is rebuilt when the list
+// is already so.
+void SetWindowList(HMENU menu, const std::vector<std::pair<UINT, std::string>>& children, UINT activeId,
+                   UINT moreId = 0);
+
+// ---- The MDI client's "Select Window" list (select_window.cpp) -------------------
+// Shows every child's title, the current one selected, modal over the owner; the line
+// chosen (OK or a double-click) from 0, or -1 when cancelled.
+int SelectWindowFromList(HWND owner, const std::vector<std::string>& titles, int current);
 
 // ---- Accelerators (accelerator.cpp) ------------------------------------------------
 HACCEL AcceleratorsFromTable(const ACCEL* entries, int count);

@@ -11,6 +11,9 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/internal.h"
 #include "platform/user.h"
@@ -199,6 +202,30 @@ void ForEachWindow(const std::function<void(Window*)>& visit)
         if (Window* window = FindWindowRecord(handle)) visit(window);
 }
 
+namespace {
+// Windows whose update region may not be empty, by handle (lowest first).
+std::set<uint16_t> waitingForPaint;
+}  // namespace
+
+void NoteWaitingForPaint(const Window* window)
+{
+    waitingForPaint.insert(window->handle.value);
+}
+
+void ForEachWindowWaitingForPaint(const std::function<void(Window*)>& visit)
+{
+    for (auto it = waitingForPaint.begin(); it != waitingForPaint.end();) {
+        Window* window = FindWindowRecord(HWND(*it));
+        if (!window || window->update.isEmpty()) {
+            it = waitingForPaint.erase(it);
+            continue;
+        }
+        const uint16_t handle = *it;
+        visit(window);
+        it = waitingForPaint.upper_bound(handle);  // visit may have painted or destroyed windows
+    }
+}
+
 HWND WindowFromWidget(const QWidget* widget)
 {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
@@ -216,19 +243,25 @@ std::vector<HWND> ChildrenFrontToBack(HWND parent)
     std::vector<HWND> ordered;
     Window* window = FindWindowRecord(parent);
     if (!window) return ordered;
+    ordered.reserve(window->children.size());
     if (auto* area = qobject_cast<QMdiArea*>(window->outer.data())) {
-        QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
-        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-            HWND child = WindowFromWidget(*it);
-            if (child &&
-                std::find(window->children.begin(), window->children.end(), child) !=
-                    window->children.end() &&
-                std::find(ordered.begin(), ordered.end(), child) == ordered.end())
-                ordered.push_back(child);
+        // Each child's sub-window, so that the stack maps to handles in one pass.
+        std::unordered_map<const QWidget*, HWND> byWidget;
+        for (HWND child : window->children)
+            if (Window* record = FindWindowRecord(child); record && record->outer)
+                byWidget.emplace(record->outer.data(), child);
+        for (QMdiSubWindow* sub : SubWindowsFrontToBack(area)) {
+            auto found = byWidget.find(sub);
+            if (found == byWidget.end()) continue;
+            ordered.push_back(found->second);
+            byWidget.erase(found);  // each child once
         }
+        if (ordered.size() == window->children.size()) return ordered;
     }
+    std::unordered_set<uint16_t> placed;
+    for (HWND child : ordered) placed.insert(child.value);
     for (auto it = window->children.rbegin(); it != window->children.rend(); ++it)
-        if (std::find(ordered.begin(), ordered.end(), *it) == ordered.end()) ordered.push_back(*it);
+        if (placed.insert(it->value).second) ordered.push_back(*it);
     return ordered;
 }
 
@@ -344,22 +377,26 @@ void FillWhite(uint32_t* from, size_t count)
     std::fill_n(from, count, 0xFFFFFFFFu);
 }
 
-// Gives the window an image of the new size that keeps the old pixels where they still fit
-// and is white beyond, in one pass. Within the store's capacity the rows move in place
-// (forward when they shorten, backward when they lengthen, so no row is overwritten
-// before it has moved); beyond it a new store is made and the old rows copied over.
-void ResizePixels(Window* window, QSize size)
+// Gives the window an image of the new size. With keep, the old pixels stay where they
+// still fit and the rest is white, in one pass: within the store's capacity the rows move
+// in place (forward when they shorten, backward when they lengthen, so no row is
+// overwritten before it has moved); beyond it a new store is made and the old rows copied
+// over. Without keep (the whole image is invalid and will be erased before it is shown),
+// the store is only taken at the new size.
+void ResizePixels(Window* window, QSize size, bool keep)
 {
     const QImage& old = window->image;
     const int width = size.width();
     const int height = size.height();
     const int oldWidth = old.width();
-    const int keptWidth = std::min(oldWidth, width);
-    const int keptHeight = std::min(old.height(), height);
+    const int keptWidth = keep ? std::min(oldWidth, width) : 0;
+    const int keptHeight = keep ? std::min(old.height(), height) : 0;
     const size_t needed = static_cast<size_t>(width) * static_cast<size_t>(height);
-    const bool inPlace = needed <= window->pixelCapacity && !old.isNull() &&
-                         old.constBits() == reinterpret_cast<const uchar*>(window->pixelStore.get()) &&
-                         old.bytesPerLine() == static_cast<qsizetype>(oldWidth) * 4;
+    const bool inPlace =
+        needed <= window->pixelCapacity &&
+        (!keep ||
+         (!old.isNull() && old.constBits() == reinterpret_cast<const uchar*>(window->pixelStore.get()) &&
+          old.bytesPerLine() == static_cast<qsizetype>(oldWidth) * 4));
     if (needed == 0) {
         window->image = QImage();
         return;
@@ -394,8 +431,9 @@ void ResizePixels(Window* window, QSize size)
         window->pixelCapacity = needed;
     }
     uint32_t* base = window->pixelStore.get();
-    FillWhite(base + static_cast<size_t>(keptHeight) * width,
-              static_cast<size_t>(height - keptHeight) * width);
+    if (keep)
+        FillWhite(base + static_cast<size_t>(keptHeight) * width,
+                  static_cast<size_t>(height - keptHeight) * width);
     window->image = QImage(reinterpret_cast<uchar*>(base), width, height, static_cast<qsizetype>(width) * 4,
                            QImage::Format_RGB32);
 }
@@ -405,21 +443,33 @@ void ResizePixels(Window* window, QSize size)
 void ClientResized(Window* window, QSize size, bool sendSize)
 {
     size = size.expandedTo(QSize(0, 0));
-    // A DC still drawing keeps the image it was given; the next resize catches up.
-    if (window->image.size() == size || DeviceInUse(&window->image)) return;
-    QRect oldArea = window->image.rect();
-    ResizePixels(window, size);
+    if (window->clientSize == size) return;
+    const QRect oldArea(QPoint(0, 0), window->clientSize);
+    window->clientSize = size;
     QRect client(QPoint(0, 0), size);
     window->update &= client;
     UINT classStyle = window->windowClass ? window->windowClass->style : 0;
     QRegion exposed = (classStyle & (CS_HREDRAW | CS_VREDRAW)) ? QRegion(client) : QRegion(client) - oldArea;
     if (!exposed.isEmpty()) {
         window->update |= exposed;
+        NoteWaitingForPaint(window);
         window->erase = true;
         RequestPump();
     }
+    if (window->kind == WindowKind::MdiChild) VisibilityChanged(window->parent);
     if (sendSize && !window->destroyed)
         SendMessage(window->handle, WM_SIZE, 0, MAKELPARAM(size.width(), size.height()));
+}
+
+void CatchUpImage(Window* window)
+{
+    // A DC still drawing keeps the image it was given; the next drawing catches up.
+    if (window->image.size() == window->clientSize || DeviceInUse(&window->image)) return;
+    // New pixels the class will erase before they are shown are not made white first.
+    const QRect client(QPoint(0, 0), window->clientSize);
+    const bool erased = window->erase && window->windowClass && window->windowClass->background &&
+                        (QRegion(client) - window->update).isEmpty();
+    ResizePixels(window, window->clientSize, !erased);
 }
 
 }  // namespace platform

@@ -2,8 +2,12 @@
 // visit of EnumChildWindows, the window list in the Window menu, Ctrl+F4 and Ctrl+F6,
 // and a child's system menu.
 #include <QApplication>
+#include <QDialog>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <Qt>
 #include <algorithm>
 #include <cstring>
@@ -148,6 +152,128 @@ TEST_F(UiTest, TheWindowMenuListsTheChildrenWithTheActiveOneChecked)
     EXPECT_TRUE(testing_hooks::MenuItem(frame, FIRST_CHILD).checked);
     SendMessage(client, WM_MDIDESTROY, second.value, 0);
     EXPECT_EQ(testing_hooks::MenuPopupTexts(frame, 1), (std::vector<std::string>{"&Tile"}));
+}
+
+// Past nine children the list ends with "More windows...", which lists them all in the
+// "Select Window" dialog; the one chosen becomes active, restored when minimised.
+TEST_F(UiTest, TheWindowMenuListsNineChildrenThenMoreWindowsListsThemAll)
+{
+    std::vector<HWND> children;
+    std::vector<std::string> expected = {"&Tile", "-"};
+    std::string lines;
+    for (int i = 1; i <= 11; ++i) {
+        const std::string title = "C" + std::to_string(i);
+        children.push_back(NewChild(title.c_str()));
+        if (i <= 9) expected.push_back("&" + std::to_string(i) + " " + title);
+        lines += (i > 1 ? "\n" : "") + title;
+    }
+    expected.push_back("&More windows...");
+    EXPECT_EQ(testing_hooks::MenuPopupTexts(frame, 1), expected);
+    for (UINT id = FIRST_CHILD; id < FIRST_CHILD + 9; ++id)
+        EXPECT_FALSE(testing_hooks::MenuItem(frame, id).checked);
+
+    ShowWindow(children[9], SW_MINIMIZE);
+    Pump();
+    struct Case {
+        int16_t line;  // 0 cancels
+        HWND active;
+    };
+    const Case cases[] = {{10, children[9]}, {0, children[9]}, {2, children[1]}};
+    for (const Case& c : cases) {
+        testing_hooks::ClearDialogRecords();
+        testing_hooks::AnswerSelectWindow(c.line);
+        ASSERT_TRUE(testing_hooks::ChooseMenuItem(frame, FIRST_CHILD + 9));
+        Pump();
+        ASSERT_FALSE(Messages(WM_COMMAND).empty());
+        DefFrameProc(frame, client, WM_COMMAND, Messages(WM_COMMAND).back().wParam, 0);
+        Pump();
+        EXPECT_EQ(ActiveChild(), c.active) << "line " << c.line;
+        ASSERT_EQ(testing_hooks::DialogsShown().size(), 1u);
+        EXPECT_EQ(testing_hooks::DialogsShown()[0].kind, testing_hooks::DialogKind::SelectWindow);
+        EXPECT_EQ(testing_hooks::DialogsShown()[0].caption, "Select Window");
+        EXPECT_EQ(testing_hooks::DialogsShown()[0].text, lines);
+    }
+    EXPECT_TRUE(IsWindowVisible(children[9]));
+    int width = 0, height = 0;
+    testing_hooks::WindowOuterSize(children[9], &width, &height);
+    EXPECT_EQ(width, 300) << "restored from its icon";
+    EXPECT_TRUE(testing_hooks::MenuItem(frame, FIRST_CHILD + 1).checked);
+
+    // Down to nine, the list shows them all again.
+    SendMessage(client, WM_MDIDESTROY, children[0].value, 0);
+    SendMessage(client, WM_MDIDESTROY, children[1].value, 0);
+    const std::vector<std::string> texts = testing_hooks::MenuPopupTexts(frame, 1);
+    ASSERT_EQ(texts.size(), 11u);
+    EXPECT_EQ(texts.back(), "&9 C11");
+}
+
+// The real dialog: the current child selected, a double-click on another chooses it.
+TEST_F(UiTest, ADoubleClickInTheSelectWindowDialogActivatesThatChild)
+{
+    std::vector<HWND> children;
+    for (int i = 1; i <= 10; ++i) children.push_back(NewChild(("C" + std::to_string(i)).c_str()));
+    int selected = -1;
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &selected]() {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        EXPECT_EQ(dialog->windowTitle(), "Select Window");
+        auto* list = dialog->findChild<QListWidget*>();
+        if (!list) {
+            dialog->reject();
+            return;
+        }
+        selected = list->currentRow();
+        const QRect item = list->visualItemRect(list->item(3));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+    });
+    timer->start();
+    DefFrameProc(frame, client, WM_COMMAND, FIRST_CHILD + 9, 0);
+    Pump();
+    EXPECT_EQ(selected, 9) << "the active child is selected as the dialog opens";
+    EXPECT_EQ(ActiveChild(), children[3]);
+}
+
+// WM_PAINT comes for what can be seen of a child: what the children above it cover stays
+// invalid, and is painted once it is uncovered, in one paint.
+TEST_F(UiTest, ACoveredChildIsNotPaintedAndIsPaintedOnceWhenUncovered)
+{
+    const HWND below = NewChild("Below");
+    const HWND above = NewChild("Above");
+    SendMessage(client, WM_MDIMAXIMIZE, above.value, 0);
+    Pump();
+    auto paintsOfBelow = [&] {
+        int count = 0;
+        for (const Seen& seen : Messages(WM_PAINT)) count += seen.window == below;
+        return count;
+    };
+
+    InvalidateRect(below, nullptr, TRUE);
+    Log().clear();
+    Pump();
+    EXPECT_EQ(paintsOfBelow(), 0) << "covered by the maximised child";
+    EXPECT_FALSE(testing_hooks::UpdateRegion(below).empty());
+
+    // Restored, the child above still covers part of it: that part stays invalid.
+    SendMessage(client, WM_MDIRESTORE, above.value, 0);
+    Pump();
+    EXPECT_EQ(paintsOfBelow(), 1);
+    EXPECT_FALSE(testing_hooks::UpdateRegion(below).empty());
+    EXPECT_TRUE(testing_hooks::UpdateRegionErases(below));
+
+    // Minimised, it uncovers the rest.
+    Log().clear();
+    ShowWindow(above, SW_MINIMIZE);
+    Pump();
+    EXPECT_EQ(paintsOfBelow(), 1);
+    EXPECT_TRUE(testing_hooks::UpdateRegion(below).empty());
+    Log().clear();
+    Pump();
+    EXPECT_EQ(paintsOfBelow(), 0);
 }
 
 TEST_F(UiTest, CtrlF4ClosesTheActiveChildAndCtrlF6MovesToTheNext)

@@ -153,6 +153,7 @@ TEST_F(PrintSystemTest, AServerThatNeverAnswersTimesOutWhileTheProgramGoesOn)
 
     HWND other = NewDraft();
     ASSERT_TRUE(other);
+    TileSideBySide();
     SendMessage(clientWindow, WM_MDIACTIVATE, static_cast<WPARAM>(draft), 0);
     Pump();
 

@@ -449,6 +449,7 @@ TEST_F(PrintingTest, OtherDraftsStayLiveWhileTheJobRuns)
     HWND other = NewDraft();
     ASSERT_TRUE(other);
     ASSERT_NE(other, draft);
+    TileSideBySide();
     SendMessage(clientWindow, WM_MDIACTIVATE, static_cast<WPARAM>(draft), 0);
     Pump();
     // The other draft's current colour changes and its box waits for a paint.

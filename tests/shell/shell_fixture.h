@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMainWindow>
 #include <cstdio>
 #include <vector>
 
@@ -109,6 +111,17 @@ protected:
     {
         Command(IDM_NEW);
         return ActiveDraft();
+    }
+
+    // Widens the frame and tiles the drafts, so that two drafts show whole side by side:
+    // a draft the active one covers is not painted until it is uncovered.
+    static void TileSideBySide()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow*>(top) && top->isVisible()) top->resize(1300, 600);
+        Pump();
+        SendMessage(clientWindow, WM_MDITILE, 0, 0);
+        Pump();
     }
 };
 

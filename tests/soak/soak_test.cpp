@@ -1104,8 +1104,9 @@ protected:
             via == Via::Menu ? std::string("menu ") + CommandName(id) : std::string("key ") + key->name;
 
         if (via == Via::Menu) {
+            // The window list shows nine drafts, then "More windows..." past nine.
             const bool offered = id >= FIRST_CHILD_ID && id < IDM_UNDO
-                                     ? id - FIRST_CHILD_ID < static_cast<UINT>(drafts)
+                                     ? id - FIRST_CHILD_ID < static_cast<UINT>(std::min(drafts, 10))
                                      : Offered(id, active, d);
             step.act = [id, offered, this]() {
                 const bool chosen = testing_hooks::ChooseMenuItem(frameWindow, id);
@@ -1130,7 +1131,16 @@ protected:
         if (id >= FIRST_CHILD_ID && id < IDM_UNDO) {
             // The window list: the drafts in the order they were made.
             const size_t entry = static_cast<size_t>(id - FIRST_CHILD_ID);
-            const HWND chosen = entry < creationOrder.size() ? creationOrder[entry] : HWND();
+            HWND chosen = entry < creationOrder.size() ? creationOrder[entry] : HWND();
+            if (entry == 9) {
+                // "More windows...": a line of the Select Window list, or Cancel.
+                const int line = chooser->Chance(20) ? 0 : chooser->Below(drafts) + 1;
+                chosen = line ? creationOrder[static_cast<size_t>(line - 1)] : active;
+                DialogAnswer answer;
+                answer.kind = DialogKind::SelectWindow;
+                answer.result = static_cast<int16_t>(line);
+                step.answers.push_back(answer);
+            }
             step.expectedDrafts = drafts;
             step.expect = [chosen]() {
                 if (Active() != chosen)

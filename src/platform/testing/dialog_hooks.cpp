@@ -29,6 +29,8 @@ const char* KindName(testing_hooks::DialogKind kind)
             return "colour dialog";
         case testing_hooks::DialogKind::Printing:
             return "printing dialog";
+        case testing_hooks::DialogKind::SelectWindow:
+            return "select window dialog";
     }
     return "dialog";
 }
@@ -136,6 +138,14 @@ void CancelColour()
     DialogAnswer answer;
     answer.kind = DialogKind::ChooseColour;
     answer.result = 0;
+    ScriptAnswer(answer);
+}
+
+void AnswerSelectWindow(int16_t line)
+{
+    DialogAnswer answer;
+    answer.kind = DialogKind::SelectWindow;
+    answer.result = line;
     ScriptAnswer(answer);
 }
 

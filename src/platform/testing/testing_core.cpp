@@ -143,6 +143,7 @@ Pixels WindowPixels(HWND handle)
 {
     Pixels pixels;
     Window* window = FindWindowRecord(handle);
+    if (window) platform::CatchUpImage(window);  // a resize not yet drawn on
     if (!window || window->image.isNull()) return pixels;
     const QImage& image = window->image;
     pixels.width = image.width();
