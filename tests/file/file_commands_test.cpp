@@ -30,9 +30,12 @@
 #include "base/layout.h"
 #include "file/pattern_file.h"
 #include "platform/commdlg.h"
+#include "support/modal_dialogs.h"
 #include "support/pattern_write_hooks.h"
 
 using shell_test::ShellTest;
+using test_support::PressAccept;
+using test_support::WhenModalOpens;
 using testing_hooks::DialogKind;
 using testing_hooks::DialogsShown;
 
@@ -59,34 +62,7 @@ int16_t ShaftInFile(const std::string& path)
     return read.shaft[0];
 }
 
-// Runs the action on the next modal dialog of this kind once it is open, as a weaver
-// would act on it; the dialog's own loop is running the program meanwhile.
-template <class Dialog>
-void WhenModalOpens(std::function<void(Dialog*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action]() {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        action(dialog);
-    });
-    timer->start();
-}
 
-void PressAccept(QFileDialog* dialog)
-{
-    auto* box = dialog->findChild<QDialogButtonBox*>();
-    ASSERT_TRUE(box);
-    for (QAbstractButton* button : box->buttons())
-        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) {
-            button->click();
-            return;
-        }
-    FAIL() << "no accept button";
-}
 
 QMainWindow* FrameWidget()
 {

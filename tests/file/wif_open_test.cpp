@@ -23,9 +23,12 @@
 #include "file/pattern_file.h"
 #include "model/drawdown.h"
 #include "platform/commdlg.h"
+#include "support/modal_dialogs.h"
 
 using shell_test::ShellTest;
 using testing_hooks::DialogKind;
+
+using test_support::WhenModalOpens;
 
 namespace {
 
@@ -62,21 +65,6 @@ std::string ReadBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-template <class Dialog>
-void WhenModalOpens(std::function<void(Dialog*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action]() {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        action(dialog);
-    });
-    timer->start();
 }
 
 }  // namespace
@@ -313,9 +301,7 @@ TEST_F(WifOpenTest, TheRealOpenDialogShowsAllDraftsFirstAndImports)
         chosen = dialog->selectedNameFilter();
         dialog->findChild<QLineEdit*>("fileNameEdit")
             ->setText(QString::fromStdString((folder / "rose.wif").string()));
-        auto* box = dialog->findChild<QDialogButtonBox*>();
-        for (QAbstractButton* button : box->buttons())
-            if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) button->click();
+        test_support::PressAccept(dialog);
     });
     testing_hooks::KeyClick(ActiveDraft(), Qt::Key_O, Qt::ControlModifier);
     Pump();

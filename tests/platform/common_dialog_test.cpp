@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "platform/commdlg.h"
+#include "support/modal_dialogs.h"
 #include "ui_fixture.h"
 
 namespace ui_test {
@@ -27,17 +28,7 @@ const char FILTER[] = "Weaving Files (*.LMW)\0*.lmw\0All Files (*.*)\0*.*\0";
 template <class Dialog>
 void WhenOpen(std::function<void(Dialog*)> action)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action]() {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            dialog && dialog->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        }
-    });
-    timer->start();
+    test_support::WhenModalOpens<Dialog>(std::move(action));
 }
 
 void Touch(const QString& path)

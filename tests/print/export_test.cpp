@@ -33,9 +33,12 @@
 #include "platform/gdi.h"
 #include "print/draft_export.h"
 #include "print/printing.h"
+#include "support/modal_dialogs.h"
 
 using shell_test::ShellTest;
 using testing_hooks::DialogKind;
+
+using test_support::WhenModalOpens;
 
 namespace {
 
@@ -86,22 +89,6 @@ Picture RenderPdf(const fs::path& pdf, const fs::path& scratch)
     QImage page(QString::fromStdString(prefix.string() + ".png"));
     fs::remove(prefix.string() + ".png");
     return page.isNull() ? Picture{} : FromImage(page);
-}
-
-// Runs the action on the next modal dialog of this kind once it is open.
-template <class Dialog>
-void WhenModalOpens(std::function<void(Dialog*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action]() {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        action(dialog);
-    });
-    timer->start();
 }
 
 // The file-system checks of this thread an ordinary user's while it lives (the tests
@@ -452,9 +439,7 @@ TEST_F(ExportTest, ExportIsGreyedWithoutADraftAndCtrlEOpensTheRealDialog)
         types->setFocus();
         QTest::keyClick(types, Qt::Key_Down);
         afterSwitch = name->text().toStdString();
-        auto* box = dialog->findChild<QDialogButtonBox*>();
-        for (QAbstractButton* button : box->buttons())
-            if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) button->click();
+        test_support::PressAccept(dialog);
     });
     testing_hooks::KeyClick(draft, Qt::Key_E, Qt::ControlModifier);
     Pump();
