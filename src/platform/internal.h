@@ -229,7 +229,6 @@ void ShowMdiChildEnabledState(Window* window);
 // WM_CREATE.
 using MenuBarBuilder = void (*)(Window* window);
 void SetMenuBarBuilder(MenuBarBuilder builder);
-MenuBarBuilder GetMenuBarBuilder();
 
 // Takes the canvas's new size as the client area's, and invalidates the whole client
 // area when the class has CS_HREDRAW or CS_VREDRAW (else only what is new). The image

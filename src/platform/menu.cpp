@@ -40,7 +40,6 @@ struct MenuRecord {
 
 // Index 0 is unused: handle 0 means no menu.
 std::vector<MenuRecord> menus(1);
-std::map<uint16_t, HMENU> windowMenus;  // window -> its menu bar
 std::map<uint16_t, HMENU> systemMenus;  // window -> its system menu
 
 MenuRecord* Record(HMENU menu)
@@ -238,7 +237,6 @@ int MenuCommandState(HMENU menu, UINT command)
 void ShowMenuBar(HWND owner, HMENU menu, QMenuBar* bar)
 {
     MenuRecord* record = Record(menu);
-    windowMenus[owner.value] = menu;
     if (!record || !bar) return;
     if (std::find(record->views.begin(), record->views.end(), bar) == record->views.end())
         record->views.push_back(bar);
@@ -307,7 +305,6 @@ namespace {
 void BuildMenuBar(Window* window)
 {
     if (!window) return;
-    windowMenus[window->handle.value] = window->menu;
     if (!window->onDestroyed) window->onDestroyed = [](Window* gone) { ForgetWindowMenus(gone->handle); };
     if (window->menu)
         if (auto* main = qobject_cast<QMainWindow*>(window->outer.data()))
@@ -321,7 +318,6 @@ void BuildMenuBar(Window* window)
 
 void ForgetWindowMenus(HWND window)
 {
-    windowMenus.erase(window.value);
     systemMenus.erase(window.value);
 }
 

@@ -47,12 +47,9 @@ ModalOwner::~ModalOwner()
 
 void PlaceOverOwner(QDialog* dialog, HWND owner)
 {
-    QWidget* ownerWidget = WindowWidget(TopLevelWindow(owner));
-    if (!ownerWidget) {
-        dialog->setWindowModality(Qt::ApplicationModal);
-        return;
-    }
     dialog->setWindowModality(Qt::ApplicationModal);
+    QWidget* ownerWidget = WindowWidget(TopLevelWindow(owner));
+    if (!ownerWidget) return;
     dialog->winId();
     if (QWindow* handle = dialog->windowHandle())
         if (QWidget* top = ownerWidget->window())

@@ -285,10 +285,6 @@ void SetMenuBarBuilder(MenuBarBuilder builder)
 {
     menuBarBuilder = builder;
 }
-MenuBarBuilder GetMenuBarBuilder()
-{
-    return menuBarBuilder;
-}
 
 HWND CreateWindowWith(const char* className, const char* windowName, DWORD style, int16_t x, int16_t y,
                       int16_t width, int16_t height, HWND parent, HMENU menu, void* param,
