@@ -3,21 +3,15 @@
 #include <QPointer>
 
 #include "platform/commdlg.h"
+#include "platform/conversions.h"
 #include "platform/ui_internal.h"
 
 namespace {
 
 constexpr int CUSTOM_COLOURS = 16;
 
-QColor ToQColor(COLORREF colour)
-{
-    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
-
-COLORREF ToColorRef(const QColor& colour)
-{
-    return RGB(colour.red(), colour.green(), colour.blue());
-}
+using platform::ToColorRef;
+using platform::ToQColor;
 
 }  // namespace
 

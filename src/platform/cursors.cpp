@@ -47,7 +47,7 @@ QIcon IconFromTemplate(const ICONTEMPLATE& icon)
         const char* row = icon.rows[y];
         for (int x = 0; row && x < 32 && row[x]; ++x) {
             int entry = HexDigit(row[x]);
-            if (entry >= 0) image.setPixel(x, y, platform::ColourFromRef(icon.palette[entry]).rgb());
+            if (entry >= 0) image.setPixel(x, y, platform::ToQColor(icon.palette[entry]).rgb());
         }
     }
     return QIcon(QPixmap::fromImage(image));

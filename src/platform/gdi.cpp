@@ -33,18 +33,7 @@ uint16_t FreeHandle(const HandleTable<T>& table, uint16_t& next, uint16_t first)
     return next++;
 }
 
-QRect ToQRect(const RECT& rect)
-{
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
-
 }  // namespace
-
-QColor ColourFromRef(COLORREF colour)
-{
-    // A palette-relative colour on a true-colour display is the exact colour.
-    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
 
 QFont DefaultFont()
 {
@@ -373,7 +362,7 @@ HBRUSH CreateSolidBrush(COLORREF colour)
 {
     GdiObject brush;
     brush.kind = GdiKind::Brush;
-    brush.colour = platform::ColourFromRef(colour);
+    brush.colour = platform::ToQColor(colour);
     return platform::NewGdiObject(brush);
 }
 
@@ -538,9 +527,8 @@ int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT forma
         painter->save();
         painter->setFont(shown);
         if (!(format & DT_NOCLIP)) painter->setClipRect(area, Qt::IntersectClip);
-        if (record->backMode == OPAQUE)
-            painter->fillRect(bounds, platform::ColourFromRef(record->backColour));
-        painter->setPen(platform::ColourFromRef(record->textColour));
+        if (record->backMode == OPAQUE) painter->fillRect(bounds, platform::ToQColor(record->backColour));
+        painter->setPen(platform::ToQColor(record->textColour));
         painter->drawText(area, flags, string);
         painter->restore();
     }

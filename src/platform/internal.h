@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/conversions.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
 #include "platform/types.h"
@@ -34,24 +35,6 @@ class QMoveEvent;
 namespace platform {
 
 class Canvas;
-
-// ---- Text -----------------------------------------------------------------------------
-// The program's text (titles, file names, menu, box and dialog texts) is bytes as the
-// system gives them, shown as UTF-8: the one conversion to Qt and back, so that a text
-// given to Qt reads back as the same bytes.
-inline QString TextToQt(const char* text, qsizetype length = -1)
-{
-    return text ? QString::fromUtf8(text, length) : QString();
-}
-inline QString TextToQt(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-inline std::string TextFromQt(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
 
 // Records by 16-bit handle: 256 pages of 256 slots, a page made when first used and freed
 // when its last record goes (except the page of the newest handle, which the next handle
@@ -408,7 +391,6 @@ struct GdiObject {
 GdiObject* FindGdiObject(HGDIOBJ object);
 // A new object; stock objects are made by GetStockObject.
 HGDIOBJ NewGdiObject(const GdiObject& object);
-QColor ColourFromRef(COLORREF colour);
 // Whether a live DC has the bitmap selected.
 bool BitmapSelected(HBITMAP bitmap);
 // Brushes, fonts and bitmaps made and not yet deleted (stock objects not counted).

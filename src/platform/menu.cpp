@@ -393,7 +393,7 @@ BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT newId, const char* newTe
     entry->id = newId;
     entry->text = newText ? newText : "";
     entry->flags = (entry->flags & ~STATE_BITS) | (flags & STATE_BITS);
-    const QString text = QString::fromUtf8(entry->text.c_str());
+    const QString text = platform::TextToQt(entry->text.c_str());
     for (const QPointer<QAction>& action : entry->actions) {
         if (!action) continue;
         action->setText(text);

@@ -30,15 +30,6 @@ std::map<uint16_t, std::unique_ptr<Window>>& Records()
     return records;
 }
 
-// Class names are matched without regard to case.
-std::string Folded(const char* name)
-{
-    std::string folded = name ? name : "";
-    std::transform(folded.begin(), folded.end(), folded.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return folded;
-}
-
 std::map<std::string, std::unique_ptr<WindowClass>>& Classes()
 {
     static std::map<std::string, std::unique_ptr<WindowClass>> classes;
