@@ -56,4 +56,11 @@ void PlaceOverOwner(QDialog* dialog, HWND owner)
             if (top->windowHandle()) handle->setTransientParent(top->windowHandle());
 }
 
+int RunModal(QDialog* dialog, HWND owner)
+{
+    ModalOwner modal(owner);
+    PlaceOverOwner(dialog, owner);
+    return dialog->exec();
+}
+
 }  // namespace platform_ui
