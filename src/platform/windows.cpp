@@ -1,4 +1,5 @@
-// Window classes, window records, creation and destruction, window words and text.
+// Window classes, window records, creation and destruction, window words and text,
+// EnumChildWindows and DefWindowProc.
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -463,6 +464,7 @@ void CatchUpImage(Window* window)
 
 using platform::FindWindowRecord;
 using platform::Window;
+using platform::WindowKind;
 
 BOOL RegisterClass(const WNDCLASS* windowClass)
 {
@@ -687,4 +689,70 @@ void GetClientRect(HWND handle, RECT* rect)
     QRect area = platform::ClientArea(window);
     rect->right = static_cast<int16_t>(area.width());
     rect->bottom = static_cast<int16_t>(area.height());
+}
+
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            BeginPaint(window, &paint);
+            EndPaint(window, &paint);
+            return 0;
+        }
+        case WM_ERASEBKGND: {
+            platform::Window* record = FindWindowRecord(window);
+            if (!record || !record->windowClass || !record->windowClass->background) return 0;
+            RECT client;
+            GetClientRect(window, &client);
+            FillRect(HDC(wParam), &client, record->windowClass->background);
+            return 1;
+        }
+        case WM_CLOSE:
+            DestroyWindow(window);
+            return 0;
+        case WM_QUERYENDSESSION:
+            return 1;
+        case WM_SETTEXT:
+            SetWindowText(window, reinterpret_cast<const char*>(lParam));
+            return 1;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(window, WM_CLOSE, 0, 0);
+            return 0;
+        case WM_SYSKEYDOWN:
+            // Alt+F4 closes the top-level window.
+            if (wParam == VK_F4) {
+                HWND top = window;
+                while (platform::Window* record = FindWindowRecord(top)) {
+                    if (!record->parent) break;
+                    top = record->parent;
+                }
+                SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
+            return 0;
+    }
+    return 0;
+}
+
+namespace {
+
+// Depth first, each window before its children; owned popups (dialogs) are not children.
+bool VisitChildren(HWND parent, WNDENUMPROC procedure, LPARAM data)
+{
+    const std::vector<HWND> snapshot = platform::ChildrenFrontToBack(parent);
+    for (HWND child : snapshot) {
+        Window* record = FindWindowRecord(child);
+        if (!record || record->destroyed || record->kind == WindowKind::Dialog) continue;
+        if (!procedure(child, data)) return false;
+        if (IsWindow(child) && !VisitChildren(child, procedure, data)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM data)
+{
+    if (!procedure || !IsWindow(parent)) return FALSE;
+    return VisitChildren(parent, procedure, data) ? TRUE : FALSE;
 }
