@@ -175,6 +175,8 @@ void ForEachWindowWaitingForPaint(const std::function<void(Window*)>& visit);
 HWND WindowFromWidget(const QWidget* widget);
 // Children front to back: MDI children in the client's stacking order, others newest first.
 std::vector<HWND> ChildrenFrontToBack(HWND parent);
+// The window's siblings (its parent's children, or the top-level windows) front to back.
+std::vector<HWND> Siblings(const Window* window);
 
 // A class registered by RegisterClass; null when unknown.
 const WindowClass* FindWindowClass(const char* name);
