@@ -95,6 +95,16 @@ private:
     int newestPage_ = 0;
 };
 
+// The next free handle from first up (next remembers where the search stopped); 0 when
+// the table is full.
+template <class T>
+uint16_t FreeHandle(const HandleTable<T>& table, uint16_t& next, uint16_t first)
+{
+    if (table.size() >= 0xFF00u - first) return 0;
+    while (next < first || table.find(next)) ++next;
+    return next++;
+}
+
 // ---- Windows ------------------------------------------------------------------------
 struct WindowClass {
     std::string name;
@@ -376,6 +386,8 @@ void EndPaintingOn(const QPaintDevice* device);
 QTransform MappingTransform(const DeviceContext& dc);
 // Puts MappingTransform on the painter: call after changing mapMode or the extents.
 void ApplyMapping(DeviceContext* dc);
+// The DC's painter while it is drawing; null otherwise.
+QPainter* ActivePainter(DeviceContext* dc);
 // The font a screen DC starts with: "DejaVu Sans", bold, 13 pixels.
 QFont DefaultFont();
 
