@@ -3,21 +3,15 @@
 #include <QPointer>
 
 #include "platform/commdlg.h"
+#include "platform/conversions.h"
 #include "platform/ui_internal.h"
 
 namespace {
 
 constexpr int CUSTOM_COLOURS = 16;
 
-QColor ToQColor(COLORREF colour)
-{
-    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
-
-COLORREF ToColorRef(const QColor& colour)
-{
-    return RGB(colour.red(), colour.green(), colour.blue());
-}
+using platform::ToColorRef;
+using platform::ToQColor;
 
 }  // namespace
 
@@ -41,12 +35,7 @@ BOOL ChooseColor(CHOOSECOLOR* settings)
     dialog->setOption(QColorDialog::DontUseNativeDialog, true);
     dialog->setWindowTitle(QStringLiteral("Colour"));  // as the program spells it
     platform_ui::WatchDialog(dialog, "Color");
-    int accepted = 0;
-    {
-        platform_ui::ModalOwner modal(settings->hwndOwner);
-        platform_ui::PlaceOverOwner(dialog, settings->hwndOwner);
-        accepted = dialog->exec();
-    }
+    const int accepted = platform_ui::RunModal(dialog, settings->hwndOwner);
     if (!dialog) return FALSE;
     const QColor chosen = dialog->selectedColor();
     dialog->deleteLater();

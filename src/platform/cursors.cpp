@@ -1,13 +1,10 @@
-// The system's arrow and hourglass cursors, icons from the resource table, and the
-// tick count.
+// The system's arrow and hourglass cursors and icons from the resource table.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <map>
 
 #include "platform/internal.h"
-#include "platform/test_seam.h"
 #include "platform/user.h"
 
 namespace {
@@ -22,13 +19,6 @@ std::map<uint16_t, QIcon>& Icons()
 {
     static std::map<uint16_t, QIcon> icons;
     return icons;
-}
-
-QElapsedTimer& StartTime()
-{
-    static QElapsedTimer timer;
-    if (!timer.isValid()) timer.start();
-    return timer;
 }
 
 int HexDigit(char c)
@@ -47,7 +37,7 @@ QIcon IconFromTemplate(const ICONTEMPLATE& icon)
         const char* row = icon.rows[y];
         for (int x = 0; row && x < 32 && row[x]; ++x) {
             int entry = HexDigit(row[x]);
-            if (entry >= 0) image.setPixel(x, y, platform::ColourFromRef(icon.palette[entry]).rgb());
+            if (entry >= 0) image.setPixel(x, y, platform::ToQColor(icon.palette[entry]).rgb());
         }
     }
     return QIcon(QPixmap::fromImage(image));
@@ -113,12 +103,4 @@ HICON LoadIcon(HINSTANCE, const char* name)
     Icons()[handle] = resource && resource->icon ? IconFromTemplate(*resource->icon) : platform::BlankIcon();
     handleById[id] = handle;
     return HICON(handle);
-}
-
-DWORD GetTickCount()
-{
-    DWORD ticks = 0;
-    if (platform::testHooks && platform::testHooks->tickCount && platform::testHooks->tickCount(&ticks))
-        return ticks;
-    return static_cast<DWORD>(StartTime().elapsed());
 }

@@ -163,12 +163,7 @@ BOOL RunFileDialog(OPENFILENAME* settings, bool save)
     }
 
     platform_ui::WatchDialog(dialog, title);
-    int accepted = 0;
-    {
-        platform_ui::ModalOwner modal(settings->hwndOwner);
-        platform_ui::PlaceOverOwner(dialog, settings->hwndOwner);
-        accepted = dialog->exec();
-    }
+    const int accepted = platform_ui::RunModal(dialog, settings->hwndOwner);
     if (!dialog) return FALSE;
     const QStringList chosen = dialog->selectedFiles();
     const bool ticked = readOnly && readOnly->isChecked();

@@ -1,5 +1,5 @@
-// Device contexts and GDI objects: solid brushes, stock objects, the default font,
-// FillRect, FrameRect, DrawText and RectVisible, with the DC's mapping.
+// Drawing on a DC: raster fills straight into a window's pixels where it can, the text
+// stamps DrawText reuses, FillRect, FrameRect, DrawText and RectVisible.
 #include "platform/gdi.h"
 
 #include <QFontMetrics>
@@ -13,194 +13,7 @@
 
 #include "platform/internal.h"
 
-namespace platform {
-
-namespace {
-
-// Found on every drawing call, so by direct indexing rather than a search.
-constinit HandleTable<DeviceContext> contexts;
-constinit HandleTable<GdiObject> objects;
-
-// Stock objects have the handles STOCK_BASE + their number.
-constexpr uint16_t STOCK_BASE = 0x0010;
-constexpr uint16_t FIRST_CREATED = 0x0100;
-
-template <class T>
-uint16_t FreeHandle(const HandleTable<T>& table, uint16_t& next, uint16_t first)
-{
-    if (table.size() >= 0xFF00u - first) return 0;
-    while (next < first || table.find(next)) ++next;
-    return next++;
-}
-
-QRect ToQRect(const RECT& rect)
-{
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
-
-}  // namespace
-
-QColor ColourFromRef(COLORREF colour)
-{
-    // A palette-relative colour on a true-colour display is the exact colour.
-    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
-
-QFont DefaultFont()
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(13);
-    font.setBold(true);
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
-}
-
-GdiObject* FindGdiObject(HGDIOBJ object)
-{
-    if (GdiObject* found = objects.find(object.value)) return found;
-    // Stock objects come into being when first asked for.
-    if (object.value >= STOCK_BASE && object.value <= STOCK_BASE + SYSTEM_FONT) {
-        HGDIOBJ stock = GetStockObject(static_cast<int16_t>(object.value - STOCK_BASE));
-        if (stock == object) return objects.find(object.value);
-    }
-    return nullptr;
-}
-
-HGDIOBJ NewGdiObject(const GdiObject& object)
-{
-    static uint16_t next = FIRST_CREATED;
-    uint16_t handle = FreeHandle(objects, next, FIRST_CREATED);
-    if (!handle) return HGDIOBJ();
-    auto made = std::make_unique<GdiObject>(object);
-    made->stock = false;
-    made->pixel = made->colour.rgb();
-    objects.insert(handle, std::move(made));
-    return HGDIOBJ(handle);
-}
-
-bool BitmapSelected(HBITMAP bitmap)
-{
-    bool selected = false;
-    contexts.forEach([&](const DeviceContext& dc) {
-        if (dc.memory && dc.bitmap == bitmap) selected = true;
-    });
-    return selected;
-}
-
-int LiveCreatedObjects()
-{
-    int count = 0;
-    objects.forEach([&](const GdiObject& object) {
-        if (!object.stock) ++count;
-    });
-    return count;
-}
-
-HDC NewDC(QPaintDevice* device, HWND window, bool printer)
-{
-    static uint16_t next = 0x0100;
-    uint16_t handle = FreeHandle(contexts, next, 0x0100);
-    if (!handle) return HDC();
-    auto dc = std::make_unique<DeviceContext>();
-    dc->handle = HDC(handle);
-    dc->window = window;
-    dc->printer = printer;
-    dc->brush = GetStockObject(WHITE_BRUSH);
-    dc->font = GetStockObject(SYSTEM_FONT);
-    DeviceContext* record = contexts.insert(handle, std::move(dc));
-    if (device) BeginPainter(record, device);
-    return HDC(handle);
-}
-
-void BeginPainter(DeviceContext* dc, QPaintDevice* device)
-{
-    dc->device = device;
-    dc->pixels = nullptr;
-    dc->painter = std::make_unique<QPainter>();
-    if (!dc->painter->begin(device)) {
-        dc->painter.reset();
-        return;
-    }
-    dc->painter->setRenderHint(QPainter::Antialiasing, false);
-    dc->painter->setRenderHint(QPainter::TextAntialiasing, false);
-    dc->painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    GdiObject* font = FindGdiObject(dc->font);
-    dc->painter->setFont(font && font->font ? *font->font : DefaultFont());
-    if (dc->clipped) dc->painter->setClipRegion(dc->clip);
-    ApplyMapping(dc);
-    if (!dc->printer && device->devType() == QInternal::Image) {
-        // The painter's begin detached the image, so the const accessor gives the very
-        // scan lines the painter draws on, without detaching anything again.
-        const QImage* image = static_cast<const QImage*>(static_cast<QImage*>(device));
-        if (image->format() == QImage::Format_RGB32 && image->bytesPerLine() % 4 == 0) {
-            dc->pixels = reinterpret_cast<uint32_t*>(const_cast<uchar*>(image->constBits()));
-            dc->pixelsPerLine = static_cast<int>(image->bytesPerLine() / 4);
-            dc->pixelsWidth = image->width();
-            dc->pixelsHeight = image->height();
-        }
-    }
-}
-
-void SetClip(DeviceContext* dc, const QRegion& clip)
-{
-    dc->clipped = true;
-    dc->clip = clip;
-    dc->clipRects.clear();
-    for (const QRect& rect : clip)
-        dc->clipRects.push_back(
-            PixelRect{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()});
-    if (dc->painter && dc->painter->isActive()) dc->painter->setClipRegion(clip);
-}
-
-DeviceContext* FindDC(HDC dc)
-{
-    return contexts.find(dc.value);
-}
-
-void FreeDC(HDC dc)
-{
-    DeviceContext* record = contexts.find(dc.value);
-    if (!record) return;
-    record->pixels = nullptr;
-    if (record->painter && record->painter->isActive()) record->painter->end();
-    contexts.erase(dc.value);
-}
-
-bool DeviceInUse(const QPaintDevice* device)
-{
-    bool inUse = false;
-    contexts.forEach([&](const DeviceContext& dc) {
-        if (dc.device == device && dc.painter && dc.painter->isActive()) inUse = true;
-    });
-    return inUse;
-}
-
-void EndPaintingOn(const QPaintDevice* device)
-{
-    contexts.forEach([&](DeviceContext& dc) {
-        if (dc.device != device) return;
-        dc.pixels = nullptr;
-        if (dc.painter && dc.painter->isActive()) dc.painter->end();
-        dc.painter.reset();
-        dc.device = nullptr;
-    });
-}
-
-QTransform MappingTransform(const DeviceContext& dc)
-{
-    if (dc.mapMode != MM_ANISOTROPIC || dc.windowExt.width() == 0 || dc.windowExt.height() == 0)
-        return QTransform();
-    return QTransform::fromScale(static_cast<double>(dc.viewportExt.width()) / dc.windowExt.width(),
-                                 static_cast<double>(dc.viewportExt.height()) / dc.windowExt.height());
-}
-
-void ApplyMapping(DeviceContext* dc)
-{
-    if (dc->painter && dc->painter->isActive()) dc->painter->setWorldTransform(MappingTransform(*dc));
-}
-
-}  // namespace platform
-
+using platform::ActivePainter;
 using platform::DeviceContext;
 using platform::FindDC;
 using platform::FindGdiObject;
@@ -208,11 +21,6 @@ using platform::GdiKind;
 using platform::GdiObject;
 
 namespace {
-
-QPainter* ActivePainter(DeviceContext* dc)
-{
-    return dc && dc->painter && dc->painter->isActive() ? dc->painter.get() : nullptr;
-}
 
 // Scan lines are 32-bit pixels, and so is wchar_t here: a wide row goes to the C library's
 // wmemset, which picks the widest stores the processor has; a cell's few pixels are
@@ -369,85 +177,6 @@ uint32_t PixelFromRef(COLORREF colour)
 
 }  // namespace
 
-HBRUSH CreateSolidBrush(COLORREF colour)
-{
-    GdiObject brush;
-    brush.kind = GdiKind::Brush;
-    brush.colour = platform::ColourFromRef(colour);
-    return platform::NewGdiObject(brush);
-}
-
-HGDIOBJ GetStockObject(int16_t object)
-{
-    uint16_t handle = static_cast<uint16_t>(platform::STOCK_BASE + object);
-    if (object >= 0 && object <= SYSTEM_FONT && platform::objects.find(handle)) return HGDIOBJ(handle);
-    GdiObject stock;
-    stock.stock = true;
-    switch (object) {
-        case WHITE_BRUSH:
-            stock.colour = QColor(255, 255, 255);
-            break;
-        case LTGRAY_BRUSH:
-            stock.colour = QColor(192, 192, 192);
-            break;
-        case GRAY_BRUSH:
-            stock.colour = QColor(128, 128, 128);
-            break;
-        case DKGRAY_BRUSH:
-            stock.colour = QColor(64, 64, 64);
-            break;
-        case BLACK_BRUSH:
-            stock.colour = QColor(0, 0, 0);
-            break;
-        case NULL_BRUSH:
-            stock.hollow = true;
-            break;
-        case SYSTEM_FONT:
-            stock.kind = GdiKind::Font;
-            stock.font = platform::DefaultFont();
-            break;
-        default:
-            return HGDIOBJ();
-    }
-    stock.pixel = stock.colour.rgb();
-    platform::objects.insert(handle, std::make_unique<GdiObject>(stock));
-    return HGDIOBJ(handle);
-}
-
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
-{
-    DeviceContext* record = FindDC(dc);
-    GdiObject* selected = FindGdiObject(object);
-    if (!record || !selected) return HGDIOBJ();
-    HGDIOBJ previous;
-    if (selected->kind == GdiKind::Bitmap) {
-        // Only a memory DC takes a bitmap; from now on it draws on its pixels.
-        if (!record->memory || !selected->bitmap) return HGDIOBJ();
-        previous = record->bitmap;
-        record->bitmap = object;
-        platform::BeginPainter(record, selected->bitmap.get());
-    } else if (selected->kind == GdiKind::Brush) {
-        previous = record->brush;
-        record->brush = object;
-    } else {
-        previous = record->font;
-        record->font = object;
-        if (QPainter* painter = ActivePainter(record))
-            painter->setFont(selected->font ? *selected->font : platform::DefaultFont());
-    }
-    return previous;
-}
-
-BOOL DeleteObject(HGDIOBJ object)
-{
-    GdiObject* found = platform::objects.find(object.value);
-    if (!found || found->stock) return FALSE;
-    // A DC still drawing on a bitmap keeps it.
-    if (found->kind == GdiKind::Bitmap && platform::BitmapSelected(object)) return FALSE;
-    platform::objects.erase(object.value);
-    return TRUE;
-}
-
 int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush)
 {
     DeviceContext* record = FindDC(dc);
@@ -538,9 +267,8 @@ int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT forma
         painter->save();
         painter->setFont(shown);
         if (!(format & DT_NOCLIP)) painter->setClipRect(area, Qt::IntersectClip);
-        if (record->backMode == OPAQUE)
-            painter->fillRect(bounds, platform::ColourFromRef(record->backColour));
-        painter->setPen(platform::ColourFromRef(record->textColour));
+        if (record->backMode == OPAQUE) painter->fillRect(bounds, platform::ToQColor(record->backColour));
+        painter->setPen(platform::ToQColor(record->textColour));
         painter->drawText(area, flags, string);
         painter->restore();
     }
@@ -557,31 +285,4 @@ BOOL RectVisible(HDC dc, const RECT* rect)
     if (record->clipped) return record->clip.intersects(device) ? TRUE : FALSE;
     if (!record->device) return TRUE;
     return QRect(0, 0, record->device->width(), record->device->height()).intersects(device) ? TRUE : FALSE;
-}
-
-COLORREF SetTextColor(HDC dc, COLORREF colour)
-{
-    DeviceContext* record = FindDC(dc);
-    if (!record) return 0;
-    COLORREF previous = record->textColour;
-    record->textColour = colour;
-    return previous;
-}
-
-COLORREF SetBkColor(HDC dc, COLORREF colour)
-{
-    DeviceContext* record = FindDC(dc);
-    if (!record) return 0;
-    COLORREF previous = record->backColour;
-    record->backColour = colour;
-    return previous;
-}
-
-int16_t SetBkMode(HDC dc, int16_t mode)
-{
-    DeviceContext* record = FindDC(dc);
-    if (!record || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-    int16_t previous = record->backMode;
-    record->backMode = mode;
-    return previous;
 }

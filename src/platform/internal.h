@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/conversions.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
 #include "platform/types.h"
@@ -34,24 +35,6 @@ class QMoveEvent;
 namespace platform {
 
 class Canvas;
-
-// ---- Text -----------------------------------------------------------------------------
-// The program's text (titles, file names, menu, box and dialog texts) is bytes as the
-// system gives them, shown as UTF-8: the one conversion to Qt and back, so that a text
-// given to Qt reads back as the same bytes.
-inline QString TextToQt(const char* text, qsizetype length = -1)
-{
-    return text ? QString::fromUtf8(text, length) : QString();
-}
-inline QString TextToQt(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-inline std::string TextFromQt(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
 
 // Records by 16-bit handle: 256 pages of 256 slots, a page made when first used and freed
 // when its last record goes (except the page of the newest handle, which the next handle
@@ -111,6 +94,16 @@ private:
     size_t size_ = 0;
     int newestPage_ = 0;
 };
+
+// The next free handle from first up (next remembers where the search stopped); 0 when
+// the table is full.
+template <class T>
+uint16_t FreeHandle(const HandleTable<T>& table, uint16_t& next, uint16_t first)
+{
+    if (table.size() >= 0xFF00u - first) return 0;
+    while (next < first || table.find(next)) ++next;
+    return next++;
+}
 
 // ---- Windows ------------------------------------------------------------------------
 struct WindowClass {
@@ -192,6 +185,8 @@ void ForEachWindowWaitingForPaint(const std::function<void(Window*)>& visit);
 HWND WindowFromWidget(const QWidget* widget);
 // Children front to back: MDI children in the client's stacking order, others newest first.
 std::vector<HWND> ChildrenFrontToBack(HWND parent);
+// The window's siblings (its parent's children, or the top-level windows) front to back.
+std::vector<HWND> Siblings(const Window* window);
 
 // A class registered by RegisterClass; null when unknown.
 const WindowClass* FindWindowClass(const char* name);
@@ -229,7 +224,6 @@ void ShowMdiChildEnabledState(Window* window);
 // WM_CREATE.
 using MenuBarBuilder = void (*)(Window* window);
 void SetMenuBarBuilder(MenuBarBuilder builder);
-MenuBarBuilder GetMenuBarBuilder();
 
 // Takes the canvas's new size as the client area's, and invalidates the whole client
 // area when the class has CS_HREDRAW or CS_VREDRAW (else only what is new). The image
@@ -392,6 +386,8 @@ void EndPaintingOn(const QPaintDevice* device);
 QTransform MappingTransform(const DeviceContext& dc);
 // Puts MappingTransform on the painter: call after changing mapMode or the extents.
 void ApplyMapping(DeviceContext* dc);
+// The DC's painter while it is drawing; null otherwise.
+QPainter* ActivePainter(DeviceContext* dc);
 // The font a screen DC starts with: "DejaVu Sans", bold, 13 pixels.
 QFont DefaultFont();
 
@@ -409,7 +405,6 @@ struct GdiObject {
 GdiObject* FindGdiObject(HGDIOBJ object);
 // A new object; stock objects are made by GetStockObject.
 HGDIOBJ NewGdiObject(const GdiObject& object);
-QColor ColourFromRef(COLORREF colour);
 // Whether a live DC has the bitmap selected.
 bool BitmapSelected(HBITMAP bitmap);
 // Brushes, fonts and bitmaps made and not yet deleted (stock objects not counted).

@@ -1,6 +1,6 @@
 // The MDI client ("MDICLIENT") on QMdiArea, its children in QMdiSubWindows, the window
-// list at the end of the Window menu, DefFrameProc, DefMDIChildProc, EnumChildWindows,
-// and TranslateMDISysAccel.
+// list at the end of the Window menu, DefFrameProc, DefMDIChildProc and
+// TranslateMDISysAccel.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMainWindow>
@@ -590,27 +590,4 @@ BOOL TranslateMDISysAccel(HWND clientHandle, MSG* msg)
         return TRUE;
     }
     return FALSE;
-}
-
-namespace {
-
-// Depth first, each window before its children; owned popups (dialogs) are not children.
-bool VisitChildren(HWND parent, WNDENUMPROC procedure, LPARAM data)
-{
-    const std::vector<HWND> snapshot = platform::ChildrenFrontToBack(parent);
-    for (HWND child : snapshot) {
-        Window* record = FindWindowRecord(child);
-        if (!record || record->destroyed || record->kind == WindowKind::Dialog) continue;
-        if (!procedure(child, data)) return false;
-        if (IsWindow(child) && !VisitChildren(child, procedure, data)) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM data)
-{
-    if (!procedure || !IsWindow(parent)) return FALSE;
-    return VisitChildren(parent, procedure, data) ? TRUE : FALSE;
 }

@@ -1,6 +1,6 @@
 // Menus: our own model of items (command, text, grey and check state, popups), shown on
-// the frame's QMenuBar. Qt only shows the model; every change goes through the model and
-// is copied to the actions that show it.
+// the frame's QMenuBar by menu_view.cpp. Qt only shows the model; every change goes
+// through the model and is copied to the actions that show it.
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
@@ -13,47 +13,34 @@
 #include <vector>
 
 #include "platform/internal.h"
+#include "platform/menu_model.h"
 #include "platform/resources.h"
 #include "platform/ui_internal.h"
 #include "platform/user.h"
 
 namespace {
 
+using platform::FindCommand;
+using platform::MenuEntry;
+using platform::MenuRecord;
+using platform::RebuildViews;
+using platform::Record;
+using platform::ShowEntryState;
+
 constexpr UINT STATE_BITS = MF_GRAYED | MF_DISABLED | MF_CHECKED;
-
-struct MenuEntry {
-    UINT flags = 0;  // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP, MF_SEPARATOR
-    UINT id = 0;
-    std::string text;
-    HMENU popup;
-    bool windowList = false;                 // one of the MDI client's entries for its children
-    std::vector<QPointer<QAction>> actions;  // the actions that show this entry
-};
-
-struct MenuRecord {
-    bool alive = false;
-    std::vector<MenuEntry> entries;
-    std::vector<QPointer<QWidget>> views;  // QMenuBar or QMenu showing this menu
-    HWND owner;  // the window whose menu bar shows it: gets WM_INITMENU and WM_COMMAND
-    HMENU bar;   // that menu bar
-};
 
 // Index 0 is unused: handle 0 means no menu.
 std::vector<MenuRecord> menus(1);
-std::map<uint16_t, HMENU> windowMenus;  // window -> its menu bar
 std::map<uint16_t, HMENU> systemMenus;  // window -> its system menu
+
+}  // namespace
+
+namespace platform {
 
 MenuRecord* Record(HMENU menu)
 {
     if (menu.value == 0 || menu.value >= menus.size() || !menus[menu.value].alive) return nullptr;
     return &menus[menu.value];
-}
-
-HMENU NewMenu()
-{
-    menus.emplace_back();
-    menus.back().alive = true;
-    return HMENU(static_cast<uint16_t>(menus.size() - 1));
 }
 
 // The entry with this command in the menu or, depth first, in its popups.
@@ -73,6 +60,17 @@ MenuEntry* FindCommand(HMENU menu, UINT command)
     return nullptr;
 }
 
+}  // namespace platform
+
+namespace {
+
+HMENU NewMenu()
+{
+    menus.emplace_back();
+    menus.back().alive = true;
+    return HMENU(static_cast<uint16_t>(menus.size() - 1));
+}
+
 MenuEntry* FindEntry(HMENU menu, UINT item, UINT flags)
 {
     if (flags & MF_BYPOSITION) {
@@ -81,121 +79,6 @@ MenuEntry* FindEntry(HMENU menu, UINT item, UINT flags)
         return &record->entries[item];
     }
     return FindCommand(menu, item);
-}
-
-void ShowEntryState(MenuEntry& entry)
-{
-    const bool enabled = !(entry.flags & (MF_GRAYED | MF_DISABLED));
-    const bool checked = (entry.flags & MF_CHECKED) != 0;
-    for (const QPointer<QAction>& action : entry.actions) {
-        if (!action) continue;
-        action->setEnabled(enabled);
-        action->setCheckable(checked);
-        action->setChecked(checked);
-    }
-}
-
-void BuildView(QWidget* view, HMENU menu, HWND owner, HMENU bar);
-
-// Sends WM_INITMENU to the owner before a popup of its menu bar opens, as Windows does
-// when the weaver enters the menu.
-void ConnectAboutToShow(QMenu* popup, HWND owner, HMENU bar, bool topLevel)
-{
-    if (!topLevel) return;
-    QObject::connect(popup, &QMenu::aboutToShow, popup, [owner, bar]() {
-        if (IsWindow(owner)) SendMessage(owner, WM_INITMENU, bar.value, 0);
-    });
-}
-
-const char* const MENU_PROPERTY = "loomMenu";
-
-// Takes a popup widget, and the popups inside it, out of the views of their menus.
-void ForgetView(QMenu* popup)
-{
-    const HMENU menu(static_cast<uint16_t>(popup->property(MENU_PROPERTY).toUInt()));
-    if (MenuRecord* record = Record(menu))
-        std::erase_if(record->views, [popup](const QPointer<QWidget>& view) { return view == popup; });
-    for (QAction* action : popup->actions())
-        if (QMenu* inner = action->menu()) ForgetView(inner);
-}
-
-void ClearView(QWidget* view)
-{
-    const QList<QAction*> actions = view->actions();
-    for (QAction* action : actions) {
-        view->removeAction(action);
-        if (QMenu* popup = action->menu()) {
-            ForgetView(popup);
-            popup->deleteLater();
-        } else if (action->parent() == view) {
-            action->deleteLater();
-        }
-    }
-}
-
-void BuildView(QWidget* view, HMENU menu, HWND owner, HMENU bar)
-{
-    MenuRecord* record = Record(menu);
-    if (!record) return;
-    record->owner = owner;
-    record->bar = bar;
-    auto* menuBar = qobject_cast<QMenuBar*>(view);
-    auto* menuView = qobject_cast<QMenu*>(view);
-    for (size_t i = 0; i < record->entries.size(); ++i) {
-        MenuEntry& entry = record->entries[i];
-        if (entry.flags & MF_SEPARATOR) {
-            if (menuView) menuView->addSeparator();
-            continue;
-        }
-        const QString text = platform::TextToQt(entry.text);
-        if (entry.flags & MF_POPUP) {
-            auto* popup = new QMenu(text, view);
-            popup->setProperty(MENU_PROPERTY, static_cast<uint>(entry.popup.value));
-            QAction* action = popup->menuAction();
-            entry.actions.push_back(action);
-            if (MenuRecord* inner = Record(entry.popup)) inner->views.push_back(popup);
-            ConnectAboutToShow(popup, owner, bar, menuBar != nullptr);
-            view->addAction(action);
-            BuildView(popup, entry.popup, owner, bar);
-            record = Record(menu);
-            continue;
-        }
-        auto* action = new QAction(text, view);
-        action->setData(static_cast<int>(entry.id));
-        // The text after a tab is only shown as the shortcut; no shortcut is installed.
-        // The command is read from the action, which ModifyMenu may give a new one.
-        QObject::connect(action, &QAction::triggered, action, [menu, action, owner]() {
-            const UINT id = static_cast<UINT>(action->data().toInt());
-            // A checkable action toggles itself; the model's state is the true one.
-            if (MenuEntry* chosen = FindCommand(menu, id)) ShowEntryState(*chosen);
-            PostMessage(owner, WM_COMMAND, id, 0);
-        });
-        entry.actions.push_back(action);
-        ShowEntryState(entry);
-        view->addAction(action);
-    }
-    if (MenuRecord* shown = Record(menu)) {
-        for (MenuEntry& entry : shown->entries)
-            if (!(entry.flags & (MF_SEPARATOR | MF_POPUP))) ShowEntryState(entry);
-    }
-}
-
-// Shows the menu afresh in every widget that shows it (after its items changed).
-void RebuildViews(HMENU menu)
-{
-    MenuRecord* record = Record(menu);
-    if (!record) return;
-    std::vector<QPointer<QWidget>> views = record->views;
-    const HWND owner = record->owner;
-    const HMENU bar = record->bar;
-    for (MenuEntry& entry : record->entries) entry.actions.clear();
-    record->views.clear();
-    for (const QPointer<QWidget>& view : views) {
-        if (!view) continue;
-        Record(menu)->views.push_back(view);
-        ClearView(view);
-        BuildView(view, menu, owner, bar);
-    }
 }
 
 const MENUITEMTEMPLATE* ParseLevel(HMENU menu, const MENUITEMTEMPLATE* item, const MENUITEMTEMPLATE* end)
@@ -233,17 +116,6 @@ int MenuCommandState(HMENU menu, UINT command)
 {
     MenuEntry* entry = FindCommand(menu, command);
     return entry ? static_cast<int>(entry->flags & STATE_BITS) : -1;
-}
-
-void ShowMenuBar(HWND owner, HMENU menu, QMenuBar* bar)
-{
-    MenuRecord* record = Record(menu);
-    windowMenus[owner.value] = menu;
-    if (!record || !bar) return;
-    if (std::find(record->views.begin(), record->views.end(), bar) == record->views.end())
-        record->views.push_back(bar);
-    ClearView(bar);
-    BuildView(bar, menu, owner, menu);
 }
 
 void SetWindowList(HMENU menu, const std::vector<std::pair<UINT, std::string>>& children, UINT activeId,
@@ -307,7 +179,6 @@ namespace {
 void BuildMenuBar(Window* window)
 {
     if (!window) return;
-    windowMenus[window->handle.value] = window->menu;
     if (!window->onDestroyed) window->onDestroyed = [](Window* gone) { ForgetWindowMenus(gone->handle); };
     if (window->menu)
         if (auto* main = qobject_cast<QMainWindow*>(window->outer.data()))
@@ -321,7 +192,6 @@ void BuildMenuBar(Window* window)
 
 void ForgetWindowMenus(HWND window)
 {
-    windowMenus.erase(window.value);
     systemMenus.erase(window.value);
 }
 
@@ -397,7 +267,7 @@ BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT newId, const char* newTe
     entry->id = newId;
     entry->text = newText ? newText : "";
     entry->flags = (entry->flags & ~STATE_BITS) | (flags & STATE_BITS);
-    const QString text = QString::fromUtf8(entry->text.c_str());
+    const QString text = platform::TextToQt(entry->text.c_str());
     for (const QPointer<QAction>& action : entry->actions) {
         if (!action) continue;
         action->setText(text);

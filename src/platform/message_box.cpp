@@ -109,9 +109,7 @@ int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT style
     platform_ui::WatchDialog(box, shownCaption + ": " + shownText);
 
     if (owner && IsWindow(owner)) {
-        platform_ui::ModalOwner modal(owner);
-        platform_ui::PlaceOverOwner(box, owner);
-        box->exec();
+        platform_ui::RunModal(box, owner);
     } else {
         box->setWindowModality(Qt::NonModal);
         QEventLoop wait;

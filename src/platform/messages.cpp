@@ -1,6 +1,7 @@
 // The message queue and loop: posted messages, synthesized paints, the quit message,
-// and the pump that lets nested Qt loops dispatch our messages.
+// the pump that lets nested Qt loops dispatch our messages, and the tick count.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QThread>
 #include <deque>
@@ -9,6 +10,7 @@
 #endif
 
 #include "platform/internal.h"
+#include "platform/test_seam.h"
 #include "platform/user.h"
 
 namespace platform {
@@ -262,45 +264,21 @@ void PostQuitMessage(int16_t exitCode)
     platform::RequestPump();
 }
 
-LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+QElapsedTimer& StartTime()
 {
-    switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            BeginPaint(window, &paint);
-            EndPaint(window, &paint);
-            return 0;
-        }
-        case WM_ERASEBKGND: {
-            platform::Window* record = FindWindowRecord(window);
-            if (!record || !record->windowClass || !record->windowClass->background) return 0;
-            RECT client;
-            GetClientRect(window, &client);
-            FillRect(HDC(wParam), &client, record->windowClass->background);
-            return 1;
-        }
-        case WM_CLOSE:
-            DestroyWindow(window);
-            return 0;
-        case WM_QUERYENDSESSION:
-            return 1;
-        case WM_SETTEXT:
-            SetWindowText(window, reinterpret_cast<const char*>(lParam));
-            return 1;
-        case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(window, WM_CLOSE, 0, 0);
-            return 0;
-        case WM_SYSKEYDOWN:
-            // Alt+F4 closes the top-level window.
-            if (wParam == VK_F4) {
-                HWND top = window;
-                while (platform::Window* record = FindWindowRecord(top)) {
-                    if (!record->parent) break;
-                    top = record->parent;
-                }
-                SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
-            }
-            return 0;
-    }
-    return 0;
+    static QElapsedTimer timer;
+    if (!timer.isValid()) timer.start();
+    return timer;
+}
+
+}  // namespace
+
+DWORD GetTickCount()
+{
+    DWORD ticks = 0;
+    if (platform::testHooks && platform::testHooks->tickCount && platform::testHooks->tickCount(&ticks))
+        return ticks;
+    return static_cast<DWORD>(StartTime().elapsed());
 }

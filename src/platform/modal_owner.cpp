@@ -47,16 +47,20 @@ ModalOwner::~ModalOwner()
 
 void PlaceOverOwner(QDialog* dialog, HWND owner)
 {
-    QWidget* ownerWidget = WindowWidget(TopLevelWindow(owner));
-    if (!ownerWidget) {
-        dialog->setWindowModality(Qt::ApplicationModal);
-        return;
-    }
     dialog->setWindowModality(Qt::ApplicationModal);
+    QWidget* ownerWidget = WindowWidget(TopLevelWindow(owner));
+    if (!ownerWidget) return;
     dialog->winId();
     if (QWindow* handle = dialog->windowHandle())
         if (QWidget* top = ownerWidget->window())
             if (top->windowHandle()) handle->setTransientParent(top->windowHandle());
+}
+
+int RunModal(QDialog* dialog, HWND owner)
+{
+    ModalOwner modal(owner);
+    PlaceOverOwner(dialog, owner);
+    return dialog->exec();
 }
 
 }  // namespace platform_ui

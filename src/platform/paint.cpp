@@ -5,18 +5,8 @@
 
 namespace {
 
-QRect ToQRect(const RECT& rect)
-{
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
-
-RECT ToRect(const QRect& rect)
-{
-    if (rect.isEmpty()) return RECT{0, 0, 0, 0};
-    return RECT{static_cast<int16_t>(rect.left()), static_cast<int16_t>(rect.top()),
-                static_cast<int16_t>(rect.left() + rect.width()),
-                static_cast<int16_t>(rect.top() + rect.height())};
-}
+using platform::ToQRect;
+using platform::ToRect;
 
 void ShowChangedPixels(platform::Window* window, const QRegion& region)
 {

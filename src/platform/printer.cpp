@@ -273,48 +273,6 @@ int16_t GetDeviceCaps(HDC handle, int16_t index)
     return 0;
 }
 
-int16_t SetMapMode(HDC handle, int16_t mode)
-{
-    platform::DeviceContext* dc = platform::FindDC(handle);
-    if (!dc || (mode != MM_TEXT && mode != MM_ANISOTROPIC)) return 0;
-    int16_t previous = dc->mapMode;
-    dc->mapMode = mode;
-    if (dc->painter) platform::ApplyMapping(dc);
-    return previous;
-}
-
-namespace {
-
-DWORD PackExtent(QSize size)
-{
-    return static_cast<DWORD>(MAKELPARAM(size.width(), size.height()));
-}
-
-// Extents only count in MM_ANISOTROPIC; zero extents are refused, as they would make
-// the mapping singular.
-DWORD SetExtent(HDC handle, int16_t x, int16_t y, bool viewport)
-{
-    platform::DeviceContext* dc = platform::FindDC(handle);
-    if (!dc || x == 0 || y == 0) return 0;
-    QSize& extent = viewport ? dc->viewportExt : dc->windowExt;
-    DWORD previous = PackExtent(extent);
-    if (dc->mapMode != MM_ANISOTROPIC) return previous;
-    extent = QSize(x, y);
-    if (dc->painter) platform::ApplyMapping(dc);
-    return previous;
-}
-
-}  // namespace
-
-DWORD SetWindowExt(HDC dc, int16_t x, int16_t y)
-{
-    return SetExtent(dc, x, y, false);
-}
-DWORD SetViewportExt(HDC dc, int16_t x, int16_t y)
-{
-    return SetExtent(dc, x, y, true);
-}
-
 int16_t Escape(HDC handle, int16_t escape, int16_t count, const void* input, void*)
 {
     platform::DeviceContext* dc = platform::FindDC(handle);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/conversions.h"
 #include "platform/kernel.h"
 #include "platform/print_system.h"
 #include "platform/test_seam.h"
@@ -13,13 +14,7 @@
 namespace {
 
 // Sections and keys are matched without regard to case, as in WIN.INI.
-std::string Folded(const char* text)
-{
-    std::string folded = text ? text : "";
-    std::transform(folded.begin(), folded.end(), folded.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return folded;
-}
+using platform::Folded;
 
 // "queue,CUPS,queue" for the user's default CUPS destination; false when there is none
 // or the print system does not answer in time.

@@ -36,12 +36,7 @@ int SelectWindowFromList(HWND owner, const std::vector<std::string>& titles, int
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     QObject::connect(list, &QListWidget::itemDoubleClicked, dialog, &QDialog::accept);
     WatchDialog(dialog, "Select Window");
-    int accepted = 0;
-    {
-        ModalOwner modal(owner);
-        PlaceOverOwner(dialog, owner);
-        accepted = dialog->exec();
-    }
+    const int accepted = RunModal(dialog, owner);
     if (!dialog) return -1;
     const int chosen = list->currentRow();
     dialog->deleteLater();

@@ -74,5 +74,8 @@ struct ModalOwner {
 };
 // Makes the dialog a modal one over the owner's window (application-modal with an owner).
 void PlaceOverOwner(QDialog* dialog, HWND owner);
+// Runs the dialog modally over the owner, the owner's window disabled meanwhile; what
+// exec() returns. The dialog may be gone afterwards (a QPointer tells).
+int RunModal(QDialog* dialog, HWND owner);
 
 }  // namespace platform_ui

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/conversions.h"
 #include "platform/print_system.h"
 #include "platform/testing.h"
 #include "platform/testing/hooks.h"
@@ -22,13 +23,7 @@ int printerWidth = 0;
 bool printSystemNamed = false;
 std::string printSystemName;
 
-std::string Folded(const std::string& text)
-{
-    std::string folded = text;
-    std::transform(folded.begin(), folded.end(), folded.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return folded;
-}
+using platform::Folded;
 
 }  // namespace
 
