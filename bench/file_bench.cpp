@@ -8,6 +8,7 @@
 
 #include "base/layout.h"
 #include "file/pattern_file.h"
+#include "full_draft.h"
 #include "model/weaving_data.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
@@ -20,17 +21,7 @@ void WriteAndRead(benchmark::State& state, const char* folder)
     const HWND window = test_support::SharedLoneDraftWindow();
     WeavingData* data = LockDraft(window);
     ResetDraft(window, data, 1);
-    for (int h = 0; h < HEDDLES; ++h) {
-        data->shaft[h] = static_cast<int16_t>((h * 3) % SHAFTS);
-        data->threadColour[h] = static_cast<int16_t>(h % SWATCHES);
-    }
-    for (int r = 0; r < ROWS; ++r) {
-        data->pedal[r] = static_cast<int16_t>((r * 5) % PEDALS);
-        data->rowColour[r] = static_cast<int16_t>((r + 4) % SWATCHES);
-    }
-    for (int p = 0; p < PEDALS; ++p) {
-        for (int s = 0; s < SHAFTS; ++s) data->connected[p][s] = static_cast<int16_t>((p + s) % 3 == 0);
-    }
+    FillFullDraft(data);
     const std::string path = std::string(folder) + "/file_bench_" + std::to_string(getpid()) + ".lmw";
     std::snprintf(data->fileName, FILE_NAME_SIZE, "%s", path.c_str());
     bool ok = true;

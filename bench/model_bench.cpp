@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/layout.h"
+#include "full_draft.h"
 #include "model/drawdown.h"
 #include "model/weaving_data.h"
 #include "platform/gdi.h"
@@ -11,22 +12,6 @@
 
 namespace {
 
-void FullDraft(WeavingData* data)
-{
-    for (int h = 0; h < HEDDLES; ++h) {
-        data->shaft[h] = static_cast<int16_t>((h * 3) % SHAFTS);
-        data->threadColour[h] = static_cast<int16_t>(h % SWATCHES);
-    }
-    for (int r = 0; r < ROWS; ++r) {
-        data->pedal[r] = static_cast<int16_t>((r * 5) % PEDALS);
-        data->rowColour[r] = static_cast<int16_t>((r + 4) % SWATCHES);
-    }
-    for (int p = 0; p < PEDALS; ++p) {
-        for (int s = 0; s < SHAFTS; ++s)
-            data->connected[p][s] = static_cast<int16_t>((p + s) % 3 == 0 ? 1 : 0);
-    }
-}
-
 // Each call finds the other side of the cloth, so every cell with differing warp and
 // weft colours changes and the pattern area is invalidated.
 void BM_CalculatePatternChanging(benchmark::State& state)
@@ -34,7 +19,7 @@ void BM_CalculatePatternChanging(benchmark::State& state)
     const HWND window = test_support::SharedLoneDraftWindow();
     WeavingData* data = LockDraft(window);
     ResetDraft(window, data, 0);
-    FullDraft(data);
+    FillFullDraft(data);
     for (auto _ : state) {
         data->inverse = !data->inverse;
         CalculatePattern(window, data);
@@ -51,7 +36,7 @@ void BM_CalculatePatternUnchanged(benchmark::State& state)
     const HWND window = test_support::SharedLoneDraftWindow();
     WeavingData* data = LockDraft(window);
     ResetDraft(window, data, 0);
-    FullDraft(data);
+    FillFullDraft(data);
     CalculatePattern(window, data);
     for (auto _ : state) {
         CalculatePattern(window, data);

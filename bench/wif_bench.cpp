@@ -8,6 +8,7 @@
 #include <string>
 
 #include "file/wif_file.h"
+#include "full_draft.h"
 #include "model/weaving_data.h"
 
 namespace {
@@ -44,17 +45,7 @@ void FullDraft(WeavingData* data)
 {
     std::memset(data, 0, sizeof *data);
     ResetDraft(HWND(), data, 0);
-    for (int h = 0; h < HEDDLES; ++h) {
-        data->shaft[h] = static_cast<int16_t>((h * 3) % SHAFTS);
-        data->threadColour[h] = static_cast<int16_t>(h % SWATCHES);
-    }
-    for (int r = 0; r < ROWS; ++r) {
-        data->pedal[r] = static_cast<int16_t>((r * 5) % PEDALS);
-        data->rowColour[r] = static_cast<int16_t>((r + 4) % SWATCHES);
-    }
-    for (int p = 0; p < PEDALS; ++p) {
-        for (int s = 0; s < SHAFTS; ++s) data->connected[p][s] = static_cast<int16_t>((p + s) % 3 == 0);
-    }
+    FillFullDraft(data);
     std::snprintf(data->fileName, FILE_NAME_SIZE, "%s", "/home/weaver/drafts/Twill.lmw");
 }
 
