@@ -2,7 +2,6 @@
 // list at the end of the Window menu, DefFrameProc, DefMDIChildProc and
 // TranslateMDISysAccel.
 #include <QApplication>
-#include <QCloseEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -10,44 +9,30 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "platform/internal.h"
+#include "platform/mdi_internal.h"
 #include "platform/ui_internal.h"
 #include "platform/user.h"
 
+using platform::AreaOf;
+using platform::ClientData;
 using platform::FindWindowRecord;
+using platform::SubWindow;
+using platform::UpdateWindowList;
 using platform::Window;
 using platform::WindowKind;
 
-namespace {
-
-// What the client keeps beside its record: its children in creation order, which is the
-// order of the window list and of its ids.
-struct ClientData {
-    std::vector<HWND> children;
-    // The children's visible regions, worked out front to back as far as asked: the
-    // stack (front first) as it was when the stamp was taken, how far the walk has come,
-    // and what the children walked so far cover (viewport coordinates).
-    uint32_t visibleStamp = 1;
-    bool stackTaken = false;
-    std::vector<QPointer<QMdiSubWindow>> stack;
-    size_t walked = 0;
-    QRegion covered;
-    bool coverPending = false;  // which sub-windows are wholly covered is to be worked out
-};
-
-// Clients whose children's cover is to be worked out before Qt next paints.
-std::vector<HWND> coverPendingClients;
-
-ClientData* DataOf(Window* client)
+platform::ClientData* platform::ClientDataOf(Window* client)
 {
     return client && client->kind == WindowKind::MdiClient ? static_cast<ClientData*>(client->kindData.get())
                                                            : nullptr;
 }
 
-QMdiArea* AreaOf(Window* client)
+QMdiArea* platform::AreaOf(Window* client)
 {
     return client ? qobject_cast<QMdiArea*>(client->outer.data()) : nullptr;
 }
+
+namespace {
 
 QMdiSubWindow* SubWindowOf(HWND child)
 {
@@ -79,10 +64,12 @@ std::vector<HWND> LiveChildren(const ClientData* data, size_t most = SIZE_MAX)
     return live;
 }
 
-void UpdateWindowList(HWND clientHandle)
+}  // namespace
+
+void platform::UpdateWindowList(HWND clientHandle)
 {
     Window* client = FindWindowRecord(clientHandle);
-    ClientData* data = DataOf(client);
+    ClientData* data = platform::ClientDataOf(client);
     if (!data || !client->mdiWindowMenu) return;
     // One more than is listed tells whether "More windows..." is needed.
     const std::vector<HWND> live = LiveChildren(data, LISTED_CHILDREN + 1);
@@ -99,12 +86,14 @@ void UpdateWindowList(HWND clientHandle)
     platform_ui::SetWindowList(client->mdiWindowMenu, entries, activeId, moreId);
 }
 
+namespace {
+
 // "More windows...": every child in a list to choose from; the chosen one is activated
 // (and restored when minimised).
 void SelectWindow(HWND frame, HWND clientHandle)
 {
     Window* client = FindWindowRecord(clientHandle);
-    ClientData* data = DataOf(client);
+    ClientData* data = platform::ClientDataOf(client);
     if (!data) return;
     const std::vector<HWND> live = LiveChildren(data);
     const HWND active = ActiveChild(client);
@@ -119,197 +108,6 @@ void SelectWindow(HWND frame, HWND clientHandle)
         IsWindow(clientHandle))
         SendMessage(clientHandle, WM_MDIACTIVATE, live[chosen].value, 0);
 }
-
-void ForgetVisibility(ClientData* data)
-{
-    if (!data->stackTaken) return;
-    data->stackTaken = false;
-    data->stack.clear();
-    data->covered = QRegion();
-    data->walked = 0;
-    if (++data->visibleStamp == 0) data->visibleStamp = 1;
-}
-
-// A sub-window's close from its title bar or system menu is the window's WM_CLOSE; only
-// WM_MDIDESTROY and DestroyWindow remove it.
-class SubWindow : public QMdiSubWindow {
-public:
-    // Made inside the area's viewport, as QMdiArea makes its own: a sub-window made on its
-    // own and moved in by addSubWindow would first be a top-level window, and the move
-    // costs more than the rest of its making.
-    SubWindow(HWND window, HWND client, QWidget* viewport)
-        : QMdiSubWindow(viewport), window_(window), client_(client)
-    {
-    }
-
-    HWND handle() const { return window_; }
-
-    // A disabled child keeps its sub-window enabled (see ShowEnabledState) but takes no
-    // input: its canvas is disabled, and a click on its frame neither focuses (which
-    // would activate it), moves nor closes it.
-    void showEnabled(bool enabled, QWidget* canvas)
-    {
-        if (enabled == canvas->isEnabled()) return;
-        if (!enabled) focusPolicy_ = focusPolicy();
-        setFocusPolicy(enabled ? focusPolicy_ : Qt::NoFocus);
-        canvas->setEnabled(enabled);
-        // Disabling took the keyboard focus; the active child's keys come back to it.
-        if (enabled && mdiArea() && mdiArea()->currentSubWindow() == this && canvas->isVisible())
-            canvas->setFocus(Qt::OtherFocusReason);
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        event->ignore();
-        if (IsWindow(window_) && !platform::SystemCloseGreyed(window_)) PostMessage(window_, WM_CLOSE, 0, 0);
-    }
-    void changeEvent(QEvent* event) override
-    {
-        QMdiSubWindow::changeEvent(event);
-        if (event->type() == QEvent::WindowTitleChange) UpdateWindowList(client_);
-    }
-    // Tab belongs to the program, also while the draft is minimised and its canvas hidden.
-    bool focusNextPrevChild(bool) override { return false; }
-    // A disabled child takes no mouse input on its frame either.
-    bool event(QEvent* event) override
-    {
-        switch (event->type()) {
-            case QEvent::Move:
-            case QEvent::Resize:
-            case QEvent::Show:
-            case QEvent::Hide:
-            case QEvent::ZOrderChange:
-            case QEvent::WindowStateChange:
-                platform::VisibilityChanged(client_);
-                break;
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::MouseMove:
-                if (!IsWindowEnabled(window_)) return true;
-                break;
-            default:
-                break;
-        }
-        return QMdiSubWindow::event(event);
-    }
-
-private:
-    HWND window_;
-    HWND client_;
-    Qt::FocusPolicy focusPolicy_ = Qt::StrongFocus;
-};
-
-}  // namespace
-
-std::vector<QMdiSubWindow*> platform::SubWindowsFrontToBack(QMdiArea* area)
-{
-    // The viewport's children are in stacking order, back first. (QMdiArea's own
-    // StackingOrder list checks each against its list of children: slow with hundreds.)
-    std::vector<QMdiSubWindow*> stack;
-    const QObjectList& children = area->viewport()->children();
-    stack.reserve(static_cast<size_t>(children.size()));
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (auto* sub = dynamic_cast<SubWindow*>(*it); sub && sub->mdiArea() == area) stack.push_back(sub);
-    return stack;
-}
-
-void platform::ShowMdiChildEnabledState(Window* window)
-{
-    auto* sub = dynamic_cast<SubWindow*>(window->outer.data());
-    if (sub && window->canvas) sub->showEnabled(window->enabled, window->canvas);
-}
-
-void platform::VisibilityChanged(HWND clientHandle)
-{
-    ClientData* data = DataOf(FindWindowRecord(clientHandle));
-    if (!data) return;
-    ForgetVisibility(data);
-    if (!data->coverPending) {
-        data->coverPending = true;
-        coverPendingClients.push_back(clientHandle);
-    }
-    platform::RequestPump();
-}
-
-// A sub-window wholly covered by those above it takes no updates: Qt would otherwise
-// mark every draft's frame for repainting on each activation (and sort out which parts
-// show for each of them), a cost that grows with the number of drafts open. One that is
-// uncovered again takes updates and is repainted.
-void platform::UpdateCoveredChildren()
-{
-    if (coverPendingClients.empty()) return;
-    const std::vector<HWND> clients = std::move(coverPendingClients);
-    coverPendingClients.clear();
-    for (HWND clientHandle : clients) {
-        Window* client = FindWindowRecord(clientHandle);
-        ClientData* data = DataOf(client);
-        QMdiArea* area = AreaOf(client);
-        if (!data || !area) continue;
-        data->coverPending = false;
-        const QRect viewport = area->viewport()->rect();
-        QRegion covered;
-        bool full = false;  // the viewport is covered: every sub-window below is too
-        for (QMdiSubWindow* sub : platform::SubWindowsFrontToBack(area)) {
-            if (sub->isHidden()) continue;
-            const QRect seen = sub->geometry() & viewport;
-            const bool hidden = full || seen.isEmpty() || (QRegion(seen) - covered).isEmpty();
-            if (sub->updatesEnabled() == hidden) sub->setUpdatesEnabled(!hidden);
-            if (!full) {
-                covered += seen;
-                full = (QRegion(viewport) - covered).isEmpty();  // QRegion::contains only overlaps
-            }
-        }
-    }
-}
-
-QRegion platform::MdiChildVisibleRegion(Window* window)
-{
-    Window* client = FindWindowRecord(window->parent);
-    ClientData* data = DataOf(client);
-    QMdiArea* area = AreaOf(client);
-    if (!data || !area || !window->canvas) return QRegion();
-    if (window->visibleStamp == data->visibleStamp) return window->visibleRegion;
-    if (!data->stackTaken) {
-        const std::vector<QMdiSubWindow*> stack = platform::SubWindowsFrontToBack(area);
-        data->stack.assign(stack.begin(), stack.end());
-        data->stackTaken = true;
-        data->walked = 0;
-        data->covered = QRegion();
-    }
-    // Walks down the stack until this window is reached: each child sees what of its
-    // canvas lies inside the viewport and outside the children above it.
-    const QRect viewport = area->viewport()->rect();
-    while (data->walked < data->stack.size()) {
-        QMdiSubWindow* sub = data->stack[data->walked++];
-        if (!sub) continue;
-        auto* child = dynamic_cast<SubWindow*>(sub);
-        Window* record = child ? FindWindowRecord(child->handle()) : nullptr;
-        const bool shown = !sub->isHidden() && !sub->isMinimized();
-        if (record && record->canvas) {
-            QRegion seen;
-            if (shown && !record->canvas->isHidden()) {
-                const QPoint origin = record->canvas->mapTo(area->viewport(), QPoint(0, 0));
-                const QRect canvas(origin, record->canvas->size());
-                seen = QRegion(canvas & viewport) - data->covered;
-                seen.translate(-origin);
-            }
-            record->visibleRegion = seen;
-            record->visibleStamp = data->visibleStamp;
-        }
-        if (shown) data->covered += sub->geometry();
-        if (record == window) break;
-    }
-    if (window->visibleStamp != data->visibleStamp) {
-        // Not in the area's stack (not yet added, or on its way out): nothing is seen.
-        window->visibleRegion = QRegion();
-        window->visibleStamp = data->visibleStamp;
-    }
-    return window->visibleRegion;
-}
-
-namespace {
 
 // Where a child made with CW_USEDEFAULT goes: one title bar further down and to the right
 // than the one before, starting again at the corner when it would leave the client.
@@ -337,12 +135,12 @@ void ChildGone(Window* child)
         sub->hide();
         area->removeSubWindow(sub);
     }
-    if (ClientData* data = DataOf(client)) {
+    if (ClientData* data = platform::ClientDataOf(client)) {
         auto& list = data->children;
         list.erase(std::remove(list.begin(), list.end(), child->handle), list.end());
         // The last draft gone (Close all): its memory goes back once its widgets are deleted.
         if (list.empty()) platform::TrimMemoryAfterDeletes();
-        ForgetVisibility(data);
+        platform::ForgetVisibility(data);
     }
     if (area && wasActive) {
         // As Windows does, the window behind the destroyed one becomes active.
@@ -361,7 +159,7 @@ HWND CreateChild(HWND clientHandle, const MDICREATESTRUCT* create)
     Window* client = FindWindowRecord(clientHandle);
     QMdiArea* area = AreaOf(client);
     if (!area || !create) return HWND();
-    const size_t existing = DataOf(client)->children.size();
+    const size_t existing = platform::ClientDataOf(client)->children.size();
     auto maker = [clientHandle, area, create, existing](Window* window, const CREATESTRUCT&) {
         auto* sub = new SubWindow(window->handle, clientHandle, area->viewport());
         auto* canvas = new platform::Canvas(window->handle, sub);
@@ -409,7 +207,7 @@ HWND CreateChild(HWND clientHandle, const MDICREATESTRUCT* create)
     client = FindWindowRecord(clientHandle);
     Window* record = FindWindowRecord(child);
     if (!record || !client) return HWND();
-    DataOf(client)->children.push_back(child);
+    platform::ClientDataOf(client)->children.push_back(child);
     ShowWindow(child, SW_SHOW);
     if (QMdiSubWindow* sub = SubWindowOf(child)) area->setActiveSubWindow(sub);
     UpdateWindowList(clientHandle);
@@ -526,7 +324,7 @@ LRESULT ClientProc(HWND clientHandle, UINT message, WPARAM wParam, LPARAM lParam
 LRESULT DefFrameProc(HWND frame, HWND clientHandle, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Window* client = FindWindowRecord(clientHandle);
-    ClientData* data = DataOf(client);
+    ClientData* data = platform::ClientDataOf(client);
     switch (message) {
         case WM_COMMAND:
             if (data && wParam >= client->mdiFirstChild) {

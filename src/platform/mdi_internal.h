@@ -1,0 +1,68 @@
+// Shared by the MDI files: what the client keeps beside its record, the sub-window that
+// holds each child, and the window list.
+#pragma once
+
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QRegion>
+#include <vector>
+
+#include "platform/internal.h"
+
+class QMdiArea;
+
+namespace platform {
+
+// What the client keeps beside its record: its children in creation order, which is the
+// order of the window list and of its ids.
+struct ClientData {
+    std::vector<HWND> children;
+    // The children's visible regions, worked out front to back as far as asked: the
+    // stack (front first) as it was when the stamp was taken, how far the walk has come,
+    // and what the children walked so far cover (viewport coordinates).
+    uint32_t visibleStamp = 1;
+    bool stackTaken = false;
+    std::vector<QPointer<QMdiSubWindow>> stack;
+    size_t walked = 0;
+    QRegion covered;
+    bool coverPending = false;  // which sub-windows are wholly covered is to be worked out
+};
+
+// The client's data; null when the window is not an MDI client.
+ClientData* ClientDataOf(Window* client);
+QMdiArea* AreaOf(Window* client);
+// Shows the first children in the Window menu (mdi.cpp).
+void UpdateWindowList(HWND client);
+// The children's visible regions are to be worked out again (mdi_visibility.cpp).
+void ForgetVisibility(ClientData* data);
+
+// A sub-window's close from its title bar or system menu is the window's WM_CLOSE; only
+// WM_MDIDESTROY and DestroyWindow remove it (mdi_sub_window.cpp).
+class SubWindow : public QMdiSubWindow {
+public:
+    // Made inside the area's viewport, as QMdiArea makes its own: a sub-window made on its
+    // own and moved in by addSubWindow would first be a top-level window, and the move
+    // costs more than the rest of its making.
+    SubWindow(HWND window, HWND client, QWidget* viewport);
+
+    HWND handle() const { return window_; }
+
+    // A disabled child keeps its sub-window enabled (see ShowEnabledState) but takes no
+    // input: its canvas is disabled, and a click on its frame neither focuses (which
+    // would activate it), moves nor closes it.
+    void showEnabled(bool enabled, QWidget* canvas);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Tab belongs to the program, also while the draft is minimised and its canvas hidden.
+    bool focusNextPrevChild(bool) override { return false; }
+    bool event(QEvent* event) override;
+
+private:
+    HWND window_;
+    HWND client_;
+    Qt::FocusPolicy focusPolicy_ = Qt::StrongFocus;
+};
+
+}  // namespace platform
