@@ -26,16 +26,15 @@ namespace {
 constexpr const char* DIALOG_CLASS = "#32770";
 constexpr int BN_CLICKED = 0;
 
-struct DialogData {
+struct DialogData : platform::KindData {
+    static constexpr WindowKind KIND = WindowKind::Dialog;
     DLGPROC procedure = nullptr;
     int16_t defaultId = IDOK;  // the button Enter presses
 };
 
 DialogData* DataOf(HWND dialog)
 {
-    Window* record = FindWindowRecord(dialog);
-    return record && record->kind == WindowKind::Dialog ? static_cast<DialogData*>(record->kindData.get())
-                                                        : nullptr;
+    return platform::KindDataOf<DialogData>(FindWindowRecord(dialog));
 }
 
 bool IsEnterOrEscape(const QKeyEvent* key)
@@ -148,7 +147,7 @@ HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC proc
         widget->setModal(false);
         widget->setFixedSize(units.x(form.cx), units.y(form.cy));
         widget->installEventFilter(widget);
-        auto data = std::make_shared<DialogData>();
+        auto data = std::make_unique<DialogData>();
         data->procedure = procedure;
         const HWND dialog = window->handle;
         for (int16_t i = 0; i < form.itemCount && form.items; ++i) {
@@ -191,10 +190,8 @@ HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC proc
             if (anchor && anchor->window()->windowHandle() && widget->windowHandle())
                 widget->windowHandle()->setTransientParent(anchor->window()->windowHandle());
         }
-        window->kind = WindowKind::Dialog;
+        platform::SetKindData(window, std::move(data));
         window->outer = widget;
-        window->kindData = data;
-        window->onDestroyed = [](Window* gone) { platform::ForgetWindowMenus(gone->handle); };
         return true;
     };
 

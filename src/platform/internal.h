@@ -126,6 +126,12 @@ enum class WindowKind {
     Other,
 };
 
+// The data one window kind keeps beside its records: each kind's file derives its own,
+// with KIND the WindowKind it belongs to (see SetKindData and KindDataOf).
+struct KindData {
+    virtual ~KindData() = default;
+};
+
 struct Window {
     HWND handle;
     const WindowClass* windowClass = nullptr;  // stays valid for the program's life
@@ -159,14 +165,28 @@ struct Window {
     QRegion visibleRegion;
     uint32_t visibleStamp = 0;
 
-    // Kind-specific data. MDI client: the Window menu and the first child's id.
-    HMENU mdiWindowMenu;
-    UINT mdiFirstChild = 0;
-    std::shared_ptr<void> kindData;            // free for the file that made the window
-    std::function<void(Window*)> onDestroyed;  // after WM_NCDESTROY, before the record goes
+    // What the window's kind keeps beside the record (a dialog's procedure, an MDI
+    // client's children and Window menu); none for the other kinds.
+    std::unique_ptr<KindData> kindData;
 
     std::vector<HWND> children;  // creation order; newest last
 };
+
+// Makes the window one of Data's kind, holding the data: kind and data are set together,
+// so that KindDataOf finds the type the kind says.
+template <class Data>
+Data* SetKindData(Window* window, std::unique_ptr<Data> data)
+{
+    window->kind = Data::KIND;
+    window->kindData = std::move(data);
+    return static_cast<Data*>(window->kindData.get());
+}
+// The window's data when it is of Data's kind; null for none or another kind.
+template <class Data>
+Data* KindDataOf(const Window* window)
+{
+    return window && window->kind == Data::KIND ? static_cast<Data*>(window->kindData.get()) : nullptr;
+}
 
 // The record of a live window; null for none, a freed handle, or one being destroyed
 // past WM_NCDESTROY.
@@ -217,6 +237,9 @@ QRect ClientArea(const Window* window);
 void ShowEnabledState(Window* window);
 // The MDI child's part of it (mdi.cpp).
 void ShowMdiChildEnabledState(Window* window);
+// Takes a destroyed MDI child out of its client: its sub-window, the client's list and
+// the Window menu (mdi.cpp). Run after WM_NCDESTROY, before the record goes.
+void MdiChildDestroyed(Window* child);
 
 // Set by the menu code: builds or rebuilds the QMenuBar of a top-level window from
 // window->menu. CreateWindow calls it after loading the class menu (when a top-level

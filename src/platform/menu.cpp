@@ -179,7 +179,6 @@ namespace {
 void BuildMenuBar(Window* window)
 {
     if (!window) return;
-    if (!window->onDestroyed) window->onDestroyed = [](Window* gone) { ForgetWindowMenus(gone->handle); };
     if (window->menu)
         if (auto* main = qobject_cast<QMainWindow*>(window->outer.data()))
             platform_ui::ShowMenuBar(window->handle, window->menu, main->menuBar());

@@ -51,7 +51,8 @@ BOOL DestroyWindow(HWND handle)
         auto& siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
     }
-    if (window->onDestroyed) window->onDestroyed(window);
+    platform::ForgetWindowMenus(handle);
+    if (window->kind == WindowKind::MdiChild) platform::MdiChildDestroyed(window);
     if (window->outer) {
         window->outer->setProperty("loomWindowHandle", QVariant());
         window->outer->deleteLater();
@@ -59,7 +60,6 @@ BOOL DestroyWindow(HWND handle)
     if (window->canvas && window->canvas != window->outer)
         window->canvas->setProperty("loomWindowHandle", QVariant());
     platform::DropMessagesFor(handle);
-    platform::ForgetWindowMenus(handle);
     platform::EndPaintingOn(&window->image);
     platform::FreeWindowRecord(handle);
     return TRUE;
