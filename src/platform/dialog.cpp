@@ -70,9 +70,8 @@ protected:
     }
     void closeEvent(QCloseEvent* event) override
     {
-        // The title-bar close is the system menu's Close: nothing when it is greyed.
         event->ignore();
-        if (IsWindow(window_) && !platform::SystemCloseGreyed(window_)) PostMessage(window_, WM_CLOSE, 0, 0);
+        platform::CloseUnlessGreyed(window_, platform::CloseDelivery::Post);
     }
 
 private:

@@ -454,6 +454,15 @@ void ForgetWindowMenus(HWND window);
 // title-bar close then does nothing.
 bool SystemCloseGreyed(HWND window);
 
+// ---- Closing (window_api.cpp) -----------------------------------------------------------
+// The user's close of a window becomes its WM_CLOSE unless its system menu has Close
+// greyed. A Qt close event (the title bar's close) posts it: the program's WM_CLOSE may
+// ask about saving in a modal box and destroy the window, which belongs in the program's
+// loop, not inside Qt's delivery of the event. An MDI child's SC_CLOSE (its system menu,
+// Ctrl+F4) sends it, as on Windows: the close is done when SC_CLOSE returns.
+enum class CloseDelivery { Post, Send };
+void CloseUnlessGreyed(HWND window, CloseDelivery delivery);
+
 // ---- Application --------------------------------------------------------------------------
 // Creates the QApplication with the start-up policies (Round scale factors, Fusion)
 // and connects the end of the desktop session to AskSessionEnd.

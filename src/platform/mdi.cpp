@@ -362,7 +362,7 @@ LRESULT DefMDIChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) {
-                if (!platform::SystemCloseGreyed(window)) SendMessage(window, WM_CLOSE, 0, 0);
+                platform::CloseUnlessGreyed(window, platform::CloseDelivery::Send);
                 return 0;
             }
             if ((wParam & 0xFFF0) == SC_NEXTWINDOW) {

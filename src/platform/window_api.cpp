@@ -223,6 +223,15 @@ void GetClientRect(HWND handle, RECT* rect)
     rect->bottom = static_cast<int16_t>(area.height());
 }
 
+void platform::CloseUnlessGreyed(HWND window, CloseDelivery delivery)
+{
+    if (!IsWindow(window) || SystemCloseGreyed(window)) return;
+    if (delivery == CloseDelivery::Post)
+        PostMessage(window, WM_CLOSE, 0, 0);
+    else
+        SendMessage(window, WM_CLOSE, 0, 0);
+}
+
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -249,6 +258,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             SetWindowText(window, reinterpret_cast<const char*>(lParam));
             return 1;
         case WM_SYSCOMMAND:
+            // Sent whatever the system menu shows: only an MDI child's SC_CLOSE heeds a
+            // greyed Close (DefMDIChildProc).
             if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(window, WM_CLOSE, 0, 0);
             return 0;
         case WM_SYSKEYDOWN:

@@ -72,7 +72,7 @@ protected:
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore();
-        if (IsWindow(window_) && !SystemCloseGreyed(window_)) PostMessage(window_, WM_CLOSE, 0, 0);
+        CloseUnlessGreyed(window_, CloseDelivery::Post);
     }
     void keyPressEvent(QKeyEvent* event) override
     {
