@@ -98,9 +98,6 @@ LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProc(dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool dialogClassRegistered =
-    (platform::RegisterSpecialClass(DIALOG_CLASS, DialogWindowProc, platform::WidgetMaker()), true);
-
 // Dialog units: x in quarters and y in eighths of the font's average character.
 struct DialogUnits {
     int baseX = 4;
@@ -126,6 +123,11 @@ bool IsClass(const char* name, const char* wanted)
 }
 
 }  // namespace
+
+void platform::RegisterDialogClass()
+{
+    RegisterSpecialClass(DIALOG_CLASS, DialogWindowProc, WidgetMaker());
+}
 
 HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC procedure)
 {

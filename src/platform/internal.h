@@ -216,10 +216,12 @@ const WindowClass* FindWindowClass(const char* name);
 // outer and canvas. Returns false to refuse the window.
 using WidgetMaker = std::function<bool(Window* window, const CREATESTRUCT& create)>;
 
-// Classes the layer implements itself ("MDICLIENT", dialog classes): CreateWindow of
-// such a class uses this procedure and widget maker. Register from a static object in
-// a file that also defines operations the program calls (so the linker keeps it).
+// Classes the layer implements itself ("MDICLIENT", the dialog class): CreateWindow of
+// such a class uses this procedure and widget maker.
 void RegisterSpecialClass(const char* name, WNDPROC proc, WidgetMaker maker, UINT classStyle = 0);
+// Each registers one of them; StartApplication calls both, before any window is made.
+void RegisterDialogClass();     // dialog.cpp
+void RegisterMdiClientClass();  // mdi.cpp
 
 // CreateWindow with a chosen widget maker (e.g. WM_MDICREATE making a QMdiSubWindow
 // for the program's class). maker may be empty: then the class's own or the default
@@ -240,13 +242,6 @@ void ShowMdiChildEnabledState(Window* window);
 // Takes a destroyed MDI child out of its client: its sub-window, the client's list and
 // the Window menu (mdi.cpp). Run after WM_NCDESTROY, before the record goes.
 void MdiChildDestroyed(Window* child);
-
-// Set by the menu code: builds or rebuilds the QMenuBar of a top-level window from
-// window->menu. CreateWindow calls it after loading the class menu (when a top-level
-// window has no menu handle, the class's menu name is loaded with LoadMenu), before
-// WM_CREATE.
-using MenuBarBuilder = void (*)(Window* window);
-void SetMenuBarBuilder(MenuBarBuilder builder);
 
 // Takes the canvas's new size as the client area's, and invalidates the whole client
 // area when the class has CS_HREDRAW or CS_VREDRAW (else only what is new). The image
@@ -464,8 +459,10 @@ enum class CloseDelivery { Post, Send };
 void CloseUnlessGreyed(HWND window, CloseDelivery delivery);
 
 // ---- Application --------------------------------------------------------------------------
-// Creates the QApplication with the start-up policies (Round scale factors, Fusion)
-// and connects the end of the desktop session to AskSessionEnd.
+// Creates the QApplication with the start-up policies (Round scale factors, Fusion),
+// connects the end of the desktop session to AskSessionEnd and registers the layer's own
+// window classes. The program (through EnsureApplication), the tests, the benchmarks and
+// the fuzzers all start here.
 void StartApplication(int& argc, char** argv);
 // The end of the session, as Windows asks it: WM_QUERYENDSESSION to each top-level
 // window until one refuses, then WM_ENDSESSION (whether it ends) to those asked.

@@ -317,11 +317,12 @@ LRESULT ClientProc(HWND clientHandle, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProc(clientHandle, message, wParam, lParam);
 }
 
-// The class is registered before main() runs.
-[[maybe_unused]] const bool clientClassRegistered =
-    (platform::RegisterSpecialClass("MDICLIENT", ClientProc, MakeClient), true);
-
 }  // namespace
+
+void platform::RegisterMdiClientClass()
+{
+    RegisterSpecialClass("MDICLIENT", ClientProc, MakeClient);
+}
 
 LRESULT DefFrameProc(HWND frame, HWND clientHandle, UINT message, WPARAM wParam, LPARAM lParam)
 {

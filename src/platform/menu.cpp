@@ -2,7 +2,6 @@
 // the frame's QMenuBar by menu_view.cpp. Qt only shows the model; every change goes
 // through the model and is copied to the actions that show it.
 #include <QAction>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -172,22 +171,6 @@ void SetWindowList(HMENU menu, const std::vector<std::pair<UINT, std::string>>& 
 }  // namespace platform_ui
 
 namespace platform {
-
-namespace {
-
-// Shows a top-level window's menu (window->menu, set by CreateWindow) on its menu bar.
-void BuildMenuBar(Window* window)
-{
-    if (!window) return;
-    if (window->menu)
-        if (auto* main = qobject_cast<QMainWindow*>(window->outer.data()))
-            platform_ui::ShowMenuBar(window->handle, window->menu, main->menuBar());
-}
-
-// The window code calls the builder for every top-level window with a menu.
-[[maybe_unused]] const bool builderSet = (SetMenuBarBuilder(BuildMenuBar), true);
-
-}  // namespace
 
 void ForgetWindowMenus(HWND window)
 {

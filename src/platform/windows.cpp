@@ -17,6 +17,7 @@
 #include <unordered_set>
 
 #include "platform/internal.h"
+#include "platform/ui_internal.h"
 #include "platform/user.h"
 
 namespace platform {
@@ -47,8 +48,6 @@ std::map<std::string, SpecialClass>& SpecialClasses()
     static std::map<std::string, SpecialClass> classes;
     return classes;
 }
-
-MenuBarBuilder menuBarBuilder = nullptr;
 
 std::string ResourceName(const char* name)
 {
@@ -269,11 +268,6 @@ void RegisterSpecialClass(const char* name, WNDPROC proc, WidgetMaker maker, UIN
     SpecialClasses()[Folded(name)] = std::move(special);
 }
 
-void SetMenuBarBuilder(MenuBarBuilder builder)
-{
-    menuBarBuilder = builder;
-}
-
 HWND CreateWindowWith(const char* className, const char* windowName, DWORD style, int16_t x, int16_t y,
                       int16_t width, int16_t height, HWND parent, HMENU menu, void* param,
                       const WidgetMaker& maker)
@@ -336,7 +330,10 @@ HWND CreateWindowWith(const char* className, const char* windowName, DWORD style
     if (window->canvas)
         window->canvas->setProperty(HANDLE_PROPERTY, QVariant(static_cast<unsigned>(handle.value)));
     if (!window->enabled) ShowEnabledState(window);
-    if (window->kind == WindowKind::TopLevel && window->menu && menuBarBuilder) menuBarBuilder(window);
+    // A top-level window shows its menu (the one given, else its class's) before WM_CREATE.
+    if (window->kind == WindowKind::TopLevel && window->menu)
+        if (auto* frame = qobject_cast<QMainWindow*>(window->outer.data()))
+            platform_ui::ShowMenuBar(handle, window->menu, frame->menuBar());
     if (window->canvas) ClientResized(window, window->canvas->size(), false);
 
     if (SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
