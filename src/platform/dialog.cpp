@@ -122,6 +122,58 @@ bool IsClass(const char* name, const char* wanted)
     return name && strcasecmp(name, wanted) == 0;
 }
 
+// The template's push buttons and static texts, placed in dialog units; the default push
+// button is the one Enter presses. The static texts, one a line, go to *staticTexts.
+void AddControls(DialogWidget* widget, HWND dialog, const DLGTEMPLATE& form, const DialogUnits& units,
+                 DialogData* data, std::string* staticTexts)
+{
+    for (int16_t i = 0; i < form.itemCount && form.items; ++i) {
+        const DLGITEMTEMPLATE& item = form.items[i];
+        const QRect place(units.x(item.x), units.y(item.y), units.x(item.cx), units.y(item.cy));
+        const QString text = platform::TextToQt(item.text);
+        QWidget* control = nullptr;
+        if (IsClass(item.className, "BUTTON")) {
+            auto* button = new QPushButton(text, widget);
+            button->setAutoDefault(false);
+            const int16_t id = item.id;
+            if ((item.style & 0x0F) == BS_DEFPUSHBUTTON) {
+                data->defaultId = id;
+                button->setDefault(true);
+            }
+            // A click reaches the procedure through the queue, as a Windows button's would.
+            QObject::connect(button, &QPushButton::clicked, button, [dialog, id]() {
+                if (IsWindow(dialog))
+                    PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), MAKELPARAM(0, BN_CLICKED));
+            });
+            control = button;
+        } else if (IsClass(item.className, "STATIC")) {
+            auto* label = new QLabel(text, widget);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            control = label;
+            if (!staticTexts->empty()) *staticTexts += '\n';
+            *staticTexts += item.text ? item.text : "";
+        }
+        if (!control) continue;
+        control->setObjectName(QString::number(item.id));
+        control->setGeometry(place);
+        control->setVisible(item.style & WS_VISIBLE);
+        control->installEventFilter(widget);
+    }
+}
+
+// Placed in dialog units from the top left of the parent's client area, and kept above
+// the parent's window.
+void PlaceOverParent(QWidget* widget, HWND parent, const DLGTEMPLATE& form, const DialogUnits& units)
+{
+    Window* owner = FindWindowRecord(parent);
+    if (!owner) return;
+    QWidget* anchor = owner->canvas ? static_cast<QWidget*>(owner->canvas) : owner->outer.data();
+    if (anchor) widget->move(anchor->mapToGlobal(QPoint(units.x(form.x), units.y(form.y))));
+    widget->winId();
+    if (anchor && anchor->window()->windowHandle() && widget->windowHandle())
+        widget->windowHandle()->setTransientParent(anchor->window()->windowHandle());
+}
+
 }  // namespace
 
 void platform::RegisterDialogClass()
@@ -150,47 +202,8 @@ HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC proc
         widget->installEventFilter(widget);
         auto data = std::make_unique<DialogData>();
         data->procedure = procedure;
-        const HWND dialog = window->handle;
-        for (int16_t i = 0; i < form.itemCount && form.items; ++i) {
-            const DLGITEMTEMPLATE& item = form.items[i];
-            const QRect place(units.x(item.x), units.y(item.y), units.x(item.cx), units.y(item.cy));
-            const QString text = platform::TextToQt(item.text);
-            QWidget* control = nullptr;
-            if (IsClass(item.className, "BUTTON")) {
-                auto* button = new QPushButton(text, widget);
-                button->setAutoDefault(false);
-                const int16_t id = item.id;
-                if ((item.style & 0x0F) == BS_DEFPUSHBUTTON) {
-                    data->defaultId = id;
-                    button->setDefault(true);
-                }
-                // A click reaches the procedure through the queue, as a Windows button's would.
-                QObject::connect(button, &QPushButton::clicked, button, [dialog, id]() {
-                    if (IsWindow(dialog))
-                        PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), MAKELPARAM(0, BN_CLICKED));
-                });
-                control = button;
-            } else if (IsClass(item.className, "STATIC")) {
-                auto* label = new QLabel(text, widget);
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                control = label;
-                if (!staticTexts.empty()) staticTexts += '\n';
-                staticTexts += item.text ? item.text : "";
-            }
-            if (!control) continue;
-            control->setObjectName(QString::number(item.id));
-            control->setGeometry(place);
-            control->setVisible(item.style & WS_VISIBLE);
-            control->installEventFilter(widget);
-        }
-        // Placed in dialog units from the top left of the parent's client area.
-        if (Window* owner = FindWindowRecord(parent)) {
-            QWidget* anchor = owner->canvas ? static_cast<QWidget*>(owner->canvas) : owner->outer.data();
-            if (anchor) widget->move(anchor->mapToGlobal(QPoint(units.x(form.x), units.y(form.y))));
-            widget->winId();
-            if (anchor && anchor->window()->windowHandle() && widget->windowHandle())
-                widget->windowHandle()->setTransientParent(anchor->window()->windowHandle());
-        }
+        AddControls(widget, window->handle, form, units, data.get(), &staticTexts);
+        PlaceOverParent(widget, parent, form, units);
         platform::SetKindData(window, std::move(data));
         window->outer = widget;
         return true;

@@ -268,6 +268,52 @@ void RegisterSpecialClass(const char* name, WNDPROC proc, WidgetMaker maker, UIN
     SpecialClasses()[Folded(name)] = std::move(special);
 }
 
+namespace {
+
+// A new record of the class for CreateWindow's arguments: a child (whose parent is a
+// window) joins its parent's children; a top-level window takes the menu given, else
+// loads its class's. Null when no handle is free.
+Window* NewRecordOf(const WindowClass* windowClass, const char* windowName, DWORD style, HWND parent,
+                    HMENU menu)
+{
+    Window* window = NewWindowRecord();
+    if (!window) return nullptr;
+    window->windowClass = windowClass;
+    window->proc = windowClass->proc;
+    window->style = style & ~WS_VISIBLE;
+    window->text = windowName ? windowName : "";
+    window->extraBytes.assign(static_cast<size_t>(std::max<int16_t>(windowClass->windowExtra, 0)), 0);
+    window->enabled = !(style & WS_DISABLED);
+    if (style & WS_CHILD) {
+        window->parent = parent;
+        window->childId = menu.value;
+        FindWindowRecord(parent)->children.push_back(window->handle);
+    } else {
+        window->owner = parent;
+        window->menu = menu;
+        if (!window->menu && !windowClass->menuName.empty())
+            window->menu = LoadMenu(HINSTANCE(), windowClass->menuName.c_str());
+    }
+    return window;
+}
+
+// The new widgets take up the record before WM_CREATE: they carry its handle, show it
+// disabled when it is, a top-level window shows its menu bar, and the canvas's size is
+// the client area's.
+void ShowNewRecord(Window* window)
+{
+    const QVariant handle(static_cast<unsigned>(window->handle.value));
+    if (window->outer) window->outer->setProperty(HANDLE_PROPERTY, handle);
+    if (window->canvas) window->canvas->setProperty(HANDLE_PROPERTY, handle);
+    if (!window->enabled) ShowEnabledState(window);
+    if (window->kind == WindowKind::TopLevel && window->menu)
+        if (auto* frame = qobject_cast<QMainWindow*>(window->outer.data()))
+            platform_ui::ShowMenuBar(window->handle, window->menu, frame->menuBar());
+    if (window->canvas) ClientResized(window, window->canvas->size(), false);
+}
+
+}  // namespace
+
 HWND CreateWindowWith(const char* className, const char* windowName, DWORD style, int16_t x, int16_t y,
                       int16_t width, int16_t height, HWND parent, HMENU menu, void* param,
                       const WidgetMaker& maker)
@@ -283,28 +329,11 @@ HWND CreateWindowWith(const char* className, const char* windowName, DWORD style
         windowClass = &special->second.windowClass;
         classMaker = special->second.maker;
     }
-    Window* parentRecord = FindWindowRecord(parent);
-    if ((style & WS_CHILD) && !parentRecord) return HWND();
+    if ((style & WS_CHILD) && !FindWindowRecord(parent)) return HWND();
 
-    Window* window = NewWindowRecord();
+    Window* window = NewRecordOf(windowClass, windowName, style, parent, menu);
     if (!window) return HWND();
-    HWND handle = window->handle;
-    window->windowClass = windowClass;
-    window->proc = windowClass->proc;
-    window->style = style & ~WS_VISIBLE;
-    window->text = windowName ? windowName : "";
-    window->extraBytes.assign(static_cast<size_t>(std::max<int16_t>(windowClass->windowExtra, 0)), 0);
-    window->enabled = !(style & WS_DISABLED);
-    if (style & WS_CHILD) {
-        window->parent = parent;
-        window->childId = menu.value;
-        parentRecord->children.push_back(handle);
-    } else {
-        window->owner = parent;
-        window->menu = menu;
-        if (!window->menu && !windowClass->menuName.empty())
-            window->menu = LoadMenu(HINSTANCE(), windowClass->menuName.c_str());
-    }
+    const HWND handle = window->handle;
 
     CREATESTRUCT create{};
     create.lpCreateParams = param;
@@ -325,16 +354,7 @@ HWND CreateWindowWith(const char* className, const char* windowName, DWORD style
         if (window) DestroyWindow(handle);
         return HWND();
     }
-    if (window->outer)
-        window->outer->setProperty(HANDLE_PROPERTY, QVariant(static_cast<unsigned>(handle.value)));
-    if (window->canvas)
-        window->canvas->setProperty(HANDLE_PROPERTY, QVariant(static_cast<unsigned>(handle.value)));
-    if (!window->enabled) ShowEnabledState(window);
-    // A top-level window shows its menu (the one given, else its class's) before WM_CREATE.
-    if (window->kind == WindowKind::TopLevel && window->menu)
-        if (auto* frame = qobject_cast<QMainWindow*>(window->outer.data()))
-            platform_ui::ShowMenuBar(handle, window->menu, frame->menuBar());
-    if (window->canvas) ClientResized(window, window->canvas->size(), false);
+    ShowNewRecord(window);
 
     if (SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(handle);
