@@ -224,11 +224,11 @@ HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC proc
     }
     char caption[256];
     GetWindowText(dialog, caption, sizeof caption);
-    platform_ui::RecordDialog(platform::DialogKind::Printing, parent, staticTexts, caption, form.style);
+    platform::RecordDialog(platform::DialogKind::Printing, parent, staticTexts, caption, form.style);
     // A scripted answer of this kind stands for a click queued on the button it names.
     platform::DialogAnswer answer;
-    if (platform_ui::NextAnswerIs(platform::DialogKind::Printing) &&
-        platform_ui::TakeScriptedAnswer(platform::DialogKind::Printing, &answer) && answer.result)
+    if (platform::NextAnswerIs(platform::DialogKind::Printing) &&
+        platform::TakeScriptedAnswer(platform::DialogKind::Printing, &answer) && answer.result)
         PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(answer.result), MAKELPARAM(0, BN_CLICKED));
     return dialog;
 }

@@ -98,8 +98,8 @@ BOOL TakeAnswer(OPENFILENAME* settings, const platform::DialogAnswer& answer, in
                 : static_cast<DWORD>(ShownFilter(settings, filterCount) + 1);
     if (!StorePath(settings, answer.path)) {
         // As the real dialog does, but the refusal is only recorded, not shown.
-        platform_ui::RecordDialog(platform::DialogKind::MessageBox, settings->hwndOwner,
-                                  TooLongText(settings, answer.path), title, MB_OK | MB_ICONEXCLAMATION);
+        platform::RecordDialog(platform::DialogKind::MessageBox, settings->hwndOwner,
+                               TooLongText(settings, answer.path), title, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     settings->Flags &= ~OFN_READONLY;
@@ -160,12 +160,12 @@ BOOL RunFileDialog(OPENFILENAME* settings, bool save)
     const platform::DialogKind kind = save ? platform::DialogKind::SaveFile : platform::DialogKind::OpenFile;
     const std::string initial = settings->lpstrFile ? settings->lpstrFile : "";
     const std::string title = settings->lpstrTitle ? settings->lpstrTitle : (save ? "Save As" : "Open");
-    platform_ui::RecordDialog(kind, settings->hwndOwner, initial, title, settings->Flags);
+    platform::RecordDialog(kind, settings->hwndOwner, initial, title, settings->Flags);
     const bool offerReadOnly = !save && !(settings->Flags & OFN_HIDEREADONLY);
 
     const QStringList filters = FiltersOf(settings->lpstrFilter);
     platform::DialogAnswer answer;
-    if (platform_ui::TakeScriptedAnswer(kind, &answer))
+    if (platform::TakeScriptedAnswer(kind, &answer))
         return TakeAnswer(settings, answer, static_cast<int>(filters.size()), offerReadOnly, title);
 
     QPointer<QFileDialog> dialog = new QFileDialog(nullptr, platform::TextToQt(title));
@@ -180,8 +180,8 @@ BOOL RunFileDialog(OPENFILENAME* settings, bool save)
     ShowInitialFile(dialog, settings, initial);
     QCheckBox* readOnly = offerReadOnly ? AddReadOnlyBox(dialog, settings) : nullptr;
 
-    platform_ui::WatchDialog(dialog, title);
-    const int accepted = platform_ui::RunModal(dialog, settings->hwndOwner);
+    platform::WatchDialog(dialog, title);
+    const int accepted = platform::RunModal(dialog, settings->hwndOwner);
     if (!dialog) return FALSE;
     const QStringList chosen = dialog->selectedFiles();
     const bool ticked = readOnly && readOnly->isChecked();

@@ -82,7 +82,7 @@ void platform::UpdateWindowList(HWND clientHandle)
         entries.emplace_back(id, FindWindowRecord(child)->text);
     }
     const UINT moreId = live.size() > LISTED_CHILDREN ? data->firstChildId + LISTED_CHILDREN : 0;
-    platform_ui::SetWindowList(data->windowMenu, entries, activeId, moreId);
+    platform::SetWindowList(data->windowMenu, entries, activeId, moreId);
 }
 
 namespace {
@@ -102,7 +102,7 @@ void SelectWindow(HWND frame, HWND clientHandle)
         if (child == active) current = static_cast<int>(titles.size());
         titles.push_back(FindWindowRecord(child)->text);
     }
-    const int chosen = platform_ui::SelectWindowFromList(frame, titles, current);
+    const int chosen = platform::SelectWindowFromList(frame, titles, current);
     if (chosen >= 0 && static_cast<size_t>(chosen) < live.size() && IsWindow(live[chosen]) &&
         IsWindow(clientHandle))
         SendMessage(clientHandle, WM_MDIACTIVATE, live[chosen].value, 0);

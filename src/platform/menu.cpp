@@ -100,7 +100,7 @@ const MENUITEMTEMPLATE* ParseLevel(HMENU menu, const MENUITEMTEMPLATE* item, con
 
 }  // namespace
 
-namespace platform_ui {
+namespace platform {
 
 HMENU MenuFromTemplate(const MENUITEMTEMPLATE* items, int count)
 {
@@ -168,10 +168,6 @@ void SetWindowList(HMENU menu, const std::vector<std::pair<UINT, std::string>>& 
     RebuildViews(menu);
 }
 
-}  // namespace platform_ui
-
-namespace platform {
-
 void ForgetWindowMenus(HWND window)
 {
     systemMenus.erase(window.value);
@@ -181,7 +177,7 @@ bool SystemCloseGreyed(HWND window)
 {
     auto found = systemMenus.find(window.value);
     if (found == systemMenus.end()) return false;
-    const int state = platform_ui::MenuCommandState(found->second, SC_CLOSE);
+    const int state = platform::MenuCommandState(found->second, SC_CLOSE);
     return state >= 0 && (state & (MF_GRAYED | MF_DISABLED)) != 0;
 }
 
@@ -191,7 +187,7 @@ HMENU LoadMenu(HINSTANCE, const char* name)
 {
     const MenuResource* resource = platform::FindMenuResource(name);
     if (!resource || !resource->items) return HMENU();
-    return platform_ui::MenuFromTemplate(resource->items, resource->itemCount);
+    return platform::MenuFromTemplate(resource->items, resource->itemCount);
 }
 
 HMENU GetMenu(HWND window)

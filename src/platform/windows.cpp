@@ -308,7 +308,7 @@ void ShowNewRecord(Window* window)
     if (!window->enabled) ShowEnabledState(window);
     if (window->kind == WindowKind::TopLevel && window->menu)
         if (auto* frame = qobject_cast<QMainWindow*>(window->outer.data()))
-            platform_ui::ShowMenuBar(window->handle, window->menu, frame->menuBar());
+            ShowMenuBar(window->handle, window->menu, frame->menuBar());
     if (window->canvas) ClientResized(window, window->canvas->size(), false);
 }
 
