@@ -32,6 +32,19 @@ int16_t I16(int value)
     return static_cast<int16_t>(value);
 }
 
+// A table of square cells one PITCH apart from (left, top), column by column: the cell in
+// column c and row r is cells[c * rows + r].
+void LayCells(RECT* cells, int columns, int rows, int left, int top, int size)
+{
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < rows; ++r) {
+            const int x = left + PITCH * c;
+            const int y = top + PITCH * r;
+            SetRect(&cells[c * rows + r], I16(x), I16(y), I16(x + size), I16(y + size));
+        }
+    }
+}
+
 // The bounding rectangle of a table: the first cell's top-left, the last one's far corner.
 void SpanCells(RECT* area, const RECT& first, const RECT& last)
 {
@@ -42,51 +55,23 @@ void SpanCells(RECT* area, const RECT& first, const RECT& last)
 
 void ComputeLayout()
 {
-    for (int h = 0; h < HEDDLES; ++h) {
-        for (int r = 0; r < SHAFTS; ++r) {
-            const int left = FIRST_LEFT + PITCH * h;
-            const int top = FIRST_TOP + PITCH * r;
-            SetRect(&threadingCells[h * SHAFTS + r], I16(left), I16(top), I16(left + CELL_SIZE),
-                    I16(top + CELL_SIZE));
-        }
-    }
+    LayCells(threadingCells, HEDDLES, SHAFTS, FIRST_LEFT, FIRST_TOP, CELL_SIZE);
     SpanCells(&threadingArea, threadingCells[0], threadingCells[HEDDLES * SHAFTS - 1]);
 
     // The pedalling hangs from the threading's far corner.
     const int x0 = threadingArea.right + GAP;
     const int y0 = threadingArea.bottom + GAP;
-    for (int r = 0; r < ROWS; ++r) {
-        for (int p = 0; p < PEDALS; ++p) {
-            const int left = x0 + PITCH * p;
-            const int top = y0 + PITCH * r;
-            SetRect(&pedallingCells[p * ROWS + r], I16(left), I16(top), I16(left + CELL_SIZE),
-                    I16(top + CELL_SIZE));
-        }
-    }
+    LayCells(pedallingCells, PEDALS, ROWS, x0, y0, CELL_SIZE);
     SpanCells(&pedallingArea, pedallingCells[0], pedallingCells[PEDALS * ROWS - 1]);
 
     // The tie-up takes the pedalling's columns and the threading's rows.
-    for (int p = 0; p < PEDALS; ++p) {
-        for (int s = 0; s < SHAFTS; ++s) {
-            const int left = x0 + PITCH * p;
-            const int top = threadingArea.top + PITCH * s;
-            SetRect(&tieUpCells[p * SHAFTS + s], I16(left), I16(top), I16(left + CELL_SIZE),
-                    I16(top + CELL_SIZE));
-        }
-    }
+    LayCells(tieUpCells, PEDALS, SHAFTS, x0, threadingArea.top, CELL_SIZE);
     SpanCells(&tieUpArea, tieUpCells[0], tieUpCells[PEDALS * SHAFTS - 1]);
 
     // The pattern takes the threading's columns and the pedalling's rows; its cells are
     // one pixel larger all round, so neighbours overlap by two pixels.
-    for (int h = 0; h < HEDDLES; ++h) {
-        for (int r = 0; r < ROWS; ++r) {
-            RECT* cell = &patternCells[h * ROWS + r];
-            const int left = threadingArea.left + PITCH * h;
-            const int top = y0 + PITCH * r;
-            SetRect(cell, I16(left), I16(top), I16(left + PITCH), I16(top + PITCH));
-            InflateRect(cell, 1, 1);
-        }
-    }
+    LayCells(patternCells, HEDDLES, ROWS, threadingArea.left, y0, PITCH);
+    for (RECT& cell : patternCells) InflateRect(&cell, 1, 1);
     SpanCells(&patternArea, patternCells[0], patternCells[HEDDLES * ROWS - 1]);
     InflateRect(&patternArea, 1, 1);
 

@@ -676,6 +676,54 @@ int64_t Distance(const Colour& a, const Colour& b)
     return sum;
 }
 
+// Colour c to entry c - 1, when every thread has a table colour from 1 to 10.
+void FitColoursByNumber(const Reading* r, WeavingData* draft, int16_t* entryOf)
+{
+    for (int i = 0; i < r->colourCount; ++i) {
+        const Colour& colour = r->colours[i];
+        entryOf[i] = static_cast<int16_t>(colour.key - 1);
+        if (colour.held && colour.key <= SWATCHES) {
+            for (int c = 0; c < 3; ++c) draft->palette[colour.key - 1][c] = colour.rgb[c];
+        }
+    }
+}
+
+// The used colours to the entries in increasing number; when there are more than ten, the
+// ten used most, and each other the nearest of those.
+void FitMostUsedColours(const Reading* r, WeavingData* draft, WifImport* result, int16_t* entryOf)
+{
+    int used[COLOURS];
+    int usedCount = 0;
+    for (int i = 0; i < r->colourCount; ++i) {
+        if (r->colours[i].uses) used[usedCount++] = i;
+    }
+    auto byKey = [&](int a, int b) { return r->colours[a].key < r->colours[b].key; };
+    std::sort(used, used + usedCount, [&](int a, int b) {
+        if (r->colours[a].uses != r->colours[b].uses) return r->colours[a].uses > r->colours[b].uses;
+        return byKey(a, b);
+    });
+    const int kept = std::min(usedCount, SWATCHES);
+    std::sort(used, used + kept, byKey);
+    for (int i = 0; i < r->colourCount; ++i) entryOf[i] = -1;
+    for (int e = 0; e < kept; ++e) {
+        entryOf[used[e]] = static_cast<int16_t>(e);
+        for (int c = 0; c < 3; ++c) draft->palette[e][c] = r->colours[used[e]].rgb[c];
+    }
+    for (int i = kept; i < usedCount; ++i) {
+        int nearest = 0;
+        for (int e = 1; e < kept; ++e) {
+            const int64_t d = Distance(r->colours[used[i]], r->colours[used[e]]);
+            if (d < Distance(r->colours[used[i]], r->colours[used[nearest]])) nearest = e;
+        }
+        entryOf[used[i]] = static_cast<int16_t>(nearest);
+    }
+    if (usedCount > kept)
+        AddNote(result,
+                "The draft uses %d colours and Loomwright has %d: the %d used least became the nearest of "
+                "the others.",
+                usedCount, SWATCHES, usedCount - kept);
+}
+
 // The taken threads' colours and the palette entries they use.
 void FitColours(Reading* r, WeavingData* draft, WifImport* result)
 {
@@ -688,52 +736,13 @@ void FitColours(Reading* r, WeavingData* draft, WifImport* result)
         FindColour(r, keys[t])->uses++;
     }
 
-    // Colour c to entry c - 1 when every thread has a table colour from 1 to 10.
     int16_t entryOf[COLOURS];
     bool byNumber = true;
     for (int t = 0; t < threads; ++t) byNumber = byNumber && keys[t] <= SWATCHES;
-    if (byNumber) {
-        for (int i = 0; i < r->colourCount; ++i) {
-            const Colour& colour = r->colours[i];
-            entryOf[i] = static_cast<int16_t>(colour.key - 1);
-            if (colour.held && colour.key <= SWATCHES) {
-                for (int c = 0; c < 3; ++c) draft->palette[colour.key - 1][c] = colour.rgb[c];
-            }
-        }
-    } else {
-        // The used colours in increasing number; the ten used most when there are more.
-        int used[COLOURS];
-        int usedCount = 0;
-        for (int i = 0; i < r->colourCount; ++i) {
-            if (r->colours[i].uses) used[usedCount++] = i;
-        }
-        auto byKey = [&](int a, int b) { return r->colours[a].key < r->colours[b].key; };
-        std::sort(used, used + usedCount, [&](int a, int b) {
-            if (r->colours[a].uses != r->colours[b].uses) return r->colours[a].uses > r->colours[b].uses;
-            return byKey(a, b);
-        });
-        const int kept = std::min(usedCount, SWATCHES);
-        std::sort(used, used + kept, byKey);
-        for (int i = 0; i < r->colourCount; ++i) entryOf[i] = -1;
-        for (int e = 0; e < kept; ++e) {
-            entryOf[used[e]] = static_cast<int16_t>(e);
-            for (int c = 0; c < 3; ++c) draft->palette[e][c] = r->colours[used[e]].rgb[c];
-        }
-        for (int i = kept; i < usedCount; ++i) {
-            int nearest = 0;
-            for (int e = 1; e < kept; ++e) {
-                const int64_t d = Distance(r->colours[used[i]], r->colours[used[e]]);
-                if (d < Distance(r->colours[used[i]], r->colours[used[nearest]])) nearest = e;
-            }
-            entryOf[used[i]] = static_cast<int16_t>(nearest);
-        }
-        if (usedCount > kept)
-            AddNote(
-                result,
-                "The draft uses %d colours and Loomwright has %d: the %d used least became the nearest of "
-                "the others.",
-                usedCount, SWATCHES, usedCount - kept);
-    }
+    if (byNumber)
+        FitColoursByNumber(r, draft, entryOf);
+    else
+        FitMostUsedColours(r, draft, result, entryOf);
     for (int t = 0; t < threads; ++t) {
         const int16_t entry = entryOf[FindColour(r, keys[t]) - r->colours];
         if (t < r->takenEnds)

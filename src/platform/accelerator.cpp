@@ -26,7 +26,7 @@ bool Matches(const ACCEL& entry, const MSG& msg, BYTE modifiers)
 
 }  // namespace
 
-namespace platform_ui {
+namespace platform {
 
 HACCEL AcceleratorsFromTable(const ACCEL* entries, int count)
 {
@@ -37,33 +37,33 @@ HACCEL AcceleratorsFromTable(const ACCEL* entries, int count)
 BYTE KeyModifiers(const MSG& msg)
 {
     BYTE modifiers = 0;
-    if (msg.lParam & platform::KEY_CONTROL_BIT) modifiers |= FCONTROL;
-    if (msg.lParam & platform::KEY_SHIFT_BIT) modifiers |= FSHIFT;
-    if (msg.lParam & platform::KEY_ALT_BIT) modifiers |= FALT;
+    if (msg.lParam & KEY_CONTROL_BIT) modifiers |= FCONTROL;
+    if (msg.lParam & KEY_SHIFT_BIT) modifiers |= FSHIFT;
+    if (msg.lParam & KEY_ALT_BIT) modifiers |= FALT;
     return modifiers;
 }
 
-}  // namespace platform_ui
+}  // namespace platform
 
 HACCEL LoadAccelerators(HINSTANCE, const char* name)
 {
     const AcceleratorResource* resource = platform::FindAcceleratorResource(name);
     if (!resource || !resource->entries) return HACCEL();
-    return platform_ui::AcceleratorsFromTable(resource->entries, resource->entryCount);
+    return platform::AcceleratorsFromTable(resource->entries, resource->entryCount);
 }
 
 int16_t TranslateAccelerator(HWND window, HACCEL table, MSG* msg)
 {
     if (!msg || table.value == 0 || table.value >= tables.size() || !IsWindow(window)) return 0;
-    const BYTE modifiers = platform_ui::KeyModifiers(*msg);
+    const BYTE modifiers = platform::KeyModifiers(*msg);
     for (const ACCEL& entry : tables[table.value]) {
         if (!Matches(entry, *msg, modifiers)) continue;
         // As Windows does, the menu is told it is about to be used, so its grey state is
         // current; a greyed command's key is taken but sends nothing.
         const HMENU menu = GetMenu(window);
-        if (menu && platform_ui::MenuCommandState(menu, entry.cmd) >= 0) {
+        if (menu && platform::MenuCommandState(menu, entry.cmd) >= 0) {
             SendMessage(window, WM_INITMENU, menu.value, 0);
-            const int state = platform_ui::MenuCommandState(menu, entry.cmd);
+            const int state = platform::MenuCommandState(menu, entry.cmd);
             if (state >= 0 && (state & (MF_GRAYED | MF_DISABLED))) return 1;
         }
         SendMessage(window, WM_COMMAND, entry.cmd, MAKELPARAM(0, 1));

@@ -1,5 +1,5 @@
-// The application object with the program's start-up policies, shared by main() and
-// the test program's start.
+// The application object with the program's start-up policies and the layer's own
+// window classes, shared by main() and the test program's start.
 #include <QApplication>
 #include <QSessionManager>
 #include <QStyleFactory>
@@ -40,6 +40,8 @@ void StartApplication(int& argc, char** argv)
 #else
     (void)application;
 #endif
+    RegisterDialogClass();
+    RegisterMdiClientClass();
 }
 
 }  // namespace platform

@@ -19,10 +19,10 @@ BOOL ChooseColor(CHOOSECOLOR* settings)
 {
     if (!settings) return FALSE;
     const COLORREF initial = (settings->Flags & CC_RGBINIT) ? (settings->rgbResult & 0x00FFFFFF) : 0;
-    platform_ui::RecordDialog(platform::DialogKind::ChooseColour, settings->hwndOwner, "", "Color",
-                              settings->Flags, initial);
+    platform::RecordDialog(platform::DialogKind::ChooseColour, settings->hwndOwner, "", "Color",
+                           settings->Flags, initial);
     platform::DialogAnswer answer;
-    if (platform_ui::TakeScriptedAnswer(platform::DialogKind::ChooseColour, &answer)) {
+    if (platform::TakeScriptedAnswer(platform::DialogKind::ChooseColour, &answer)) {
         if (!answer.result) return FALSE;
         settings->rgbResult = answer.colour & 0x00FFFFFF;
         return TRUE;
@@ -34,8 +34,8 @@ BOOL ChooseColor(CHOOSECOLOR* settings)
     QPointer<QColorDialog> dialog = new QColorDialog(ToQColor(initial), nullptr);
     dialog->setOption(QColorDialog::DontUseNativeDialog, true);
     dialog->setWindowTitle(QStringLiteral("Colour"));  // as the program spells it
-    platform_ui::WatchDialog(dialog, "Color");
-    const int accepted = platform_ui::RunModal(dialog, settings->hwndOwner);
+    platform::WatchDialog(dialog, "Color");
+    const int accepted = platform::RunModal(dialog, settings->hwndOwner);
     if (!dialog) return FALSE;
     const QColor chosen = dialog->selectedColor();
     dialog->deleteLater();

@@ -26,16 +26,15 @@ namespace {
 constexpr const char* DIALOG_CLASS = "#32770";
 constexpr int BN_CLICKED = 0;
 
-struct DialogData {
+struct DialogData : platform::KindData {
+    static constexpr WindowKind KIND = WindowKind::Dialog;
     DLGPROC procedure = nullptr;
     int16_t defaultId = IDOK;  // the button Enter presses
 };
 
 DialogData* DataOf(HWND dialog)
 {
-    Window* record = FindWindowRecord(dialog);
-    return record && record->kind == WindowKind::Dialog ? static_cast<DialogData*>(record->kindData.get())
-                                                        : nullptr;
+    return platform::KindDataOf<DialogData>(FindWindowRecord(dialog));
 }
 
 bool IsEnterOrEscape(const QKeyEvent* key)
@@ -71,9 +70,8 @@ protected:
     }
     void closeEvent(QCloseEvent* event) override
     {
-        // The title-bar close is the system menu's Close: nothing when it is greyed.
         event->ignore();
-        if (IsWindow(window_) && !platform::SystemCloseGreyed(window_)) PostMessage(window_, WM_CLOSE, 0, 0);
+        platform::CloseUnlessGreyed(window_, platform::CloseDelivery::Post);
     }
 
 private:
@@ -100,9 +98,6 @@ LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProc(dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool dialogClassRegistered =
-    (platform::RegisterSpecialClass(DIALOG_CLASS, DialogWindowProc, platform::WidgetMaker()), true);
-
 // Dialog units: x in quarters and y in eighths of the font's average character.
 struct DialogUnits {
     int baseX = 4;
@@ -127,7 +122,64 @@ bool IsClass(const char* name, const char* wanted)
     return name && strcasecmp(name, wanted) == 0;
 }
 
+// The template's push buttons and static texts, placed in dialog units; the default push
+// button is the one Enter presses. The static texts, one a line, go to *staticTexts.
+void AddControls(DialogWidget* widget, HWND dialog, const DLGTEMPLATE& form, const DialogUnits& units,
+                 DialogData* data, std::string* staticTexts)
+{
+    for (int16_t i = 0; i < form.itemCount && form.items; ++i) {
+        const DLGITEMTEMPLATE& item = form.items[i];
+        const QRect place(units.x(item.x), units.y(item.y), units.x(item.cx), units.y(item.cy));
+        const QString text = platform::TextToQt(item.text);
+        QWidget* control = nullptr;
+        if (IsClass(item.className, "BUTTON")) {
+            auto* button = new QPushButton(text, widget);
+            button->setAutoDefault(false);
+            const int16_t id = item.id;
+            if ((item.style & 0x0F) == BS_DEFPUSHBUTTON) {
+                data->defaultId = id;
+                button->setDefault(true);
+            }
+            // A click reaches the procedure through the queue, as a Windows button's would.
+            QObject::connect(button, &QPushButton::clicked, button, [dialog, id]() {
+                if (IsWindow(dialog))
+                    PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), MAKELPARAM(0, BN_CLICKED));
+            });
+            control = button;
+        } else if (IsClass(item.className, "STATIC")) {
+            auto* label = new QLabel(text, widget);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            control = label;
+            if (!staticTexts->empty()) *staticTexts += '\n';
+            *staticTexts += item.text ? item.text : "";
+        }
+        if (!control) continue;
+        control->setObjectName(QString::number(item.id));
+        control->setGeometry(place);
+        control->setVisible(item.style & WS_VISIBLE);
+        control->installEventFilter(widget);
+    }
+}
+
+// Placed in dialog units from the top left of the parent's client area, and kept above
+// the parent's window.
+void PlaceOverParent(QWidget* widget, HWND parent, const DLGTEMPLATE& form, const DialogUnits& units)
+{
+    Window* owner = FindWindowRecord(parent);
+    if (!owner) return;
+    QWidget* anchor = owner->canvas ? static_cast<QWidget*>(owner->canvas) : owner->outer.data();
+    if (anchor) widget->move(anchor->mapToGlobal(QPoint(units.x(form.x), units.y(form.y))));
+    widget->winId();
+    if (anchor && anchor->window()->windowHandle() && widget->windowHandle())
+        widget->windowHandle()->setTransientParent(anchor->window()->windowHandle());
+}
+
 }  // namespace
+
+void platform::RegisterDialogClass()
+{
+    RegisterSpecialClass(DIALOG_CLASS, DialogWindowProc, WidgetMaker());
+}
 
 HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC procedure)
 {
@@ -148,53 +200,12 @@ HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC proc
         widget->setModal(false);
         widget->setFixedSize(units.x(form.cx), units.y(form.cy));
         widget->installEventFilter(widget);
-        auto data = std::make_shared<DialogData>();
+        auto data = std::make_unique<DialogData>();
         data->procedure = procedure;
-        const HWND dialog = window->handle;
-        for (int16_t i = 0; i < form.itemCount && form.items; ++i) {
-            const DLGITEMTEMPLATE& item = form.items[i];
-            const QRect place(units.x(item.x), units.y(item.y), units.x(item.cx), units.y(item.cy));
-            const QString text = platform::TextToQt(item.text);
-            QWidget* control = nullptr;
-            if (IsClass(item.className, "BUTTON")) {
-                auto* button = new QPushButton(text, widget);
-                button->setAutoDefault(false);
-                const int16_t id = item.id;
-                if ((item.style & 0x0F) == BS_DEFPUSHBUTTON) {
-                    data->defaultId = id;
-                    button->setDefault(true);
-                }
-                // A click reaches the procedure through the queue, as a Windows button's would.
-                QObject::connect(button, &QPushButton::clicked, button, [dialog, id]() {
-                    if (IsWindow(dialog))
-                        PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), MAKELPARAM(0, BN_CLICKED));
-                });
-                control = button;
-            } else if (IsClass(item.className, "STATIC")) {
-                auto* label = new QLabel(text, widget);
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                control = label;
-                if (!staticTexts.empty()) staticTexts += '\n';
-                staticTexts += item.text ? item.text : "";
-            }
-            if (!control) continue;
-            control->setObjectName(QString::number(item.id));
-            control->setGeometry(place);
-            control->setVisible(item.style & WS_VISIBLE);
-            control->installEventFilter(widget);
-        }
-        // Placed in dialog units from the top left of the parent's client area.
-        if (Window* owner = FindWindowRecord(parent)) {
-            QWidget* anchor = owner->canvas ? static_cast<QWidget*>(owner->canvas) : owner->outer.data();
-            if (anchor) widget->move(anchor->mapToGlobal(QPoint(units.x(form.x), units.y(form.y))));
-            widget->winId();
-            if (anchor && anchor->window()->windowHandle() && widget->windowHandle())
-                widget->windowHandle()->setTransientParent(anchor->window()->windowHandle());
-        }
-        window->kind = WindowKind::Dialog;
+        AddControls(widget, window->handle, form, units, data.get(), &staticTexts);
+        PlaceOverParent(widget, parent, form, units);
+        platform::SetKindData(window, std::move(data));
         window->outer = widget;
-        window->kindData = data;
-        window->onDestroyed = [](Window* gone) { platform::ForgetWindowMenus(gone->handle); };
         return true;
     };
 
@@ -213,11 +224,11 @@ HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC proc
     }
     char caption[256];
     GetWindowText(dialog, caption, sizeof caption);
-    platform_ui::RecordDialog(platform::DialogKind::Printing, parent, staticTexts, caption, form.style);
+    platform::RecordDialog(platform::DialogKind::Printing, parent, staticTexts, caption, form.style);
     // A scripted answer of this kind stands for a click queued on the button it names.
     platform::DialogAnswer answer;
-    if (platform_ui::NextAnswerIs(platform::DialogKind::Printing) &&
-        platform_ui::TakeScriptedAnswer(platform::DialogKind::Printing, &answer) && answer.result)
+    if (platform::NextAnswerIs(platform::DialogKind::Printing) &&
+        platform::TakeScriptedAnswer(platform::DialogKind::Printing, &answer) && answer.result)
         PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(answer.result), MAKELPARAM(0, BN_CLICKED));
     return dialog;
 }

@@ -85,61 +85,51 @@ std::string TooLongText(const OPENFILENAME* settings, const std::string& path)
            path;
 }
 
-BOOL RunFileDialog(OPENFILENAME* settings, bool save)
+// A scripted answer stands for the weaver's choice in the dialog, and is stored as theirs.
+BOOL TakeAnswer(OPENFILENAME* settings, const platform::DialogAnswer& answer, int filterCount,
+                bool offerReadOnly, const std::string& title)
 {
-    const platform::DialogKind kind = save ? platform::DialogKind::SaveFile : platform::DialogKind::OpenFile;
-    const std::string initial = settings->lpstrFile ? settings->lpstrFile : "";
-    const std::string title = settings->lpstrTitle ? settings->lpstrTitle : (save ? "Save As" : "Open");
-    platform_ui::RecordDialog(kind, settings->hwndOwner, initial, title, settings->Flags);
-    const bool offerReadOnly = !save && !(settings->Flags & OFN_HIDEREADONLY);
-
-    const QStringList filters = FiltersOf(settings->lpstrFilter);
-    platform::DialogAnswer answer;
-    if (platform_ui::TakeScriptedAnswer(kind, &answer)) {
-        if (!answer.result) return FALSE;
-        // The filter the weaver chose comes back in nFilterIndex, as from the real dialog.
-        if (!filters.isEmpty())
-            settings->nFilterIndex =
-                answer.filterIndex >= 1 && answer.filterIndex <= static_cast<uint32_t>(filters.size())
-                    ? answer.filterIndex
-                    : static_cast<DWORD>(ShownFilter(settings, static_cast<int>(filters.size())) + 1);
-        if (!StorePath(settings, answer.path)) {
-            // As the real dialog does, but the refusal is only recorded, not shown.
-            platform_ui::RecordDialog(platform::DialogKind::MessageBox, settings->hwndOwner,
-                                      TooLongText(settings, answer.path), title, MB_OK | MB_ICONEXCLAMATION);
-            return FALSE;
-        }
-        settings->Flags &= ~OFN_READONLY;
-        if (offerReadOnly && answer.readOnly) settings->Flags |= OFN_READONLY;
-        return TRUE;
+    if (!answer.result) return FALSE;
+    // The filter the weaver chose comes back in nFilterIndex, as from the real dialog.
+    if (filterCount > 0)
+        settings->nFilterIndex =
+            answer.filterIndex >= 1 && answer.filterIndex <= static_cast<uint32_t>(filterCount)
+                ? answer.filterIndex
+                : static_cast<DWORD>(ShownFilter(settings, filterCount) + 1);
+    if (!StorePath(settings, answer.path)) {
+        // As the real dialog does, but the refusal is only recorded, not shown.
+        platform::RecordDialog(platform::DialogKind::MessageBox, settings->hwndOwner,
+                               TooLongText(settings, answer.path), title, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
     }
+    settings->Flags &= ~OFN_READONLY;
+    if (offerReadOnly && answer.readOnly) settings->Flags |= OFN_READONLY;
+    return TRUE;
+}
 
-    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, platform::TextToQt(title));
-    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog->setFileMode(!save && (settings->Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                                       : QFileDialog::AnyFile);
-    dialog->setOption(QFileDialog::DontConfirmOverwrite, !(settings->Flags & OFN_OVERWRITEPROMPT));
-    // Weavers' files come from systems that ignore case: DRAFT.LMW is a *.lmw file.
-    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+// The filters, the first one shown, and the default extension following the chosen filter.
+void ShowFilters(QFileDialog* dialog, const OPENFILENAME* settings, const QStringList& filters)
+{
     const bool hasDefaultExtension = settings->lpstrDefExt && *settings->lpstrDefExt;
     if (hasDefaultExtension) dialog->setDefaultSuffix(platform::TextToQt(settings->lpstrDefExt));
-    if (!filters.isEmpty()) {
-        dialog->setNameFilters(filters);
-        dialog->selectNameFilter(filters[ShownFilter(settings, static_cast<int>(filters.size()))]);
-        // A name typed without an extension gets the chosen filter's; the dialog itself
-        // changes the extension of the name in its field as the filter changes.
-        if (hasDefaultExtension) {
-            QFileDialog* shown = dialog;
-            auto useExtensionOf = [shown](const QString& filter) {
-                const QString extension = FilterExtension(filter);
-                if (!extension.isEmpty()) shown->setDefaultSuffix(extension);
-            };
-            if (settings->nFilterIndex >= 1) useExtensionOf(dialog->selectedNameFilter());
-            QObject::connect(dialog, &QFileDialog::filterSelected, dialog, useExtensionOf);
-        }
-    }
+    if (filters.isEmpty()) return;
+    dialog->setNameFilters(filters);
+    dialog->selectNameFilter(filters[ShownFilter(settings, static_cast<int>(filters.size()))]);
+    // A name typed without an extension gets the chosen filter's; the dialog itself
+    // changes the extension of the name in its field as the filter changes.
+    if (!hasDefaultExtension) return;
+    auto useExtensionOf = [dialog](const QString& filter) {
+        const QString extension = FilterExtension(filter);
+        if (!extension.isEmpty()) dialog->setDefaultSuffix(extension);
+    };
+    if (settings->nFilterIndex >= 1) useExtensionOf(dialog->selectedNameFilter());
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog, useExtensionOf);
+}
 
+// The folder shown first and the name in the field: the initial name's folder when it has
+// one, else lpstrInitialDir, else the current folder.
+void ShowInitialFile(QFileDialog* dialog, const OPENFILENAME* settings, const std::string& initial)
+{
     QString directory =
         settings->lpstrInitialDir ? platform::TextToQt(settings->lpstrInitialDir) : QDir::currentPath();
     const QString initialName = platform::TextToQt(initial);
@@ -151,19 +141,47 @@ BOOL RunFileDialog(OPENFILENAME* settings, bool save)
     } else {
         dialog->setDirectory(directory);
     }
+}
 
-    QCheckBox* readOnly = nullptr;
-    if (offerReadOnly) {
-        if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
-            readOnly = new QCheckBox(QStringLiteral("Read only"), dialog);
-            readOnly->setObjectName(QStringLiteral("readOnly"));
-            readOnly->setChecked(settings->Flags & OFN_READONLY);
-            grid->addWidget(readOnly, grid->rowCount(), 0, 1, grid->columnCount());
-        }
-    }
+// The "Read only" box under the dialog's fields; null when the layout has no room for it.
+QCheckBox* AddReadOnlyBox(QFileDialog* dialog, const OPENFILENAME* settings)
+{
+    auto* grid = qobject_cast<QGridLayout*>(dialog->layout());
+    if (!grid) return nullptr;
+    auto* readOnly = new QCheckBox(QStringLiteral("Read only"), dialog);
+    readOnly->setObjectName(QStringLiteral("readOnly"));
+    readOnly->setChecked(settings->Flags & OFN_READONLY);
+    grid->addWidget(readOnly, grid->rowCount(), 0, 1, grid->columnCount());
+    return readOnly;
+}
 
-    platform_ui::WatchDialog(dialog, title);
-    const int accepted = platform_ui::RunModal(dialog, settings->hwndOwner);
+BOOL RunFileDialog(OPENFILENAME* settings, bool save)
+{
+    const platform::DialogKind kind = save ? platform::DialogKind::SaveFile : platform::DialogKind::OpenFile;
+    const std::string initial = settings->lpstrFile ? settings->lpstrFile : "";
+    const std::string title = settings->lpstrTitle ? settings->lpstrTitle : (save ? "Save As" : "Open");
+    platform::RecordDialog(kind, settings->hwndOwner, initial, title, settings->Flags);
+    const bool offerReadOnly = !save && !(settings->Flags & OFN_HIDEREADONLY);
+
+    const QStringList filters = FiltersOf(settings->lpstrFilter);
+    platform::DialogAnswer answer;
+    if (platform::TakeScriptedAnswer(kind, &answer))
+        return TakeAnswer(settings, answer, static_cast<int>(filters.size()), offerReadOnly, title);
+
+    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, platform::TextToQt(title));
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(!save && (settings->Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                       : QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !(settings->Flags & OFN_OVERWRITEPROMPT));
+    // Weavers' files come from systems that ignore case: DRAFT.LMW is a *.lmw file.
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    ShowFilters(dialog, settings, filters);
+    ShowInitialFile(dialog, settings, initial);
+    QCheckBox* readOnly = offerReadOnly ? AddReadOnlyBox(dialog, settings) : nullptr;
+
+    platform::WatchDialog(dialog, title);
+    const int accepted = platform::RunModal(dialog, settings->hwndOwner);
     if (!dialog) return FALSE;
     const QStringList chosen = dialog->selectedFiles();
     const bool ticked = readOnly && readOnly->isChecked();

@@ -207,6 +207,32 @@ int16_t FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
     return 1;
 }
 
+namespace {
+
+// Qt's alignment and line flags for DrawText's format: only a single line is placed
+// vertically; more lines start at the top.
+int TextFlags(UINT format)
+{
+    int flags = 0;
+    if (format & DT_CENTER)
+        flags |= Qt::AlignHCenter;
+    else if (format & DT_RIGHT)
+        flags |= Qt::AlignRight;
+    else
+        flags |= Qt::AlignLeft;
+    if (!(format & DT_SINGLELINE)) return flags | Qt::AlignTop;
+    flags |= Qt::TextSingleLine;
+    if (format & DT_VCENTER)
+        flags |= Qt::AlignVCenter;
+    else if (format & DT_BOTTOM)
+        flags |= Qt::AlignBottom;
+    else
+        flags |= Qt::AlignTop;
+    return flags;
+}
+
+}  // namespace
+
 int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT format)
 {
     DeviceContext* record = FindDC(dc);
@@ -216,25 +242,7 @@ int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT forma
     GdiObject* font = FindGdiObject(record->font);
     QFont shown = font && font->kind == GdiKind::Font && font->font ? *font->font : platform::DefaultFont();
 
-    int flags = 0;
-    if (format & DT_CENTER)
-        flags |= Qt::AlignHCenter;
-    else if (format & DT_RIGHT)
-        flags |= Qt::AlignRight;
-    else
-        flags |= Qt::AlignLeft;
-    if (format & DT_SINGLELINE) {
-        flags |= Qt::TextSingleLine;
-        if (format & DT_VCENTER)
-            flags |= Qt::AlignVCenter;
-        else if (format & DT_BOTTOM)
-            flags |= Qt::AlignBottom;
-        else
-            flags |= Qt::AlignTop;
-    } else {
-        flags |= Qt::AlignTop;
-    }
-
+    const int flags = TextFlags(format);
     QRect area = platform::ToQRect(*rect);
     // A bitmap gets the screen's text pixels at any mapping, so that a picture enlarged on
     // it is the screen's picture with each pixel a square.

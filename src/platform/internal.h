@@ -126,6 +126,12 @@ enum class WindowKind {
     Other,
 };
 
+// The data one window kind keeps beside its records: each kind's file derives its own,
+// with KIND the WindowKind it belongs to (see SetKindData and KindDataOf).
+struct KindData {
+    virtual ~KindData() = default;
+};
+
 struct Window {
     HWND handle;
     const WindowClass* windowClass = nullptr;  // stays valid for the program's life
@@ -159,14 +165,28 @@ struct Window {
     QRegion visibleRegion;
     uint32_t visibleStamp = 0;
 
-    // Kind-specific data. MDI client: the Window menu and the first child's id.
-    HMENU mdiWindowMenu;
-    UINT mdiFirstChild = 0;
-    std::shared_ptr<void> kindData;            // free for the file that made the window
-    std::function<void(Window*)> onDestroyed;  // after WM_NCDESTROY, before the record goes
+    // What the window's kind keeps beside the record (a dialog's procedure, an MDI
+    // client's children and Window menu); none for the other kinds.
+    std::unique_ptr<KindData> kindData;
 
     std::vector<HWND> children;  // creation order; newest last
 };
+
+// Makes the window one of Data's kind, holding the data: kind and data are set together,
+// so that KindDataOf finds the type the kind says.
+template <class Data>
+Data* SetKindData(Window* window, std::unique_ptr<Data> data)
+{
+    window->kind = Data::KIND;
+    window->kindData = std::move(data);
+    return static_cast<Data*>(window->kindData.get());
+}
+// The window's data when it is of Data's kind; null for none or another kind.
+template <class Data>
+Data* KindDataOf(const Window* window)
+{
+    return window && window->kind == Data::KIND ? static_cast<Data*>(window->kindData.get()) : nullptr;
+}
 
 // The record of a live window; null for none, a freed handle, or one being destroyed
 // past WM_NCDESTROY.
@@ -196,10 +216,12 @@ const WindowClass* FindWindowClass(const char* name);
 // outer and canvas. Returns false to refuse the window.
 using WidgetMaker = std::function<bool(Window* window, const CREATESTRUCT& create)>;
 
-// Classes the layer implements itself ("MDICLIENT", dialog classes): CreateWindow of
-// such a class uses this procedure and widget maker. Register from a static object in
-// a file that also defines operations the program calls (so the linker keeps it).
+// Classes the layer implements itself ("MDICLIENT", the dialog class): CreateWindow of
+// such a class uses this procedure and widget maker.
 void RegisterSpecialClass(const char* name, WNDPROC proc, WidgetMaker maker, UINT classStyle = 0);
+// Each registers one of them; StartApplication calls both, before any window is made.
+void RegisterDialogClass();     // dialog.cpp
+void RegisterMdiClientClass();  // mdi.cpp
 
 // CreateWindow with a chosen widget maker (e.g. WM_MDICREATE making a QMdiSubWindow
 // for the program's class). maker may be empty: then the class's own or the default
@@ -217,13 +239,9 @@ QRect ClientArea(const Window* window);
 void ShowEnabledState(Window* window);
 // The MDI child's part of it (mdi.cpp).
 void ShowMdiChildEnabledState(Window* window);
-
-// Set by the menu code: builds or rebuilds the QMenuBar of a top-level window from
-// window->menu. CreateWindow calls it after loading the class menu (when a top-level
-// window has no menu handle, the class's menu name is loaded with LoadMenu), before
-// WM_CREATE.
-using MenuBarBuilder = void (*)(Window* window);
-void SetMenuBarBuilder(MenuBarBuilder builder);
+// Takes a destroyed MDI child out of its client: its sub-window, the client's list and
+// the Window menu (mdi.cpp). Run after WM_NCDESTROY, before the record goes.
+void MdiChildDestroyed(Window* child);
 
 // Takes the canvas's new size as the client area's, and invalidates the whole client
 // area when the class has CS_HREDRAW or CS_VREDRAW (else only what is new). The image
@@ -431,9 +449,20 @@ void ForgetWindowMenus(HWND window);
 // title-bar close then does nothing.
 bool SystemCloseGreyed(HWND window);
 
+// ---- Closing (window_api.cpp) -----------------------------------------------------------
+// The user's close of a window becomes its WM_CLOSE unless its system menu has Close
+// greyed. A Qt close event (the title bar's close) posts it: the program's WM_CLOSE may
+// ask about saving in a modal box and destroy the window, which belongs in the program's
+// loop, not inside Qt's delivery of the event. An MDI child's SC_CLOSE (its system menu,
+// Ctrl+F4) sends it, as on Windows: the close is done when SC_CLOSE returns.
+enum class CloseDelivery { Post, Send };
+void CloseUnlessGreyed(HWND window, CloseDelivery delivery);
+
 // ---- Application --------------------------------------------------------------------------
-// Creates the QApplication with the start-up policies (Round scale factors, Fusion)
-// and connects the end of the desktop session to AskSessionEnd.
+// Creates the QApplication with the start-up policies (Round scale factors, Fusion),
+// connects the end of the desktop session to AskSessionEnd and registers the layer's own
+// window classes. The program (through EnsureApplication), the tests, the benchmarks and
+// the fuzzers all start here.
 void StartApplication(int& argc, char** argv);
 // The end of the session, as Windows asks it: WM_QUERYENDSESSION to each top-level
 // window until one refuses, then WM_ENDSESSION (whether it ends) to those asked.

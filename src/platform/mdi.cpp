@@ -23,8 +23,7 @@ using platform::WindowKind;
 
 platform::ClientData* platform::ClientDataOf(Window* client)
 {
-    return client && client->kind == WindowKind::MdiClient ? static_cast<ClientData*>(client->kindData.get())
-                                                           : nullptr;
+    return KindDataOf<ClientData>(client);
 }
 
 QMdiArea* platform::AreaOf(Window* client)
@@ -70,7 +69,7 @@ void platform::UpdateWindowList(HWND clientHandle)
 {
     Window* client = FindWindowRecord(clientHandle);
     ClientData* data = platform::ClientDataOf(client);
-    if (!data || !client->mdiWindowMenu) return;
+    if (!data || !data->windowMenu) return;
     // One more than is listed tells whether "More windows..." is needed.
     const std::vector<HWND> live = LiveChildren(data, LISTED_CHILDREN + 1);
     std::vector<std::pair<UINT, std::string>> entries;
@@ -78,12 +77,12 @@ void platform::UpdateWindowList(HWND clientHandle)
     UINT activeId = 0;
     for (HWND child : live) {
         if (entries.size() == LISTED_CHILDREN) break;
-        const UINT id = static_cast<UINT>(client->mdiFirstChild + entries.size());
+        const UINT id = static_cast<UINT>(data->firstChildId + entries.size());
         if (child == active) activeId = id;
         entries.emplace_back(id, FindWindowRecord(child)->text);
     }
-    const UINT moreId = live.size() > LISTED_CHILDREN ? client->mdiFirstChild + LISTED_CHILDREN : 0;
-    platform_ui::SetWindowList(client->mdiWindowMenu, entries, activeId, moreId);
+    const UINT moreId = live.size() > LISTED_CHILDREN ? data->firstChildId + LISTED_CHILDREN : 0;
+    platform::SetWindowList(data->windowMenu, entries, activeId, moreId);
 }
 
 namespace {
@@ -103,7 +102,7 @@ void SelectWindow(HWND frame, HWND clientHandle)
         if (child == active) current = static_cast<int>(titles.size());
         titles.push_back(FindWindowRecord(child)->text);
     }
-    const int chosen = platform_ui::SelectWindowFromList(frame, titles, current);
+    const int chosen = platform::SelectWindowFromList(frame, titles, current);
     if (chosen >= 0 && static_cast<size_t>(chosen) < live.size() && IsWindow(live[chosen]) &&
         IsWindow(clientHandle))
         SendMessage(clientHandle, WM_MDIACTIVATE, live[chosen].value, 0);
@@ -124,9 +123,10 @@ QPoint CascadePosition(QMdiArea* area, QMdiSubWindow* sub, size_t existing)
     return QPoint(at * step, at * step);
 }
 
-void ChildGone(Window* child)
+}  // namespace
+
+void platform::MdiChildDestroyed(Window* child)
 {
-    platform::ForgetWindowMenus(child->handle);
     Window* client = FindWindowRecord(child->parent);
     QMdiArea* area = AreaOf(client);
     auto* sub = qobject_cast<QMdiSubWindow*>(child->outer.data());
@@ -154,12 +154,16 @@ void ChildGone(Window* child)
     if (client) UpdateWindowList(client->handle);
 }
 
+namespace {
+
 HWND CreateChild(HWND clientHandle, const MDICREATESTRUCT* create)
 {
     Window* client = FindWindowRecord(clientHandle);
     QMdiArea* area = AreaOf(client);
     if (!area || !create) return HWND();
-    const size_t existing = platform::ClientDataOf(client)->children.size();
+    const ClientData* data = platform::ClientDataOf(client);
+    const size_t existing = data->children.size();
+    const UINT id = static_cast<UINT>(data->firstChildId + existing);
     auto maker = [clientHandle, area, create, existing](Window* window, const CREATESTRUCT&) {
         auto* sub = new SubWindow(window->handle, clientHandle, area->viewport());
         auto* canvas = new platform::Canvas(window->handle, sub);
@@ -197,13 +201,12 @@ HWND CreateChild(HWND clientHandle, const MDICREATESTRUCT* create)
         window->kind = WindowKind::MdiChild;
         window->outer = sub;
         window->canvas = canvas;
-        window->onDestroyed = ChildGone;
         return true;
     };
-    const HWND child = platform::CreateWindowWith(
-        create->szClass, create->szTitle, create->style | WS_CHILD, create->x, create->y, create->cx,
-        create->cy, clientHandle, HMENU(static_cast<uint16_t>(client->mdiFirstChild + existing)),
-        const_cast<MDICREATESTRUCT*>(create), maker);
+    const HWND child = platform::CreateWindowWith(create->szClass, create->szTitle, create->style | WS_CHILD,
+                                                  create->x, create->y, create->cx, create->cy, clientHandle,
+                                                  HMENU(static_cast<uint16_t>(id)),
+                                                  const_cast<MDICREATESTRUCT*>(create), maker);
     client = FindWindowRecord(clientHandle);
     Window* record = FindWindowRecord(child);
     if (!record || !client) return HWND();
@@ -254,12 +257,11 @@ bool MakeClient(Window* window, const CREATESTRUCT& create)
         }
         main->setCentralWidget(area);
     }
-    window->kind = WindowKind::MdiClient;
+    ClientData* data = platform::SetKindData(window, std::make_unique<ClientData>());
     window->outer = area;
-    window->kindData = std::make_shared<ClientData>();
     if (const auto* settings = static_cast<const CLIENTCREATESTRUCT*>(create.lpCreateParams)) {
-        window->mdiWindowMenu = settings->hWindowMenu;
-        window->mdiFirstChild = settings->idFirstChild;
+        data->windowMenu = settings->hWindowMenu;
+        data->firstChildId = settings->idFirstChild;
     }
     const HWND handle = window->handle;
     area->viewport()->installEventFilter(new ViewportWatcher(handle, area));
@@ -315,11 +317,12 @@ LRESULT ClientProc(HWND clientHandle, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProc(clientHandle, message, wParam, lParam);
 }
 
-// The class is registered before main() runs.
-[[maybe_unused]] const bool clientClassRegistered =
-    (platform::RegisterSpecialClass("MDICLIENT", ClientProc, MakeClient), true);
-
 }  // namespace
+
+void platform::RegisterMdiClientClass()
+{
+    RegisterSpecialClass("MDICLIENT", ClientProc, MakeClient);
+}
 
 LRESULT DefFrameProc(HWND frame, HWND clientHandle, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -327,9 +330,9 @@ LRESULT DefFrameProc(HWND frame, HWND clientHandle, UINT message, WPARAM wParam,
     ClientData* data = platform::ClientDataOf(client);
     switch (message) {
         case WM_COMMAND:
-            if (data && wParam >= client->mdiFirstChild) {
+            if (data && wParam >= data->firstChildId) {
                 // An entry of the window list: activate that child.
-                size_t index = wParam - client->mdiFirstChild;
+                size_t index = wParam - data->firstChildId;
                 std::vector<HWND> live = LiveChildren(data, LISTED_CHILDREN + 1);
                 if (index == LISTED_CHILDREN && live.size() > LISTED_CHILDREN) {
                     SelectWindow(frame, clientHandle);
@@ -360,7 +363,7 @@ LRESULT DefMDIChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) {
-                if (!platform::SystemCloseGreyed(window)) SendMessage(window, WM_CLOSE, 0, 0);
+                platform::CloseUnlessGreyed(window, platform::CloseDelivery::Send);
                 return 0;
             }
             if ((wParam & 0xFFF0) == SC_NEXTWINDOW) {

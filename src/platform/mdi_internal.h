@@ -13,9 +13,13 @@ class QMdiArea;
 
 namespace platform {
 
-// What the client keeps beside its record: its children in creation order, which is the
-// order of the window list and of its ids.
-struct ClientData {
+// What the client keeps beside its record: the Window menu that lists its children and
+// the first child's id (from CLIENTCREATESTRUCT), and its children in creation order,
+// which is the order of the window list and of its ids.
+struct ClientData : KindData {
+    static constexpr WindowKind KIND = WindowKind::MdiClient;
+    HMENU windowMenu;
+    UINT firstChildId = 0;
     std::vector<HWND> children;
     // The children's visible regions, worked out front to back as far as asked: the
     // stack (front first) as it was when the stamp was taken, how far the walk has come,

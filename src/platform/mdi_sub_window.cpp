@@ -27,7 +27,7 @@ void SubWindow::showEnabled(bool enabled, QWidget* canvas)
 void SubWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    if (IsWindow(window_) && !SystemCloseGreyed(window_)) PostMessage(window_, WM_CLOSE, 0, 0);
+    CloseUnlessGreyed(window_, CloseDelivery::Post);
 }
 
 void SubWindow::changeEvent(QEvent* event)

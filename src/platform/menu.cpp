@@ -2,7 +2,6 @@
 // the frame's QMenuBar by menu_view.cpp. Qt only shows the model; every change goes
 // through the model and is copied to the actions that show it.
 #include <QAction>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -101,7 +100,7 @@ const MENUITEMTEMPLATE* ParseLevel(HMENU menu, const MENUITEMTEMPLATE* item, con
 
 }  // namespace
 
-namespace platform_ui {
+namespace platform {
 
 HMENU MenuFromTemplate(const MENUITEMTEMPLATE* items, int count)
 {
@@ -169,27 +168,6 @@ void SetWindowList(HMENU menu, const std::vector<std::pair<UINT, std::string>>& 
     RebuildViews(menu);
 }
 
-}  // namespace platform_ui
-
-namespace platform {
-
-namespace {
-
-// Shows a top-level window's menu (window->menu, set by CreateWindow) on its menu bar.
-void BuildMenuBar(Window* window)
-{
-    if (!window) return;
-    if (!window->onDestroyed) window->onDestroyed = [](Window* gone) { ForgetWindowMenus(gone->handle); };
-    if (window->menu)
-        if (auto* main = qobject_cast<QMainWindow*>(window->outer.data()))
-            platform_ui::ShowMenuBar(window->handle, window->menu, main->menuBar());
-}
-
-// The window code calls the builder for every top-level window with a menu.
-[[maybe_unused]] const bool builderSet = (SetMenuBarBuilder(BuildMenuBar), true);
-
-}  // namespace
-
 void ForgetWindowMenus(HWND window)
 {
     systemMenus.erase(window.value);
@@ -199,7 +177,7 @@ bool SystemCloseGreyed(HWND window)
 {
     auto found = systemMenus.find(window.value);
     if (found == systemMenus.end()) return false;
-    const int state = platform_ui::MenuCommandState(found->second, SC_CLOSE);
+    const int state = platform::MenuCommandState(found->second, SC_CLOSE);
     return state >= 0 && (state & (MF_GRAYED | MF_DISABLED)) != 0;
 }
 
@@ -209,7 +187,7 @@ HMENU LoadMenu(HINSTANCE, const char* name)
 {
     const MenuResource* resource = platform::FindMenuResource(name);
     if (!resource || !resource->items) return HMENU();
-    return platform_ui::MenuFromTemplate(resource->items, resource->itemCount);
+    return platform::MenuFromTemplate(resource->items, resource->itemCount);
 }
 
 HMENU GetMenu(HWND window)

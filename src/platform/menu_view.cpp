@@ -130,15 +130,6 @@ void RebuildViews(HMENU menu)
     }
 }
 
-}  // namespace platform
-
-namespace platform_ui {
-
-using platform::BuildView;
-using platform::ClearView;
-using platform::MenuRecord;
-using platform::Record;
-
 void ShowMenuBar(HWND owner, HMENU menu, QMenuBar* bar)
 {
     MenuRecord* record = Record(menu);
@@ -149,4 +140,4 @@ void ShowMenuBar(HWND owner, HMENU menu, QMenuBar* bar)
     BuildView(bar, menu, owner, menu);
 }
 
-}  // namespace platform_ui
+}  // namespace platform

@@ -92,9 +92,9 @@ int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT style
     platform::EnsureApplication();
     const std::string shownText = text ? text : "";
     const std::string shownCaption = caption ? caption : "Error";
-    platform_ui::RecordDialog(platform::DialogKind::MessageBox, owner, shownText, shownCaption, style);
+    platform::RecordDialog(platform::DialogKind::MessageBox, owner, shownText, shownCaption, style);
     platform::DialogAnswer answer;
-    if (platform_ui::TakeScriptedAnswer(platform::DialogKind::MessageBox, &answer)) return answer.result;
+    if (platform::TakeScriptedAnswer(platform::DialogKind::MessageBox, &answer)) return answer.result;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
 
     const ButtonSet set = ButtonsOf(style);
@@ -106,10 +106,10 @@ int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT style
         box->setEscapeButton(set.escapeButton);
     else
         box->installEventFilter(new NoEscape(box));
-    platform_ui::WatchDialog(box, shownCaption + ": " + shownText);
+    platform::WatchDialog(box, shownCaption + ": " + shownText);
 
     if (owner && IsWindow(owner)) {
-        platform_ui::RunModal(box, owner);
+        platform::RunModal(box, owner);
     } else {
         box->setWindowModality(Qt::NonModal);
         QEventLoop wait;

@@ -7,23 +7,22 @@
 #include "platform/internal.h"
 #include "platform/ui_internal.h"
 
-namespace platform_ui {
+namespace platform {
 
 HWND TopLevelWindow(HWND window)
 {
-    platform::Window* record = platform::FindWindowRecord(window);
+    Window* record = FindWindowRecord(window);
     for (int depth = 0; record && depth < 64; ++depth) {
-        if (record->kind == platform::WindowKind::TopLevel || record->kind == platform::WindowKind::Dialog ||
-            !record->parent)
+        if (record->kind == WindowKind::TopLevel || record->kind == WindowKind::Dialog || !record->parent)
             return record->handle;
-        record = platform::FindWindowRecord(record->parent);
+        record = FindWindowRecord(record->parent);
     }
     return HWND();
 }
 
 QWidget* WindowWidget(HWND window)
 {
-    platform::Window* record = platform::FindWindowRecord(window);
+    Window* record = FindWindowRecord(window);
     return record ? record->outer.data() : nullptr;
 }
 
@@ -63,4 +62,4 @@ int RunModal(QDialog* dialog, HWND owner)
     return dialog->exec();
 }
 
-}  // namespace platform_ui
+}  // namespace platform

@@ -9,7 +9,7 @@
 #include "platform/internal.h"
 #include "platform/ui_internal.h"
 
-namespace platform_ui {
+namespace platform {
 
 int SelectWindowFromList(HWND owner, const std::vector<std::string>& titles, int current)
 {
@@ -18,15 +18,15 @@ int SelectWindowFromList(HWND owner, const std::vector<std::string>& titles, int
         if (!lines.empty()) lines += '\n';
         lines += title;
     }
-    RecordDialog(platform::DialogKind::SelectWindow, owner, lines, "Select Window", 0);
-    platform::DialogAnswer answer;
-    if (TakeScriptedAnswer(platform::DialogKind::SelectWindow, &answer))
+    RecordDialog(DialogKind::SelectWindow, owner, lines, "Select Window", 0);
+    DialogAnswer answer;
+    if (TakeScriptedAnswer(DialogKind::SelectWindow, &answer))
         return answer.result > 0 && answer.result <= static_cast<int>(titles.size()) ? answer.result - 1 : -1;
 
     QPointer<QDialog> dialog = new QDialog;
     dialog->setWindowTitle(QStringLiteral("Select Window"));
     auto* list = new QListWidget(dialog);
-    for (const std::string& title : titles) list->addItem(platform::TextToQt(title));
+    for (const std::string& title : titles) list->addItem(TextToQt(title));
     if (current >= 0 && current < list->count()) list->setCurrentRow(current);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     auto* layout = new QVBoxLayout(dialog);
@@ -43,4 +43,4 @@ int SelectWindowFromList(HWND owner, const std::vector<std::string>& titles, int
     return accepted == QDialog::Accepted ? chosen : -1;
 }
 
-}  // namespace platform_ui
+}  // namespace platform

@@ -16,16 +16,16 @@ class QMenuBar;
 struct MENUITEMTEMPLATE;
 struct ACCEL;
 
-namespace platform_ui {
+namespace platform {
 
 // ---- The test seam for boxes and dialogs (test_seam.cpp) ------------------------
 // Each does nothing, or answers false, in the program (no test hooks installed).
 // Takes the next scripted answer when a test queued one.
-bool TakeScriptedAnswer(platform::DialogKind kind, platform::DialogAnswer* answer);
+bool TakeScriptedAnswer(DialogKind kind, DialogAnswer* answer);
 // True when the next queued answer is of this kind (nothing is taken).
-bool NextAnswerIs(platform::DialogKind kind);
+bool NextAnswerIs(DialogKind kind);
 // Tells the tests what the box about to be shown says.
-void RecordDialog(platform::DialogKind kind, HWND owner, const std::string& text, const std::string& caption,
+void RecordDialog(DialogKind kind, HWND owner, const std::string& text, const std::string& caption,
                   uint32_t style, uint32_t colour = 0);
 // Tells the tests the box or dialog is open now (their watchdog closes one left open).
 void WatchDialog(QDialog* dialog, const std::string& name);
@@ -78,4 +78,4 @@ void PlaceOverOwner(QDialog* dialog, HWND owner);
 // exec() returns. The dialog may be gone afterwards (a QPointer tells).
 int RunModal(QDialog* dialog, HWND owner);
 
-}  // namespace platform_ui
+}  // namespace platform

@@ -51,7 +51,8 @@ BOOL DestroyWindow(HWND handle)
         auto& siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
     }
-    if (window->onDestroyed) window->onDestroyed(window);
+    platform::ForgetWindowMenus(handle);
+    if (window->kind == WindowKind::MdiChild) platform::MdiChildDestroyed(window);
     if (window->outer) {
         window->outer->setProperty("loomWindowHandle", QVariant());
         window->outer->deleteLater();
@@ -59,7 +60,6 @@ BOOL DestroyWindow(HWND handle)
     if (window->canvas && window->canvas != window->outer)
         window->canvas->setProperty("loomWindowHandle", QVariant());
     platform::DropMessagesFor(handle);
-    platform::ForgetWindowMenus(handle);
     platform::EndPaintingOn(&window->image);
     platform::FreeWindowRecord(handle);
     return TRUE;
@@ -223,6 +223,15 @@ void GetClientRect(HWND handle, RECT* rect)
     rect->bottom = static_cast<int16_t>(area.height());
 }
 
+void platform::CloseUnlessGreyed(HWND window, CloseDelivery delivery)
+{
+    if (!IsWindow(window) || SystemCloseGreyed(window)) return;
+    if (delivery == CloseDelivery::Post)
+        PostMessage(window, WM_CLOSE, 0, 0);
+    else
+        SendMessage(window, WM_CLOSE, 0, 0);
+}
+
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -249,6 +258,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             SetWindowText(window, reinterpret_cast<const char*>(lParam));
             return 1;
         case WM_SYSCOMMAND:
+            // Sent whatever the system menu shows: only an MDI child's SC_CLOSE heeds a
+            // greyed Close (DefMDIChildProc).
             if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(window, WM_CLOSE, 0, 0);
             return 0;
         case WM_SYSKEYDOWN:

@@ -17,6 +17,7 @@
 #include <unordered_set>
 
 #include "platform/internal.h"
+#include "platform/ui_internal.h"
 #include "platform/user.h"
 
 namespace platform {
@@ -48,8 +49,6 @@ std::map<std::string, SpecialClass>& SpecialClasses()
     return classes;
 }
 
-MenuBarBuilder menuBarBuilder = nullptr;
-
 std::string ResourceName(const char* name)
 {
     if (!name) return "";
@@ -72,7 +71,7 @@ protected:
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore();
-        if (IsWindow(window_) && !SystemCloseGreyed(window_)) PostMessage(window_, WM_CLOSE, 0, 0);
+        CloseUnlessGreyed(window_, CloseDelivery::Post);
     }
     void keyPressEvent(QKeyEvent* event) override
     {
@@ -269,10 +268,51 @@ void RegisterSpecialClass(const char* name, WNDPROC proc, WidgetMaker maker, UIN
     SpecialClasses()[Folded(name)] = std::move(special);
 }
 
-void SetMenuBarBuilder(MenuBarBuilder builder)
+namespace {
+
+// A new record of the class for CreateWindow's arguments: a child (whose parent is a
+// window) joins its parent's children; a top-level window takes the menu given, else
+// loads its class's. Null when no handle is free.
+Window* NewRecordOf(const WindowClass* windowClass, const char* windowName, DWORD style, HWND parent,
+                    HMENU menu)
 {
-    menuBarBuilder = builder;
+    Window* window = NewWindowRecord();
+    if (!window) return nullptr;
+    window->windowClass = windowClass;
+    window->proc = windowClass->proc;
+    window->style = style & ~WS_VISIBLE;
+    window->text = windowName ? windowName : "";
+    window->extraBytes.assign(static_cast<size_t>(std::max<int16_t>(windowClass->windowExtra, 0)), 0);
+    window->enabled = !(style & WS_DISABLED);
+    if (style & WS_CHILD) {
+        window->parent = parent;
+        window->childId = menu.value;
+        FindWindowRecord(parent)->children.push_back(window->handle);
+    } else {
+        window->owner = parent;
+        window->menu = menu;
+        if (!window->menu && !windowClass->menuName.empty())
+            window->menu = LoadMenu(HINSTANCE(), windowClass->menuName.c_str());
+    }
+    return window;
 }
+
+// The new widgets take up the record before WM_CREATE: they carry its handle, show it
+// disabled when it is, a top-level window shows its menu bar, and the canvas's size is
+// the client area's.
+void ShowNewRecord(Window* window)
+{
+    const QVariant handle(static_cast<unsigned>(window->handle.value));
+    if (window->outer) window->outer->setProperty(HANDLE_PROPERTY, handle);
+    if (window->canvas) window->canvas->setProperty(HANDLE_PROPERTY, handle);
+    if (!window->enabled) ShowEnabledState(window);
+    if (window->kind == WindowKind::TopLevel && window->menu)
+        if (auto* frame = qobject_cast<QMainWindow*>(window->outer.data()))
+            ShowMenuBar(window->handle, window->menu, frame->menuBar());
+    if (window->canvas) ClientResized(window, window->canvas->size(), false);
+}
+
+}  // namespace
 
 HWND CreateWindowWith(const char* className, const char* windowName, DWORD style, int16_t x, int16_t y,
                       int16_t width, int16_t height, HWND parent, HMENU menu, void* param,
@@ -289,28 +329,11 @@ HWND CreateWindowWith(const char* className, const char* windowName, DWORD style
         windowClass = &special->second.windowClass;
         classMaker = special->second.maker;
     }
-    Window* parentRecord = FindWindowRecord(parent);
-    if ((style & WS_CHILD) && !parentRecord) return HWND();
+    if ((style & WS_CHILD) && !FindWindowRecord(parent)) return HWND();
 
-    Window* window = NewWindowRecord();
+    Window* window = NewRecordOf(windowClass, windowName, style, parent, menu);
     if (!window) return HWND();
-    HWND handle = window->handle;
-    window->windowClass = windowClass;
-    window->proc = windowClass->proc;
-    window->style = style & ~WS_VISIBLE;
-    window->text = windowName ? windowName : "";
-    window->extraBytes.assign(static_cast<size_t>(std::max<int16_t>(windowClass->windowExtra, 0)), 0);
-    window->enabled = !(style & WS_DISABLED);
-    if (style & WS_CHILD) {
-        window->parent = parent;
-        window->childId = menu.value;
-        parentRecord->children.push_back(handle);
-    } else {
-        window->owner = parent;
-        window->menu = menu;
-        if (!window->menu && !windowClass->menuName.empty())
-            window->menu = LoadMenu(HINSTANCE(), windowClass->menuName.c_str());
-    }
+    const HWND handle = window->handle;
 
     CREATESTRUCT create{};
     create.lpCreateParams = param;
@@ -331,13 +354,7 @@ HWND CreateWindowWith(const char* className, const char* windowName, DWORD style
         if (window) DestroyWindow(handle);
         return HWND();
     }
-    if (window->outer)
-        window->outer->setProperty(HANDLE_PROPERTY, QVariant(static_cast<unsigned>(handle.value)));
-    if (window->canvas)
-        window->canvas->setProperty(HANDLE_PROPERTY, QVariant(static_cast<unsigned>(handle.value)));
-    if (!window->enabled) ShowEnabledState(window);
-    if (window->kind == WindowKind::TopLevel && window->menu && menuBarBuilder) menuBarBuilder(window);
-    if (window->canvas) ClientResized(window, window->canvas->size(), false);
+    ShowNewRecord(window);
 
     if (SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(handle);

@@ -308,6 +308,47 @@ TEST_F(UiTest, CtrlF4ClosesTheActiveChildAndCtrlF6MovesToTheNext)
     EXPECT_EQ(ActiveChild(), second);
 }
 
+// Every way the weaver can close a draft or the frame asks its procedure with WM_CLOSE,
+// and none does while the window's system menu has Close greyed.
+TEST_F(UiTest, AGreyedCloseStopsEveryWayOfClosingAChildOrTheFrame)
+{
+    const HWND child = NewChild("First");
+    Pump();
+    QMdiSubWindow* sub = nullptr;
+    QWidget* frameWidget = nullptr;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* candidate = qobject_cast<QMdiSubWindow*>(widget);
+            candidate && candidate->windowTitle() == "First")
+            sub = candidate;
+        if (widget->isWindow() && widget->windowTitle() == "Ui test") frameWidget = widget;
+    }
+    ASSERT_TRUE(sub);
+    ASSERT_TRUE(frameWidget);
+    auto closeEveryWay = [&]() {
+        Log().clear();
+        testing_hooks::KeyClick(child, Qt::Key_F4, Qt::ControlModifier);  // SC_CLOSE to the child
+        Pump();
+        sub->close();  // the child's title bar
+        Pump();
+        frameWidget->close();  // the frame's title bar
+        Pump();
+        std::vector<HWND> closed;
+        for (const Seen& seen : Messages(WM_CLOSE)) closed.push_back(seen.window);
+        return closed;
+    };
+
+    EnableMenuItem(GetSystemMenu(child, FALSE), SC_CLOSE, MF_GRAYED);
+    EnableMenuItem(GetSystemMenu(frame, FALSE), SC_CLOSE, MF_GRAYED);
+    EXPECT_TRUE(closeEveryWay().empty());
+    EXPECT_TRUE(IsWindow(child));
+    EXPECT_TRUE(IsWindow(frame));
+
+    EnableMenuItem(GetSystemMenu(child, FALSE), SC_CLOSE, MF_ENABLED);
+    EnableMenuItem(GetSystemMenu(frame, FALSE), SC_CLOSE, MF_ENABLED);
+    EXPECT_EQ(closeEveryWay(), (std::vector<HWND>{child, child, frame}));
+    EXPECT_FALSE(IsWindow(frame)) << "the frame's procedure leaves WM_CLOSE to DefFrameProc";
+}
+
 TEST_F(UiTest, RestoreTileAndCascadeKeepEveryChild)
 {
     const HWND first = NewChild("First");

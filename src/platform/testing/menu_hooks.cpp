@@ -33,7 +33,7 @@ QAction* FindAction(QWidget* view, uint16_t id, std::vector<QMenu*>* path)
 QMenuBar* ShownBar(HWND frame)
 {
     if (!GetMenu(frame)) return nullptr;
-    auto* main = qobject_cast<QMainWindow*>(platform_ui::WindowWidget(frame));
+    auto* main = qobject_cast<QMainWindow*>(platform::WindowWidget(frame));
     return main ? qobject_cast<QMenuBar*>(main->menuWidget()) : nullptr;
 }
 
