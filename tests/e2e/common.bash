@@ -8,16 +8,16 @@ e2e_start_display() {
     mkdir -p "$scratch"
     export XDG_CONFIG_HOME="$scratch/config" HOME="${E2E_HOME:-$HOME}"
     mkdir -p "$XDG_CONFIG_HOME"
-    for n in $(seq 60 99); do
-        [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -noreset >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-        xdpyinfo >/dev/null 2>&1 && break
-        kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true
-    done
+    # Xvfb picks a free display itself and writes its number once it is ready: tests
+    # that start at the same time never share one.
+    rm -f "$scratch/display"
     trap e2e_stop EXIT
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset 3>"$scratch/display" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+    [ -s "$scratch/display" ] || { echo "Xvfb did not start"; exit 1; }
+    export DISPLAY=":$(head -n1 "$scratch/display")"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 }
 
 e2e_stop() {
