@@ -14,10 +14,9 @@ class QMdiArea;
 
 namespace platform {
 
-// What the client keeps beside its record: its children in creation order, which is the
-// order of the window list and of its ids.
+// What the client keeps beside its record. Its children are the record's children, in
+// creation order, which is the order of the window list and of its ids.
 struct ClientData {
-    std::vector<HWND> children;
     // The children's visible regions, worked out front to back as far as asked: the
     // stack (front first) as it was when the stamp was taken, how far the walk has come,
     // and what the children walked so far cover (viewport coordinates).
