@@ -1,5 +1,6 @@
 // The sub-window that holds an MDI child: its close becomes WM_CLOSE, a disabled child
-// takes no input on its frame, and its moves and restacking tell the client what shows.
+// takes no input on its frame, its moves and restacking tell the client what shows, and
+// it draws its own title.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -115,7 +116,8 @@ void SubWindow::closeEvent(QCloseEvent* event)
     if (IsWindow(window_) && !SystemCloseGreyed(window_)) PostMessage(window_, WM_CLOSE, 0, 0);
 }
 
-// A disabled child takes no mouse input on its frame either.
+// A title change goes through titleChanged; moves, restacking and the like change what
+// the client's children show; a disabled child takes no mouse input on its frame either.
 bool SubWindow::event(QEvent* event)
 {
     switch (event->type()) {
