@@ -52,15 +52,30 @@ HWND ActiveChild(Window* client)
 // The window list shows this many children; "More windows..." (the next id) lists them all.
 constexpr size_t LISTED_CHILDREN = 9;
 
-// The children not being destroyed, in creation order: all of them, or the first few.
-std::vector<HWND> LiveChildren(const ClientData* data, size_t most = SIZE_MAX)
+// The MDI children not being destroyed, in creation order: all of them, or the first few.
+std::vector<HWND> LiveChildren(const Window* client, size_t most = SIZE_MAX)
 {
     std::vector<HWND> live;
-    for (HWND child : data->children) {
+    for (HWND child : client->children) {
         if (live.size() == most) break;
-        if (Window* record = FindWindowRecord(child); record && !record->destroyed) live.push_back(child);
+        if (Window* record = FindWindowRecord(child);
+            record && !record->destroyed && record->kind == WindowKind::MdiChild)
+            live.push_back(child);
     }
     return live;
+}
+
+// The front sub-window that shows, other than the one going. The viewport's children are
+// in stacking order, back first, so the walk ends at the first one that shows (QMdiArea's
+// own StackingOrder list checks each sub-window against all the others).
+QMdiSubWindow* FrontShownSubWindow(QMdiArea* area, const QMdiSubWindow* going)
+{
+    const QObjectList& children = area->viewport()->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(*it);
+            sub && sub != going && sub->mdiArea() == area && sub->isVisible())
+            return sub;
+    return nullptr;
 }
 
 }  // namespace
@@ -71,7 +86,7 @@ void platform::UpdateWindowList(HWND clientHandle)
     ClientData* data = platform::ClientDataOf(client);
     if (!data || !data->windowMenu) return;
     // One more than is listed tells whether "More windows..." is needed.
-    const std::vector<HWND> live = LiveChildren(data, LISTED_CHILDREN + 1);
+    const std::vector<HWND> live = LiveChildren(client, LISTED_CHILDREN + 1);
     std::vector<std::pair<UINT, std::string>> entries;
     const HWND active = ActiveChild(client);
     UINT activeId = 0;
@@ -92,9 +107,8 @@ namespace {
 void SelectWindow(HWND frame, HWND clientHandle)
 {
     Window* client = FindWindowRecord(clientHandle);
-    ClientData* data = platform::ClientDataOf(client);
-    if (!data) return;
-    const std::vector<HWND> live = LiveChildren(data);
+    if (!platform::ClientDataOf(client)) return;
+    const std::vector<HWND> live = LiveChildren(client);
     const HWND active = ActiveChild(client);
     std::vector<std::string> titles;
     int current = 0;
@@ -136,21 +150,14 @@ void platform::MdiChildDestroyed(Window* child)
         area->removeSubWindow(sub);
     }
     if (ClientData* data = platform::ClientDataOf(client)) {
-        auto& list = data->children;
-        list.erase(std::remove(list.begin(), list.end(), child->handle), list.end());
-        // The last draft gone (Close all): its memory goes back once its widgets are deleted.
-        if (list.empty()) platform::TrimMemoryAfterDeletes();
+        // The last draft gone (Close all): its memory goes back once its widgets are
+        // deleted. DestroyWindow has taken the child out of the client's children.
+        if (client->children.empty()) platform::TrimMemoryAfterDeletes();
         platform::ForgetVisibility(data);
     }
-    if (area && wasActive) {
-        // As Windows does, the window behind the destroyed one becomes active.
-        const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
-        for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-            if (*it != sub && (*it)->isVisible()) {
-                area->setActiveSubWindow(*it);
-                break;
-            }
-    }
+    // As Windows does, the window behind the destroyed one becomes active.
+    if (area && wasActive)
+        if (QMdiSubWindow* behind = FrontShownSubWindow(area, sub)) area->setActiveSubWindow(behind);
     if (client) UpdateWindowList(client->handle);
 }
 
@@ -161,9 +168,9 @@ HWND CreateChild(HWND clientHandle, const MDICREATESTRUCT* create)
     Window* client = FindWindowRecord(clientHandle);
     QMdiArea* area = AreaOf(client);
     if (!area || !create) return HWND();
-    const ClientData* data = platform::ClientDataOf(client);
-    const size_t existing = data->children.size();
-    const UINT id = static_cast<UINT>(data->firstChildId + existing);
+    // The client's children are its MDI children.
+    const size_t existing = client->children.size();
+    const UINT id = static_cast<UINT>(platform::ClientDataOf(client)->firstChildId + existing);
     auto maker = [clientHandle, area, create, existing](Window* window, const CREATESTRUCT&) {
         auto* sub = new SubWindow(window->handle, clientHandle, area->viewport());
         auto* canvas = new platform::Canvas(window->handle, sub);
@@ -210,7 +217,6 @@ HWND CreateChild(HWND clientHandle, const MDICREATESTRUCT* create)
     client = FindWindowRecord(clientHandle);
     Window* record = FindWindowRecord(child);
     if (!record || !client) return HWND();
-    platform::ClientDataOf(client)->children.push_back(child);
     ShowWindow(child, SW_SHOW);
     if (QMdiSubWindow* sub = SubWindowOf(child)) area->setActiveSubWindow(sub);
     UpdateWindowList(clientHandle);
@@ -333,12 +339,12 @@ LRESULT DefFrameProc(HWND frame, HWND clientHandle, UINT message, WPARAM wParam,
             if (data && wParam >= data->firstChildId) {
                 // An entry of the window list: activate that child.
                 size_t index = wParam - data->firstChildId;
-                std::vector<HWND> live = LiveChildren(data, LISTED_CHILDREN + 1);
+                std::vector<HWND> live = LiveChildren(client, LISTED_CHILDREN + 1);
                 if (index == LISTED_CHILDREN && live.size() > LISTED_CHILDREN) {
                     SelectWindow(frame, clientHandle);
                     return 0;
                 }
-                if (index > LISTED_CHILDREN) live = LiveChildren(data);
+                if (index > LISTED_CHILDREN) live = LiveChildren(client);
                 if (index < live.size()) {
                     SendMessage(clientHandle, WM_MDIACTIVATE, live[index].value, 0);
                     return 0;

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRegion>
+#include <QStaticText>
 #include <vector>
 
 #include "platform/internal.h"
@@ -14,13 +15,12 @@ class QMdiArea;
 namespace platform {
 
 // What the client keeps beside its record: the Window menu that lists its children and
-// the first child's id (from CLIENTCREATESTRUCT), and its children in creation order,
-// which is the order of the window list and of its ids.
+// the first child's id (from CLIENTCREATESTRUCT). Its children are the record's children,
+// in creation order, which is the order of the window list and of its ids.
 struct ClientData : KindData {
     static constexpr WindowKind KIND = WindowKind::MdiClient;
     HMENU windowMenu;
     UINT firstChildId = 0;
-    std::vector<HWND> children;
     // The children's visible regions, worked out front to back as far as asked: the
     // stack (front first) as it was when the stamp was taken, how far the walk has come,
     // and what the children walked so far cover (viewport coordinates).
@@ -58,15 +58,30 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     // Tab belongs to the program, also while the draft is minimised and its canvas hidden.
     bool focusNextPrevChild(bool) override { return false; }
     bool event(QEvent* event) override;
 
 private:
+    // Qt lays out (elides) a sub-window's title each time it paints the title bar or
+    // works out its height, which it does for every sub-window on each activation. Its
+    // own copy of the title is kept empty, so it draws the bar without text, and the
+    // title is drawn over it from a layout made once per title, width or activation.
+    void titleChanged();
+    void drawTitle(QPainter& painter);
+
     HWND window_;
     HWND client_;
     Qt::FocusPolicy focusPolicy_ = Qt::StrongFocus;
+    bool settingTitle_ = false;  // the title is being taken from Qt's own copy
+    QString shownTitle_;         // the title as the bar shows it
+    struct TitleLayout {
+        bool valid = false;
+        QRect label;  // the bar's label rectangle it was laid out for
+        QStaticText text;
+        QPointF at;  // where the text goes in the label rectangle
+    } title_;
 };
 
 }  // namespace platform

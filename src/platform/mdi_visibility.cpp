@@ -2,6 +2,7 @@
 // above it, worked out front to back as far as asked and thrown away when anything moves;
 // and which sub-windows are wholly covered, so that they take no updates from Qt.
 #include <QMdiArea>
+#include <algorithm>
 
 #include "platform/mdi_internal.h"
 
@@ -56,14 +57,22 @@ void platform::UpdateCoveredChildren()
         const QRect viewport = area->viewport()->rect();
         QRegion covered;
         bool full = false;  // the viewport is covered: every sub-window below is too
+        // The first few rectangles added to covered: a sub-window inside one of them (as
+        // cascaded drafts lie on those cascaded before them) is covered without working
+        // out regions.
+        std::vector<QRect> coverers;
+        constexpr size_t MOST_COVERERS = 16;
         for (QMdiSubWindow* sub : platform::SubWindowsFrontToBack(area)) {
             if (sub->isHidden()) continue;
             const QRect seen = sub->geometry() & viewport;
-            const bool hidden = full || seen.isEmpty() || (QRegion(seen) - covered).isEmpty();
+            const bool inside = std::any_of(coverers.begin(), coverers.end(),
+                                            [&seen](const QRect& coverer) { return coverer.contains(seen); });
+            const bool hidden = full || seen.isEmpty() || inside || (QRegion(seen) - covered).isEmpty();
             if (sub->updatesEnabled() == hidden) sub->setUpdatesEnabled(!hidden);
-            if (!full) {
+            if (!full && !inside && !seen.isEmpty()) {
                 covered += seen;
                 full = (QRegion(viewport) - covered).isEmpty();  // QRegion::contains only overlaps
+                if (coverers.size() < MOST_COVERERS) coverers.push_back(seen);
             }
         }
     }

@@ -433,6 +433,34 @@ TEST_F(UiTest, TitlesAreShownAsUtf8AndReadBackAsTheSameBytes)
     EXPECT_STREQ(text, name);
 }
 
+// A sub-window draws its title itself; Qt still puts a maximised child's title in the
+// frame's, and follows its changes there, in the window list and in the sub-window.
+TEST_F(UiTest, AMaximisedChildsTitleShowsInTheFramesAndFollowsItsChanges)
+{
+    const HWND child = NewChild("First");
+    NewChild("Second");
+    SendMessage(client, WM_MDIACTIVATE, child.value, 0);
+    SendMessage(client, WM_MDIMAXIMIZE, child.value, 0);
+    Pump();
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* candidate = qobject_cast<QMdiSubWindow*>(widget); candidate && candidate->isMaximized())
+            sub = candidate;
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->window()->windowTitle(), QStringLiteral("Ui test - [First]"));
+
+    SetWindowText(child, "Renamed");
+    Pump();
+    EXPECT_EQ(sub->windowTitle(), QStringLiteral("Renamed"));
+    EXPECT_EQ(sub->window()->windowTitle(), QStringLiteral("Ui test - [Renamed]"));
+    EXPECT_EQ(testing_hooks::MenuItem(frame, FIRST_CHILD).text, "&1 Renamed");
+
+    SendMessage(client, WM_MDIRESTORE, child.value, 0);
+    Pump();
+    EXPECT_EQ(sub->window()->windowTitle(), QStringLiteral("Ui test"));
+    EXPECT_EQ(sub->windowTitle(), QStringLiteral("Renamed"));
+}
+
 TEST_F(UiTest, MemoryIsHandedBackOnceTheLastChildsWidgetsAreDeleted)
 {
     auto subWindows = [] {
