@@ -15,6 +15,7 @@
 #include "platform/internal.h"
 #include "platform/menu_model.h"
 #include "platform/resources.h"
+#include "platform/state.h"
 #include "platform/ui_internal.h"
 #include "platform/user.h"
 
@@ -29,18 +30,13 @@ using platform::ShowEntryState;
 
 constexpr UINT STATE_BITS = MF_GRAYED | MF_DISABLED | MF_CHECKED;
 
-// Index 0 is unused: handle 0 means no menu.
-std::vector<MenuRecord> menus(1);
-std::map<uint16_t, HMENU> systemMenus;  // window -> its system menu
-
 }  // namespace
 
 namespace platform {
 
 MenuRecord* Record(HMENU menu)
 {
-    if (menu.value == 0 || menu.value >= menus.size() || !menus[menu.value].alive) return nullptr;
-    return &menus[menu.value];
+    return state().menus.records.find(menu.value);
 }
 
 // The entry with this command in the menu or, depth first, in its popups.
@@ -52,7 +48,6 @@ MenuEntry* FindCommand(HMENU menu, UINT command)
         MenuEntry& entry = record->entries[i];
         if (!(entry.flags & (MF_POPUP | MF_SEPARATOR)) && entry.id == command) return &entry;
         if (entry.flags & MF_POPUP) {
-            // Entries may move when a popup grows; look them up again after recursing.
             MenuEntry* inner = FindCommand(entry.popup, command);
             if (inner) return inner;
         }
@@ -64,11 +59,10 @@ MenuEntry* FindCommand(HMENU menu, UINT command)
 
 namespace {
 
+// A new empty menu; none when every handle is taken.
 HMENU NewMenu()
 {
-    menus.emplace_back();
-    menus.back().alive = true;
-    return HMENU(static_cast<uint16_t>(menus.size() - 1));
+    return HMENU(platform::state().menus.records.issue(std::make_unique<MenuRecord>()));
 }
 
 MenuEntry* FindEntry(HMENU menu, UINT item, UINT flags)
@@ -93,7 +87,7 @@ const MENUITEMTEMPLATE* ParseLevel(HMENU menu, const MENUITEMTEMPLATE* item, con
             entry.popup = NewMenu();
             item = ParseLevel(entry.popup, item, end);
         }
-        Record(menu)->entries.push_back(std::move(entry));
+        if (MenuRecord* record = Record(menu)) record->entries.push_back(std::move(entry));
         if (source.flags & MF_END) break;
     }
     return item;
@@ -192,11 +186,12 @@ void BuildMenuBar(Window* window)
 
 void ForgetWindowMenus(HWND window)
 {
-    systemMenus.erase(window.value);
+    state().menus.systemMenus.erase(window.value);
 }
 
 bool SystemCloseGreyed(HWND window)
 {
+    const std::map<uint16_t, HMENU>& systemMenus = state().menus.systemMenus;
     auto found = systemMenus.find(window.value);
     if (found == systemMenus.end()) return false;
     const int state = platform_ui::MenuCommandState(found->second, SC_CLOSE);
@@ -279,13 +274,16 @@ BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT newId, const char* newTe
 
 HMENU GetSystemMenu(HWND window, BOOL revert)
 {
+    std::map<uint16_t, HMENU>& systemMenus = platform::state().menus.systemMenus;
     auto found = systemMenus.find(window.value);
     if (found != systemMenus.end() && Record(found->second) && !revert) return found->second;
     HMENU menu = NewMenu();
+    MenuRecord* record = Record(menu);
+    if (!record) return HMENU();
     MenuEntry close;
     close.id = SC_CLOSE;
     close.text = "&Close\tAlt+F4";
-    Record(menu)->entries.push_back(std::move(close));
+    record->entries.push_back(std::move(close));
     systemMenus[window.value] = menu;
     return revert ? HMENU() : menu;
 }
