@@ -1,9 +1,14 @@
-// The layer's state in one place: the records of every handle it issues, the class
-// registries, the queue. Each file reads its part through platform::state().
+// All of the layer's state in one place: the records of every handle it issues, the
+// class registries, the queue, the clipboard, the caches. Each file reads its part
+// through platform::state(); no file keeps mutable state of its own.
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFont>
 #include <QIcon>
+#include <QRect>
+#include <QSize>
+#include <QString>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -18,6 +23,7 @@
 #include "platform/resources.h"
 #include "platform/types.h"
 
+class QMimeData;
 class QObject;
 
 namespace platform {
@@ -40,6 +46,23 @@ struct MemoryBlock {
     UINT lockCount = 0;
 };
 
+// The pixels a clipped DrawText sets, kept per text, font, format and rectangle size: the
+// fonts draw without antialiasing, so a text is a fixed set of pixels in the text colour,
+// and the same text in a rectangle of the same size sets the same pixels (moved with it).
+// Labels are drawn on every paint; this spares laying them out and shaping them twice.
+struct TextStamp {
+    QString text;
+    QFont font;
+    int flags = 0;
+    QSize area;
+    QRect bounds;                 // what boundingRect gives, from the area's top-left
+    bool exact = false;           // false: the text has other colours; paint it through Qt
+    std::vector<PixelRect> runs;  // the text's pixels, from the area's top-left
+};
+
+// The libcups functions the print system looked up (print_system.cpp).
+struct CupsFunctions;
+
 // ---- The state, by area ---------------------------------------------------------------------
 struct WindowState {
     HandleTable<Window> records{0x0100};
@@ -47,12 +70,15 @@ struct WindowState {
     std::map<std::string, SpecialClass> specialClasses;           // by folded name
     MenuBarBuilder menuBarBuilder = nullptr;
     std::set<uint16_t> waitingForPaint;  // windows whose update region may not be empty
+    // MDI clients whose children's cover is to be worked out before Qt next paints.
+    std::vector<HWND> coverPendingClients;
 };
 
 struct GdiState {
     HandleTable<DeviceContext> contexts{0x0100};
     // Stock objects sit below the first created handle (gdi_objects.cpp).
     HandleTable<GdiObject> objects{0x0100};
+    std::vector<TextStamp> textStamps;  // at most 64, then started afresh
 };
 
 struct MenuState {
@@ -85,6 +111,29 @@ struct QueueState {
     QElapsedTimer startTime;   // GetTickCount counts from its start
 };
 
+struct ClipboardState {
+    bool open = false;
+    QMimeData* pending = nullptr;          // what the close hands over; null when nothing was set
+    std::vector<HGLOBAL> givenBlocks;      // blocks set, the clipboard's until it is emptied
+    std::vector<HGLOBAL> lentBlocks;       // blocks read, freed at the close
+    std::vector<std::string> formatNames;  // registered formats, from 0xC000
+};
+
+struct PrintSystemState {
+    int callsWaiting = 0;
+    std::string libraryName;  // the file last loaded
+    bool libraryTried = false;
+    bool libraryLoaded = false;
+    CupsFunctions* cups = nullptr;  // those of the library last loaded; never freed
+};
+
+struct LoaderState {
+    // Qt keeps a reference to the argument count: both stay for the program's life.
+    int argumentCount = 0;
+    char* arguments[2] = {};
+    const ResourceTable* resources = nullptr;  // UseResourceTable
+};
+
 struct State {
     WindowState windows;
     GdiState gdi;
@@ -92,6 +141,9 @@ struct State {
     CursorState cursors;
     MemoryState memory;
     QueueState queue;
+    ClipboardState clipboard;
+    PrintSystemState printSystem;
+    LoaderState loader;
 };
 
 // The layer's state, made on first use (static initialisers may register classes before
