@@ -146,13 +146,16 @@ struct State {
     LoaderState loader;
 };
 
-// The layer's state, made on first use (static initialisers may register classes before
-// main runs). Like the application object it is never destroyed: its widgets, images and
-// fonts are not taken down at exit, after Qt's own globals may have gone.
+// The layer's state, made by the first call (static initialisers may register classes
+// before main runs). Like the application object it is never destroyed: its widgets,
+// images and fonts are not taken down at exit, after Qt's own globals may have gone.
+// Read on every lookup by handle, so the test for "made" is all the call costs.
+[[gnu::visibility("hidden")]] extern constinit State* madeState;
+[[gnu::cold, gnu::noinline]] State& MakeState();
 inline State& state()
 {
-    static State* const made = new State;
-    return *made;
+    State* made = madeState;
+    return made ? *made : MakeState();
 }
 
 }  // namespace platform
