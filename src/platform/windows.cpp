@@ -128,7 +128,7 @@ std::vector<HWND> Siblings(const Window* window)
     state().windows.records.forEach([&](const Window& record) {
         if (!record.parent && !(record.style & WS_CHILD)) topLevel.push_back(record.handle);
     });
-    std::reverse(topLevel.begin(), topLevel.end());  // the newest handle first
+    std::reverse(topLevel.begin(), topLevel.end());  // the highest handle first
     return topLevel;
 }
 
