@@ -1,17 +1,15 @@
 // Accelerator tables and TranslateAccelerator: character entries match WM_CHAR codes,
 // virtual-key entries match WM_KEYDOWN with exactly the Ctrl, Shift and Alt state that
 // the key was pressed with.
-#include <vector>
+#include <memory>
 
 #include "platform/internal.h"
 #include "platform/resources.h"
+#include "platform/state.h"
 #include "platform/ui_internal.h"
 #include "platform/user.h"
 
 namespace {
-
-// Index 0 is unused: handle 0 means no table.
-std::vector<std::vector<ACCEL>> tables(1);
 
 bool Matches(const ACCEL& entry, const MSG& msg, BYTE modifiers)
 {
@@ -30,8 +28,9 @@ namespace platform {
 
 HACCEL AcceleratorsFromTable(const ACCEL* entries, int count)
 {
-    tables.emplace_back(entries, entries + count);
-    return HACCEL(static_cast<uint16_t>(tables.size() - 1));
+    auto table = std::make_unique<platform::AcceleratorTable>();
+    table->entries.assign(entries, entries + count);
+    return HACCEL(platform::state().menus.accelerators.issue(std::move(table)));
 }
 
 BYTE KeyModifiers(const MSG& msg)
@@ -54,9 +53,10 @@ HACCEL LoadAccelerators(HINSTANCE, const char* name)
 
 int16_t TranslateAccelerator(HWND window, HACCEL table, MSG* msg)
 {
-    if (!msg || table.value == 0 || table.value >= tables.size() || !IsWindow(window)) return 0;
+    const platform::AcceleratorTable* found = platform::state().menus.accelerators.find(table.value);
+    if (!msg || !found || !IsWindow(window)) return 0;
     const BYTE modifiers = platform::KeyModifiers(*msg);
-    for (const ACCEL& entry : tables[table.value]) {
+    for (const ACCEL& entry : found->entries) {
         if (!Matches(entry, *msg, modifiers)) continue;
         // As Windows does, the menu is told it is about to be used, so its grey state is
         // current; a greyed command's key is taken but sends nothing.

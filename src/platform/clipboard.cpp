@@ -10,28 +10,23 @@
 #include <vector>
 
 #include "platform/kernel.h"
+#include "platform/state.h"
 #include "platform/user.h"
 
 namespace {
 
 constexpr UINT FIRST_REGISTERED = 0xC000;
 
-bool clipboardOpen = false;
-QMimeData* pending = nullptr;      // what the close hands over; null when nothing was set
-std::vector<HGLOBAL> givenBlocks;  // blocks set, the clipboard's until it is emptied
-std::vector<HGLOBAL> lentBlocks;   // blocks read, freed at the close
-
-std::vector<std::string>& FormatNames()
+platform::ClipboardState& Clipboard()
 {
-    static std::vector<std::string> names;
-    return names;
+    return platform::state().clipboard;
 }
 
 // The MIME type of a format, or empty for a format the layer does not carry.
 QString MimeType(UINT format)
 {
     if (format == CF_TEXT) return QStringLiteral("text/plain");
-    const auto& names = FormatNames();
+    const std::vector<std::string>& names = Clipboard().formatNames;
     if (format >= FIRST_REGISTERED && static_cast<size_t>(format - FIRST_REGISTERED) < names.size())
         return QString::fromStdString(names[format - FIRST_REGISTERED]);
     return QString();
@@ -53,24 +48,27 @@ void FreeBlocks(std::vector<HGLOBAL>& blocks)
 
 BOOL OpenClipboard(HWND)
 {
-    if (clipboardOpen) return FALSE;
-    clipboardOpen = true;
+    if (Clipboard().open) return FALSE;
+    Clipboard().open = true;
     return TRUE;
 }
 
 BOOL EmptyClipboard()
 {
-    if (!clipboardOpen) return FALSE;
-    FreeBlocks(givenBlocks);
-    delete pending;
-    pending = new QMimeData;
+    platform::ClipboardState& clipboard = Clipboard();
+    if (!clipboard.open) return FALSE;
+    FreeBlocks(clipboard.givenBlocks);
+    delete clipboard.pending;
+    clipboard.pending = new QMimeData;
     return TRUE;
 }
 
 HGLOBAL SetClipboardData(UINT format, HGLOBAL data)
 {
     const QString type = MimeType(format);
-    if (!clipboardOpen || !data || type.isEmpty()) return HGLOBAL();
+    platform::ClipboardState& clipboard = Clipboard();
+    if (!clipboard.open || !data || type.isEmpty()) return HGLOBAL();
+    QMimeData*& pending = clipboard.pending;
     if (!pending) {
         // Without EmptyClipboard the new form joins what the clipboard holds.
         pending = new QMimeData;
@@ -84,7 +82,7 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL data)
     else
         pending->setData(type, QByteArray(bytes, static_cast<qsizetype>(size)));
     GlobalUnlock(data);
-    givenBlocks.push_back(data);
+    clipboard.givenBlocks.push_back(data);
     return data;
 }
 
@@ -92,7 +90,7 @@ HGLOBAL GetClipboardData(UINT format)
 {
     const QString type = MimeType(format);
     const QMimeData* current = SystemData();
-    if (!clipboardOpen || type.isEmpty() || !current) return HGLOBAL();
+    if (!Clipboard().open || type.isEmpty() || !current) return HGLOBAL();
     QByteArray bytes;
     if (format == CF_TEXT) {
         if (!current->hasText()) return HGLOBAL();
@@ -106,21 +104,22 @@ HGLOBAL GetClipboardData(UINT format)
     if (!block) return HGLOBAL();
     std::memcpy(GlobalLock(block), bytes.constData(), static_cast<size_t>(bytes.size()));
     GlobalUnlock(block);
-    lentBlocks.push_back(block);
+    Clipboard().lentBlocks.push_back(block);
     return block;
 }
 
 BOOL CloseClipboard()
 {
-    if (!clipboardOpen) return FALSE;
-    clipboardOpen = false;
-    FreeBlocks(lentBlocks);
-    if (pending) {
-        if (QClipboard* clipboard = QGuiApplication::clipboard())
-            clipboard->setMimeData(pending);  // the clipboard takes the data
+    platform::ClipboardState& clipboard = Clipboard();
+    if (!clipboard.open) return FALSE;
+    clipboard.open = false;
+    FreeBlocks(clipboard.lentBlocks);
+    if (clipboard.pending) {
+        if (QClipboard* system = QGuiApplication::clipboard())
+            system->setMimeData(clipboard.pending);  // the system's clipboard takes the data
         else
-            delete pending;
-        pending = nullptr;
+            delete clipboard.pending;
+        clipboard.pending = nullptr;
     }
     return TRUE;
 }
@@ -136,7 +135,7 @@ BOOL IsClipboardFormatAvailable(UINT format)
 UINT RegisterClipboardFormat(const char* name)
 {
     if (!name || !*name) return 0;
-    auto& names = FormatNames();
+    std::vector<std::string>& names = Clipboard().formatNames;
     for (size_t i = 0; i < names.size(); ++i)
         if (names[i] == name) return static_cast<UINT>(FIRST_REGISTERED + i);
     if (names.size() >= 0x4000) return 0;

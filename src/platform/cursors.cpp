@@ -2,24 +2,16 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPixmap>
-#include <map>
 
 #include "platform/internal.h"
+#include "platform/state.h"
 #include "platform/user.h"
 
 namespace {
 
+// The cursor state starts with the arrow (platform/state.h).
 constexpr uint16_t ARROW_CURSOR = 1;
 constexpr uint16_t WAIT_CURSOR = 2;
-
-HCURSOR currentCursor(ARROW_CURSOR);
-bool waitOverride = false;
-
-std::map<uint16_t, QIcon>& Icons()
-{
-    static std::map<uint16_t, QIcon> icons;
-    return icons;
-}
 
 int HexDigit(char c)
 {
@@ -56,8 +48,8 @@ QIcon BlankIcon()
 
 QIcon IconFromHandle(HICON icon)
 {
-    auto found = Icons().find(icon.value);
-    return found == Icons().end() ? BlankIcon() : found->second;
+    const QIcon* found = state().cursors.icons.find(icon.value);
+    return found ? *found : BlankIcon();
 }
 
 }  // namespace platform
@@ -72,22 +64,23 @@ HCURSOR LoadCursor(HINSTANCE, const char* name)
 
 HCURSOR SetCursor(HCURSOR cursor)
 {
-    HCURSOR previous = currentCursor;
-    currentCursor = cursor;
+    platform::CursorState& cursors = platform::state().cursors;
+    HCURSOR previous = cursors.cursor;
+    cursors.cursor = cursor;
     bool wait = cursor.value == WAIT_CURSOR;
-    if (wait && !waitOverride && QGuiApplication::instance()) {
+    if (wait && !cursors.waitShown && QGuiApplication::instance()) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        waitOverride = true;
-    } else if (!wait && waitOverride) {
+        cursors.waitShown = true;
+    } else if (!wait && cursors.waitShown) {
         QGuiApplication::restoreOverrideCursor();
-        waitOverride = false;
+        cursors.waitShown = false;
     }
     return previous;
 }
 
 HCURSOR GetCursor()
 {
-    return currentCursor;
+    return platform::state().cursors.cursor;
 }
 
 HICON LoadIcon(HINSTANCE, const char* name)
@@ -95,12 +88,12 @@ HICON LoadIcon(HINSTANCE, const char* name)
     platform::EnsureApplication();
     int id = platform::ResourceId(name);
     if (id < 0) return HICON();
-    static std::map<int, uint16_t> handleById;
-    auto known = handleById.find(id);
-    if (known != handleById.end()) return HICON(known->second);
-    uint16_t handle = static_cast<uint16_t>(0x0100 + handleById.size());
+    platform::CursorState& cursors = platform::state().cursors;
+    auto known = cursors.iconsByResource.find(id);
+    if (known != cursors.iconsByResource.end()) return HICON(known->second);
     const IconResource* resource = platform::FindIconResource(name);
-    Icons()[handle] = resource && resource->icon ? IconFromTemplate(*resource->icon) : platform::BlankIcon();
-    handleById[id] = handle;
+    const uint16_t handle = cursors.icons.issue(std::make_unique<QIcon>(
+        resource && resource->icon ? IconFromTemplate(*resource->icon) : platform::BlankIcon()));
+    if (handle) cursors.iconsByResource[id] = handle;
     return HICON(handle);
 }

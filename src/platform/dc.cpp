@@ -5,20 +5,14 @@
 
 #include "platform/gdi.h"
 #include "platform/internal.h"
+#include "platform/state.h"
 
 namespace platform {
-
-namespace {
-
-// Found on every drawing call, so by direct indexing rather than a search.
-constinit HandleTable<DeviceContext> contexts;
-
-}  // namespace
 
 bool BitmapSelected(HBITMAP bitmap)
 {
     bool selected = false;
-    contexts.forEach([&](const DeviceContext& dc) {
+    state().gdi.contexts.forEach([&](const DeviceContext& dc) {
         if (dc.memory && dc.bitmap == bitmap) selected = true;
     });
     return selected;
@@ -26,16 +20,15 @@ bool BitmapSelected(HBITMAP bitmap)
 
 HDC NewDC(QPaintDevice* device, HWND window, bool printer)
 {
-    static uint16_t next = 0x0100;
-    uint16_t handle = FreeHandle(contexts, next, 0x0100);
-    if (!handle) return HDC();
     auto dc = std::make_unique<DeviceContext>();
-    dc->handle = HDC(handle);
+    DeviceContext* record = dc.get();
     dc->window = window;
     dc->printer = printer;
     dc->brush = GetStockObject(WHITE_BRUSH);
     dc->font = GetStockObject(SYSTEM_FONT);
-    DeviceContext* record = contexts.insert(handle, std::move(dc));
+    const uint16_t handle = state().gdi.contexts.issue(std::move(dc));
+    if (!handle) return HDC();
+    record->handle = HDC(handle);
     if (device) BeginPainter(record, device);
     return HDC(handle);
 }
@@ -80,24 +73,25 @@ void SetClip(DeviceContext* dc, const QRegion& clip)
     if (dc->painter && dc->painter->isActive()) dc->painter->setClipRegion(clip);
 }
 
+// Found on every drawing call: by direct indexing rather than a search.
 DeviceContext* FindDC(HDC dc)
 {
-    return contexts.find(dc.value);
+    return state().gdi.contexts.find(dc.value);
 }
 
 void FreeDC(HDC dc)
 {
-    DeviceContext* record = contexts.find(dc.value);
+    DeviceContext* record = FindDC(dc);
     if (!record) return;
     record->pixels = nullptr;
     if (record->painter && record->painter->isActive()) record->painter->end();
-    contexts.erase(dc.value);
+    state().gdi.contexts.erase(dc.value);
 }
 
 bool DeviceInUse(const QPaintDevice* device)
 {
     bool inUse = false;
-    contexts.forEach([&](const DeviceContext& dc) {
+    state().gdi.contexts.forEach([&](const DeviceContext& dc) {
         if (dc.device == device && dc.painter && dc.painter->isActive()) inUse = true;
     });
     return inUse;
@@ -105,7 +99,7 @@ bool DeviceInUse(const QPaintDevice* device)
 
 void EndPaintingOn(const QPaintDevice* device)
 {
-    contexts.forEach([&](DeviceContext& dc) {
+    state().gdi.contexts.forEach([&](DeviceContext& dc) {
         if (dc.device != device) return;
         dc.pixels = nullptr;
         if (dc.painter && dc.painter->isActive()) dc.painter->end();

@@ -12,6 +12,7 @@
 #endif
 
 #include "platform/internal.h"
+#include "platform/state.h"
 
 using platform::ActivePainter;
 using platform::DeviceContext;
@@ -19,6 +20,7 @@ using platform::FindDC;
 using platform::FindGdiObject;
 using platform::GdiKind;
 using platform::GdiObject;
+using platform::TextStamp;
 
 namespace {
 
@@ -109,23 +111,11 @@ void FillRun(DeviceContext* dc, const platform::PixelRect& rect, uint32_t pixel)
                           QColor::fromRgb(pixel));
 }
 
-// The pixels a clipped DrawText sets, kept per text, font, format and rectangle size: the
-// fonts draw without antialiasing, so a text is a fixed set of pixels in the text colour,
-// and the same text in a rectangle of the same size sets the same pixels (moved with it).
-// Labels are drawn on every paint; this spares laying them out and shaping them twice.
-struct TextStamp {
-    QString text;
-    QFont font;
-    int flags = 0;
-    QSize area;
-    QRect bounds;                           // what boundingRect gives, from the area's top-left
-    bool exact = false;                     // false: the text has other colours; paint it through Qt
-    std::vector<platform::PixelRect> runs;  // the text's pixels, from the area's top-left
-};
-
+// The pixels of a clipped DrawText, by text, font, format and rectangle size (TextStamp,
+// platform/state.h).
 const TextStamp& FindTextStamp(const QString& text, const QFont& font, int flags, QSize area)
 {
-    static std::vector<TextStamp> stamps;
+    std::vector<TextStamp>& stamps = platform::state().gdi.textStamps;
     for (const TextStamp& stamp : stamps)
         if (stamp.flags == flags && stamp.area == area && stamp.text == text && stamp.font == font)
             return stamp;

@@ -5,17 +5,15 @@
 
 #include "platform/gdi.h"
 #include "platform/internal.h"
+#include "platform/state.h"
 
 namespace platform {
 
 namespace {
 
-// Found on every drawing call, so by direct indexing rather than a search.
-constinit HandleTable<GdiObject> objects;
-
-// Stock objects have the handles STOCK_BASE + their number.
+// Stock objects have the handles STOCK_BASE + their number, below the first created
+// object's handle (the table's first, 0x0100).
 constexpr uint16_t STOCK_BASE = 0x0010;
-constexpr uint16_t FIRST_CREATED = 0x0100;
 
 }  // namespace
 
@@ -28,8 +26,10 @@ QFont DefaultFont()
     return font;
 }
 
+// Found on every drawing call: by direct indexing rather than a search.
 GdiObject* FindGdiObject(HGDIOBJ object)
 {
+    const HandleTable<GdiObject>& objects = state().gdi.objects;
     if (GdiObject* found = objects.find(object.value)) return found;
     // Stock objects come into being when first asked for.
     if (object.value >= STOCK_BASE && object.value <= STOCK_BASE + SYSTEM_FONT) {
@@ -41,20 +41,16 @@ GdiObject* FindGdiObject(HGDIOBJ object)
 
 HGDIOBJ NewGdiObject(const GdiObject& object)
 {
-    static uint16_t next = FIRST_CREATED;
-    uint16_t handle = FreeHandle(objects, next, FIRST_CREATED);
-    if (!handle) return HGDIOBJ();
     auto made = std::make_unique<GdiObject>(object);
     made->stock = false;
     made->pixel = made->colour.rgb();
-    objects.insert(handle, std::move(made));
-    return HGDIOBJ(handle);
+    return HGDIOBJ(state().gdi.objects.issue(std::move(made)));
 }
 
 int LiveCreatedObjects()
 {
     int count = 0;
-    objects.forEach([&](const GdiObject& object) {
+    state().gdi.objects.forEach([&](const GdiObject& object) {
         if (!object.stock) ++count;
     });
     return count;
@@ -79,7 +75,8 @@ HBRUSH CreateSolidBrush(COLORREF colour)
 HGDIOBJ GetStockObject(int16_t object)
 {
     uint16_t handle = static_cast<uint16_t>(platform::STOCK_BASE + object);
-    if (object >= 0 && object <= SYSTEM_FONT && platform::objects.find(handle)) return HGDIOBJ(handle);
+    platform::HandleTable<GdiObject>& objects = platform::state().gdi.objects;
+    if (object >= 0 && object <= SYSTEM_FONT && objects.find(handle)) return HGDIOBJ(handle);
     GdiObject stock;
     stock.stock = true;
     switch (object) {
@@ -109,7 +106,7 @@ HGDIOBJ GetStockObject(int16_t object)
             return HGDIOBJ();
     }
     stock.pixel = stock.colour.rgb();
-    platform::objects.insert(handle, std::make_unique<GdiObject>(stock));
+    objects.place(handle, std::make_unique<GdiObject>(stock));
     return HGDIOBJ(handle);
 }
 
@@ -139,10 +136,11 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 
 BOOL DeleteObject(HGDIOBJ object)
 {
-    GdiObject* found = platform::objects.find(object.value);
+    platform::HandleTable<GdiObject>& objects = platform::state().gdi.objects;
+    GdiObject* found = objects.find(object.value);
     if (!found || found->stock) return FALSE;
     // A DC still drawing on a bitmap keeps it.
     if (found->kind == GdiKind::Bitmap && platform::BitmapSelected(object)) return FALSE;
-    platform::objects.erase(object.value);
+    objects.erase(object.value);
     return TRUE;
 }

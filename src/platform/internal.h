@@ -1,6 +1,6 @@
 // The layer's own structures, shared by its .cpp files only (never included outside
 // src/platform): window records, the canvas, the queue, device contexts, GDI objects
-// and resource lookups.
+// and resource lookups. Where they are all kept is platform/state.h.
 #pragma once
 
 #include <QColor>
@@ -13,7 +13,6 @@
 #include <QSize>
 #include <QTransform>
 #include <QWidget>
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,75 +34,6 @@ class QMoveEvent;
 namespace platform {
 
 class Canvas;
-
-// Records by 16-bit handle: 256 pages of 256 slots, a page made when first used and freed
-// when its last record goes (except the page of the newest handle, which the next handle
-// will most likely need). A lookup is two indexings, and handles that only ever grow hold
-// no memory once their records are gone.
-template <class T>
-class HandleTable {
-public:
-    T* find(uint16_t handle) const
-    {
-        const Page* page = pages_[handle >> 8].get();
-        return page ? page->entries[handle & 0xFF].get() : nullptr;
-    }
-    T* insert(uint16_t handle, std::unique_ptr<T> record)
-    {
-        if ((handle >> 8) != newestPage_) {
-            std::unique_ptr<Page>& previous = pages_[newestPage_];
-            if (previous && previous->used == 0) previous.reset();
-            newestPage_ = handle >> 8;
-        }
-        std::unique_ptr<Page>& page = pages_[newestPage_];
-        if (!page) page = std::make_unique<Page>();
-        std::unique_ptr<T>& slot = page->entries[handle & 0xFF];
-        if (!slot) {
-            ++page->used;
-            ++size_;
-        }
-        slot = std::move(record);
-        return slot.get();
-    }
-    void erase(uint16_t handle)
-    {
-        std::unique_ptr<Page>& page = pages_[handle >> 8];
-        if (!page || !page->entries[handle & 0xFF]) return;
-        // The record goes after the table no longer holds it.
-        std::unique_ptr<T> gone = std::move(page->entries[handle & 0xFF]);
-        --size_;
-        if (--page->used == 0 && (handle >> 8) != newestPage_) page.reset();
-    }
-    size_t size() const { return size_; }
-    // Every record in handle order; visit must not add or remove records.
-    template <class Visit>
-    void forEach(Visit&& visit) const
-    {
-        for (const std::unique_ptr<Page>& page : pages_)
-            if (page)
-                for (const std::unique_ptr<T>& slot : page->entries)
-                    if (slot) visit(*slot);
-    }
-
-private:
-    struct Page {
-        std::array<std::unique_ptr<T>, 256> entries;
-        int used = 0;
-    };
-    std::array<std::unique_ptr<Page>, 256> pages_;
-    size_t size_ = 0;
-    int newestPage_ = 0;
-};
-
-// The next free handle from first up (next remembers where the search stopped); 0 when
-// the table is full.
-template <class T>
-uint16_t FreeHandle(const HandleTable<T>& table, uint16_t& next, uint16_t first)
-{
-    if (table.size() >= 0xFF00u - first) return 0;
-    while (next < first || table.find(next)) ++next;
-    return next++;
-}
 
 // ---- Windows ------------------------------------------------------------------------
 struct WindowClass {
@@ -340,15 +270,11 @@ void DropMessagesFor(HWND window);
 void RequestPump();
 // Dispatches every posted message and pending paint now (no waiting).
 void DrainQueue();
-// The WM_QUIT code seen last by GetMessage/PeekMessage (-1 none), for the testing hook.
-int& LastQuitCode();
 // Deletes the widgets of destroyed windows (Qt's deferred deletes), then hands freed
 // memory back to the system when TrimMemoryAfterDeletes asked for it: the memory of many
 // closed drafts would otherwise stay with the program. Run at top level only.
 void RunDeferredDeletes();
 void TrimMemoryAfterDeletes();
-// How often the memory was handed back, for the testing hook.
-int MemoryTrims();
 
 // ---- Device contexts -------------------------------------------------------------------
 // A rectangle as its edges, right and bottom outside.

@@ -1,4 +1,5 @@
-// Local memory blocks with 16-bit handles and nesting locks, and procedure instances.
+// Local and global memory blocks with 16-bit handles and nesting locks, procedure
+// instances, and the program's paths.
 #include "platform/kernel.h"
 
 #include <unistd.h>
@@ -7,25 +8,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "platform/state.h"
 #include "platform/test_seam.h"
+
+using platform::HandleTable;
+using platform::MemoryBlock;
 
 namespace {
 
-struct Block {
-    std::unique_ptr<uint8_t[]> bytes;
-    UINT size = 0;
-    UINT lockCount = 0;
-};
-
-std::map<uint16_t, Block>& Blocks()
+HandleTable<MemoryBlock>& LocalBlocks()
 {
-    static std::map<uint16_t, Block> blocks;
-    return blocks;
+    return platform::state().memory.local;
+}
+
+HandleTable<MemoryBlock>& GlobalBlocks()
+{
+    return platform::state().memory.global;
 }
 
 }  // namespace
@@ -34,122 +36,93 @@ HLOCAL LocalAlloc(UINT, UINT bytes)
 {
     if (platform::testHooks && platform::testHooks->failAllocation && platform::testHooks->failAllocation())
         return HLOCAL();
-    auto& blocks = Blocks();
-    if (blocks.size() >= 0xFF00) return HLOCAL();
-    static uint16_t next = 0x0100;
-    while (next < 0x0100 || blocks.count(next)) ++next;
     // Every block starts zero-filled, whether or not LMEM_ZEROINIT asked for it.
-    Block block;
-    block.bytes.reset(new (std::nothrow) uint8_t[bytes ? bytes : 1]());
-    if (!block.bytes) return HLOCAL();
-    block.size = bytes;
-    uint16_t handle = next++;
-    blocks[handle] = std::move(block);
-    return HLOCAL(handle);
+    auto block = std::make_unique<MemoryBlock>();
+    block->bytes.reset(new (std::nothrow) uint8_t[bytes ? bytes : 1]());
+    if (!block->bytes) return HLOCAL();
+    block->size = bytes;
+    return HLOCAL(LocalBlocks().issue(std::move(block)));
 }
 
 void* LocalLock(HLOCAL handle)
 {
-    auto found = Blocks().find(handle.value);
-    if (found == Blocks().end()) return nullptr;
-    ++found->second.lockCount;
-    return found->second.bytes.get();
+    MemoryBlock* block = LocalBlocks().find(handle.value);
+    if (!block) return nullptr;
+    ++block->lockCount;
+    return block->bytes.get();
 }
 
 BOOL LocalUnlock(HLOCAL handle)
 {
-    auto found = Blocks().find(handle.value);
-    if (found == Blocks().end()) return FALSE;
-    if (found->second.lockCount > 0) --found->second.lockCount;
-    return found->second.lockCount > 0 ? TRUE : FALSE;
+    MemoryBlock* block = LocalBlocks().find(handle.value);
+    if (!block) return FALSE;
+    if (block->lockCount > 0) --block->lockCount;
+    return block->lockCount > 0 ? TRUE : FALSE;
 }
 
 HLOCAL LocalFree(HLOCAL handle)
 {
-    auto found = Blocks().find(handle.value);
-    if (found == Blocks().end()) return handle;
+    MemoryBlock* block = LocalBlocks().find(handle.value);
+    if (!block) return handle;
     // A locked block is in use by a caller further up: freeing it would leave that caller
     // writing freed memory. Debug builds stop at the fault; others keep the block.
-    if (found->second.lockCount > 0) {
+    if (block->lockCount > 0) {
 #ifndef NDEBUG
         std::fprintf(stderr, "LocalFree: block %#x is still locked (%u locks)\n", handle.value,
-                     found->second.lockCount);
+                     block->lockCount);
         std::fflush(stderr);
         std::abort();
 #endif
         return handle;
     }
-    Blocks().erase(found);
+    LocalBlocks().erase(handle.value);
     return HLOCAL();
 }
 
 UINT LocalLockCount(HLOCAL handle)
 {
-    auto found = Blocks().find(handle.value);
-    return found == Blocks().end() ? 0 : found->second.lockCount;
+    const MemoryBlock* block = LocalBlocks().find(handle.value);
+    return block ? block->lockCount : 0;
 }
-
-namespace {
-
-struct GlobalBlock {
-    std::unique_ptr<uint8_t[]> bytes;
-    DWORD size = 0;
-    UINT lockCount = 0;
-};
-
-std::map<uint16_t, GlobalBlock>& GlobalBlocks()
-{
-    static std::map<uint16_t, GlobalBlock> blocks;
-    return blocks;
-}
-
-}  // namespace
 
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes)
 {
-    auto& blocks = GlobalBlocks();
-    if (blocks.size() >= 0xFF00) return HGLOBAL();
-    static uint16_t next = 0x0100;
-    while (next < 0x0100 || blocks.count(next)) ++next;
-    GlobalBlock block;
+    auto block = std::make_unique<MemoryBlock>();
     const size_t size = bytes ? bytes : 1;
-    block.bytes.reset((flags & GMEM_ZEROINIT) ? new (std::nothrow) uint8_t[size]()
-                                              : new (std::nothrow) uint8_t[size]);
-    if (!block.bytes) return HGLOBAL();
-    block.size = bytes;
-    const uint16_t handle = next++;
-    blocks[handle] = std::move(block);
-    return HGLOBAL(handle);
+    block->bytes.reset((flags & GMEM_ZEROINIT) ? new (std::nothrow) uint8_t[size]()
+                                               : new (std::nothrow) uint8_t[size]);
+    if (!block->bytes) return HGLOBAL();
+    block->size = bytes;
+    return HGLOBAL(GlobalBlocks().issue(std::move(block)));
 }
 
 void* GlobalLock(HGLOBAL handle)
 {
-    auto found = GlobalBlocks().find(handle.value);
-    if (found == GlobalBlocks().end()) return nullptr;
-    ++found->second.lockCount;
-    return found->second.bytes.get();
+    MemoryBlock* block = GlobalBlocks().find(handle.value);
+    if (!block) return nullptr;
+    ++block->lockCount;
+    return block->bytes.get();
 }
 
 BOOL GlobalUnlock(HGLOBAL handle)
 {
-    auto found = GlobalBlocks().find(handle.value);
-    if (found == GlobalBlocks().end()) return FALSE;
-    if (found->second.lockCount > 0) --found->second.lockCount;
-    return found->second.lockCount > 0 ? TRUE : FALSE;
+    MemoryBlock* block = GlobalBlocks().find(handle.value);
+    if (!block) return FALSE;
+    if (block->lockCount > 0) --block->lockCount;
+    return block->lockCount > 0 ? TRUE : FALSE;
 }
 
 HGLOBAL GlobalFree(HGLOBAL handle)
 {
-    auto found = GlobalBlocks().find(handle.value);
-    if (found == GlobalBlocks().end()) return handle;
-    GlobalBlocks().erase(found);
+    if (!GlobalBlocks().find(handle.value)) return handle;
+    GlobalBlocks().erase(handle.value);
     return HGLOBAL();
 }
 
 DWORD GlobalSize(HGLOBAL handle)
 {
-    auto found = GlobalBlocks().find(handle.value);
-    return found == GlobalBlocks().end() ? 0 : found->second.size;
+    const MemoryBlock* block = GlobalBlocks().find(handle.value);
+    return block ? block->size : 0;
 }
 
 FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE)

@@ -4,26 +4,22 @@
 #include <QCoreApplication>
 
 #include "platform/internal.h"
+#include "platform/state.h"
 
 namespace platform {
 
-namespace {
-
 // Qt gets only the program's name: every argument is the program's, through WinMain.
-int applicationArgumentCount = 0;
-char* applicationArguments[2] = {};
-
-}  // namespace
-
 void KeepProgramName(char* name)
 {
-    applicationArguments[0] = name;
-    applicationArgumentCount = name ? 1 : 0;
+    LoaderState& loader = state().loader;
+    loader.arguments[0] = name;
+    loader.argumentCount = name ? 1 : 0;
 }
 
 void EnsureApplication()
 {
-    if (!QCoreApplication::instance()) StartApplication(applicationArgumentCount, applicationArguments);
+    LoaderState& loader = state().loader;
+    if (!QCoreApplication::instance()) StartApplication(loader.argumentCount, loader.arguments);
 }
 
 std::string CommandLineFromArguments(int count, char** arguments)

@@ -5,17 +5,11 @@
 #include <algorithm>
 
 #include "platform/mdi_internal.h"
+#include "platform/state.h"
 
 using platform::ClientData;
 using platform::FindWindowRecord;
 using platform::Window;
-
-namespace {
-
-// Clients whose children's cover is to be worked out before Qt next paints.
-std::vector<HWND> coverPendingClients;
-
-}  // namespace
 
 void platform::ForgetVisibility(ClientData* data)
 {
@@ -34,7 +28,7 @@ void platform::VisibilityChanged(HWND clientHandle)
     ForgetVisibility(data);
     if (!data->coverPending) {
         data->coverPending = true;
-        coverPendingClients.push_back(clientHandle);
+        platform::state().windows.coverPendingClients.push_back(clientHandle);
     }
     platform::RequestPump();
 }
@@ -45,9 +39,10 @@ void platform::VisibilityChanged(HWND clientHandle)
 // uncovered again takes updates and is repainted.
 void platform::UpdateCoveredChildren()
 {
-    if (coverPendingClients.empty()) return;
-    const std::vector<HWND> clients = std::move(coverPendingClients);
-    coverPendingClients.clear();
+    std::vector<HWND>& pending = platform::state().windows.coverPendingClients;
+    if (pending.empty()) return;
+    const std::vector<HWND> clients = std::move(pending);
+    pending.clear();
     for (HWND clientHandle : clients) {
         Window* client = FindWindowRecord(clientHandle);
         ClientData* data = platform::ClientDataOf(client);

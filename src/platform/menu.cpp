@@ -14,6 +14,7 @@
 #include "platform/internal.h"
 #include "platform/menu_model.h"
 #include "platform/resources.h"
+#include "platform/state.h"
 #include "platform/ui_internal.h"
 #include "platform/user.h"
 
@@ -28,18 +29,13 @@ using platform::ShowEntryState;
 
 constexpr UINT STATE_BITS = MF_GRAYED | MF_DISABLED | MF_CHECKED;
 
-// Index 0 is unused: handle 0 means no menu.
-std::vector<MenuRecord> menus(1);
-std::map<uint16_t, HMENU> systemMenus;  // window -> its system menu
-
 }  // namespace
 
 namespace platform {
 
 MenuRecord* Record(HMENU menu)
 {
-    if (menu.value == 0 || menu.value >= menus.size() || !menus[menu.value].alive) return nullptr;
-    return &menus[menu.value];
+    return state().menus.records.find(menu.value);
 }
 
 // The entry with this command in the menu or, depth first, in its popups.
@@ -51,7 +47,6 @@ MenuEntry* FindCommand(HMENU menu, UINT command)
         MenuEntry& entry = record->entries[i];
         if (!(entry.flags & (MF_POPUP | MF_SEPARATOR)) && entry.id == command) return &entry;
         if (entry.flags & MF_POPUP) {
-            // Entries may move when a popup grows; look them up again after recursing.
             MenuEntry* inner = FindCommand(entry.popup, command);
             if (inner) return inner;
         }
@@ -63,11 +58,10 @@ MenuEntry* FindCommand(HMENU menu, UINT command)
 
 namespace {
 
+// A new empty menu; none when every handle is taken.
 HMENU NewMenu()
 {
-    menus.emplace_back();
-    menus.back().alive = true;
-    return HMENU(static_cast<uint16_t>(menus.size() - 1));
+    return HMENU(platform::state().menus.records.issue(std::make_unique<MenuRecord>()));
 }
 
 MenuEntry* FindEntry(HMENU menu, UINT item, UINT flags)
@@ -92,7 +86,7 @@ const MENUITEMTEMPLATE* ParseLevel(HMENU menu, const MENUITEMTEMPLATE* item, con
             entry.popup = NewMenu();
             item = ParseLevel(entry.popup, item, end);
         }
-        Record(menu)->entries.push_back(std::move(entry));
+        if (MenuRecord* record = Record(menu)) record->entries.push_back(std::move(entry));
         if (source.flags & MF_END) break;
     }
     return item;
@@ -170,11 +164,12 @@ void SetWindowList(HMENU menu, const std::vector<std::pair<UINT, std::string>>& 
 
 void ForgetWindowMenus(HWND window)
 {
-    systemMenus.erase(window.value);
+    state().menus.systemMenus.erase(window.value);
 }
 
 bool SystemCloseGreyed(HWND window)
 {
+    const std::map<uint16_t, HMENU>& systemMenus = state().menus.systemMenus;
     auto found = systemMenus.find(window.value);
     if (found == systemMenus.end()) return false;
     const int state = platform::MenuCommandState(found->second, SC_CLOSE);
@@ -257,13 +252,16 @@ BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT newId, const char* newTe
 
 HMENU GetSystemMenu(HWND window, BOOL revert)
 {
+    std::map<uint16_t, HMENU>& systemMenus = platform::state().menus.systemMenus;
     auto found = systemMenus.find(window.value);
     if (found != systemMenus.end() && Record(found->second) && !revert) return found->second;
     HMENU menu = NewMenu();
+    MenuRecord* record = Record(menu);
+    if (!record) return HMENU();
     MenuEntry close;
     close.id = SC_CLOSE;
     close.text = "&Close\tAlt+F4";
-    Record(menu)->entries.push_back(std::move(close));
+    record->entries.push_back(std::move(close));
     systemMenus[window.value] = menu;
     return revert ? HMENU() : menu;
 }

@@ -22,7 +22,6 @@ struct MenuEntry {
 };
 
 struct MenuRecord {
-    bool alive = false;
     std::vector<MenuEntry> entries;
     std::vector<QPointer<QWidget>> views;  // QMenuBar or QMenu showing this menu
     HWND owner;  // the window whose menu bar shows it: gets WM_INITMENU and WM_COMMAND

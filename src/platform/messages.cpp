@@ -10,6 +10,7 @@
 #endif
 
 #include "platform/internal.h"
+#include "platform/state.h"
 #include "platform/test_seam.h"
 #include "platform/user.h"
 
@@ -17,15 +18,10 @@ namespace platform {
 
 namespace {
 
-std::deque<MSG>& Queue()
+QueueState& Queue()
 {
-    static std::deque<MSG> queue;
-    return queue;
+    return state().queue;
 }
-
-bool quitPending = false;
-int16_t quitCode = 0;
-bool pumpPosted = false;
 
 const QEvent::Type PUMP_EVENT = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -36,7 +32,7 @@ public:
     bool event(QEvent* event) override
     {
         if (event->type() != PUMP_EVENT) return QObject::event(event);
-        pumpPosted = false;
+        Queue().pumpPosted = false;
         // Posted at normal priority, the pump comes before Qt's own paint requests.
         UpdateCoveredChildren();
         if (QThread::currentThread()->loopLevel() > 0) DrainQueue();
@@ -44,9 +40,9 @@ public:
     }
 };
 
-Pump* ThePump()
+QObject* ThePump()
 {
-    static Pump* pump = nullptr;
+    QObject*& pump = Queue().pump;
     if (!pump && QCoreApplication::instance()) pump = new Pump;
     return pump;
 }
@@ -84,21 +80,21 @@ HWND WindowNeedingPaint(HWND filter)
 bool TakeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove, bool quitToo = true)
 {
     UpdateCoveredChildren();
-    auto& queue = Queue();
-    for (auto it = queue.begin(); it != queue.end(); ++it) {
+    QueueState& queue = Queue();
+    for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
         if (!Matches(*it, window, filterMin, filterMax)) continue;
         *msg = *it;
-        if (remove) queue.erase(it);
+        if (remove) queue.posted.erase(it);
         return true;
     }
     MSG quit{};
     quit.message = WM_QUIT;
-    if (quitToo && quitPending && Matches(quit, HWND(), filterMin, filterMax)) {
-        quit.wParam = static_cast<WPARAM>(quitCode);
+    if (quitToo && queue.quitPending && Matches(quit, HWND(), filterMin, filterMax)) {
+        quit.wParam = static_cast<WPARAM>(queue.quitCode);
         *msg = quit;
         if (remove) {
-            quitPending = false;
-            LastQuitCode() = quitCode;
+            queue.quitPending = false;
+            queue.lastQuitCode = queue.quitCode;
         }
         return true;
     }
@@ -119,29 +115,29 @@ bool TakeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool rem
 
 void PostToQueue(const MSG& msg)
 {
-    auto& queue = Queue();
+    std::deque<MSG>& posted = Queue().posted;
     // Moves are folded together, as the system does, so a drag cannot flood the queue.
-    if (msg.message == WM_MOUSEMOVE && !queue.empty() && queue.back().message == WM_MOUSEMOVE &&
-        queue.back().hwnd == msg.hwnd) {
-        queue.back() = msg;
+    if (msg.message == WM_MOUSEMOVE && !posted.empty() && posted.back().message == WM_MOUSEMOVE &&
+        posted.back().hwnd == msg.hwnd) {
+        posted.back() = msg;
         return;
     }
-    queue.push_back(msg);
+    posted.push_back(msg);
     RequestPump();
 }
 
 void PostToQueueFront(const MSG& msg)
 {
-    Queue().push_front(msg);
+    Queue().posted.push_front(msg);
     RequestPump();
 }
 
 void RequestPump()
 {
-    if (pumpPosted) return;
-    Pump* pump = ThePump();
+    if (Queue().pumpPosted) return;
+    QObject* pump = ThePump();
     if (!pump) return;
-    pumpPosted = true;
+    Queue().pumpPosted = true;
     QCoreApplication::postEvent(pump, new QEvent(PUMP_EVENT));
 }
 
@@ -155,42 +151,27 @@ void DrainQueue()
     }
 }
 
-namespace {
-bool trimPending = false;
-int trims = 0;
-}  // namespace
-
 void TrimMemoryAfterDeletes()
 {
-    trimPending = true;
+    Queue().trimPending = true;
 }
 
 void RunDeferredDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (!trimPending) return;
-    trimPending = false;
-    ++trims;
+    QueueState& queue = Queue();
+    if (!queue.trimPending) return;
+    queue.trimPending = false;
+    ++queue.trims;
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
 }
 
-int MemoryTrims()
-{
-    return trims;
-}
-
-int& LastQuitCode()
-{
-    static int code = -1;
-    return code;
-}
-
 void DropMessagesFor(HWND window)
 {
-    auto& queue = Queue();
-    for (auto it = queue.begin(); it != queue.end();) it = it->hwnd == window ? queue.erase(it) : it + 1;
+    std::deque<MSG>& posted = Queue().posted;
+    for (auto it = posted.begin(); it != posted.end();) it = it->hwnd == window ? posted.erase(it) : it + 1;
 }
 
 }  // namespace platform
@@ -259,26 +240,17 @@ LRESULT DispatchMessage(const MSG* msg)
 
 void PostQuitMessage(int16_t exitCode)
 {
-    platform::quitPending = true;
-    platform::quitCode = exitCode;
+    platform::Queue().quitPending = true;
+    platform::Queue().quitCode = exitCode;
     platform::RequestPump();
 }
-
-namespace {
-
-QElapsedTimer& StartTime()
-{
-    static QElapsedTimer timer;
-    if (!timer.isValid()) timer.start();
-    return timer;
-}
-
-}  // namespace
 
 DWORD GetTickCount()
 {
     DWORD ticks = 0;
     if (platform::testHooks && platform::testHooks->tickCount && platform::testHooks->tickCount(&ticks))
         return ticks;
-    return static_cast<DWORD>(StartTime().elapsed());
+    QElapsedTimer& startTime = platform::Queue().startTime;
+    if (!startTime.isValid()) startTime.start();
+    return static_cast<DWORD>(startTime.elapsed());
 }

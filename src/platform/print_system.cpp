@@ -18,25 +18,14 @@
 #include <thread>
 
 #include "platform/internal.h"
+#include "platform/state.h"
 #include "platform/test_seam.h"
 
 #ifdef LOOM_HAVE_CUPS
 #include <cups/cups.h>
-#endif
 
-namespace {
-
-int callsWaiting = 0;
-
-#ifdef LOOM_HAVE_CUPS
-
-using Clock = std::chrono::steady_clock;
-
-const char CUPS_LIBRARY[] = "libcups.so.2";
-std::string libraryName = CUPS_LIBRARY;
-
-// The libcups functions the printer uses, looked up once.
-struct Cups {
+// The libcups functions the printer uses, looked up at each load.
+struct platform::CupsFunctions {
     decltype(&::cupsServer) server;
     decltype(&::ippPort) port;
     decltype(&::cupsEncryption) encryption;
@@ -53,10 +42,16 @@ struct Cups {
     decltype(&::cupsGetDestMediaDefault) getMediaDefault;
     decltype(&::cupsPrintFile2) printFile;
 };
+#endif
 
-bool libraryTried = false;
-bool libraryLoaded = false;
-Cups cups;
+namespace {
+
+#ifdef LOOM_HAVE_CUPS
+
+using Clock = std::chrono::steady_clock;
+using Cups = platform::CupsFunctions;
+
+const char CUPS_LIBRARY[] = "libcups.so.2";
 
 template <typename Function>
 bool Find(void* library, const char* name, Function* function)
@@ -73,13 +68,17 @@ const Cups* Library()
     const platform::TestHooks* hooks = platform::testHooks;
     const char* named = hooks && hooks->printSystemLibrary ? hooks->printSystemLibrary() : nullptr;
     const std::string name = named ? named : CUPS_LIBRARY;
-    if (libraryTried && name == libraryName) return libraryLoaded ? &cups : nullptr;
-    libraryName = name;
-    libraryTried = true;
-    libraryLoaded = false;
-    void* library = dlopen(libraryName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    platform::PrintSystemState& system = platform::state().printSystem;
+    if (system.libraryTried && name == system.libraryName)
+        return system.libraryLoaded ? system.cups : nullptr;
+    system.libraryName = name;
+    system.libraryTried = true;
+    system.libraryLoaded = false;
+    void* library = dlopen(system.libraryName.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) return nullptr;
-    libraryLoaded =
+    if (!system.cups) system.cups = new Cups();
+    Cups& cups = *system.cups;
+    system.libraryLoaded =
         Find(library, "cupsServer", &cups.server) && Find(library, "ippPort", &cups.port) &&
         Find(library, "cupsEncryption", &cups.encryption) && Find(library, "httpConnect2", &cups.connect) &&
         Find(library, "httpSetTimeout", &cups.setTimeout) && Find(library, "httpClose", &cups.close) &&
@@ -92,7 +91,7 @@ const Cups* Library()
         Find(library, "cupsGetDestMediaByName", &cups.getMediaByName) &&
         Find(library, "cupsGetDestMediaDefault", &cups.getMediaDefault) &&
         Find(library, "cupsPrintFile2", &cups.printFile);
-    return libraryLoaded ? &cups : nullptr;
+    return system.libraryLoaded ? system.cups : nullptr;
 }
 
 // One call: the worker owns a share of it, so a call given up on stays valid until
@@ -133,6 +132,7 @@ void RunOnWorker(std::shared_ptr<Call> call)
 // and paints are dispatched meanwhile by the pump, as in a message box.
 void Wait(const Call& call)
 {
+    int& callsWaiting = platform::state().printSystem.callsWaiting;
     ++callsWaiting;
     if (QCoreApplication::instance()) {
         QEventLoop wait;
@@ -249,7 +249,7 @@ bool SubmitFile(const std::string& queue, const std::string& path, const std::st
 bool PrintSystemLoaded()
 {
 #ifdef LOOM_HAVE_CUPS
-    return libraryLoaded;
+    return state().printSystem.libraryLoaded;
 #else
     return false;
 #endif
@@ -257,7 +257,7 @@ bool PrintSystemLoaded()
 
 int PrintSystemCallsWaiting()
 {
-    return callsWaiting;
+    return state().printSystem.callsWaiting;
 }
 
 }  // namespace platform

@@ -3,10 +3,14 @@
 
 #include "platform/internal.h"
 #include "platform/resources.h"
+#include "platform/state.h"
 
 namespace {
 
-const ResourceTable* currentTable = nullptr;
+const ResourceTable* CurrentTable()
+{
+    return platform::state().loader.resources;
+}
 
 template <class Resource>
 const Resource* FindById(const Resource* list, int16_t count, const char* name)
@@ -22,14 +26,14 @@ const Resource* FindById(const Resource* list, int16_t count, const char* name)
 
 void UseResourceTable(const ResourceTable* table)
 {
-    currentTable = table;
+    platform::state().loader.resources = table;
 }
 
 namespace platform {
 
 const ResourceTable* Resources()
 {
-    return currentTable;
+    return CurrentTable();
 }
 
 int ResourceId(const char* name)
@@ -45,23 +49,26 @@ int ResourceId(const char* name)
 
 const MenuResource* FindMenuResource(const char* name)
 {
-    return currentTable ? FindById(currentTable->menus, currentTable->menuCount, name) : nullptr;
+    const ResourceTable* table = CurrentTable();
+    return table ? FindById(table->menus, table->menuCount, name) : nullptr;
 }
 
 const AcceleratorResource* FindAcceleratorResource(const char* name)
 {
-    return currentTable ? FindById(currentTable->accelerators, currentTable->acceleratorCount, name)
-                        : nullptr;
+    const ResourceTable* table = CurrentTable();
+    return table ? FindById(table->accelerators, table->acceleratorCount, name) : nullptr;
 }
 
 const DialogResource* FindDialogResource(const char* name)
 {
-    return currentTable ? FindById(currentTable->dialogs, currentTable->dialogCount, name) : nullptr;
+    const ResourceTable* table = CurrentTable();
+    return table ? FindById(table->dialogs, table->dialogCount, name) : nullptr;
 }
 
 const IconResource* FindIconResource(const char* name)
 {
-    return currentTable ? FindById(currentTable->icons, currentTable->iconCount, name) : nullptr;
+    const ResourceTable* table = CurrentTable();
+    return table ? FindById(table->icons, table->iconCount, name) : nullptr;
 }
 
 }  // namespace platform

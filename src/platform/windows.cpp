@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <map>
 #include <new>
 #include <set>
 #include <unordered_map>
@@ -18,6 +17,7 @@
 
 #include "platform/internal.h"
 #include "platform/ui_internal.h"
+#include "platform/state.h"
 #include "platform/user.h"
 
 namespace platform {
@@ -25,29 +25,6 @@ namespace platform {
 namespace {
 
 constexpr const char* HANDLE_PROPERTY = "loomWindowHandle";
-
-std::map<uint16_t, std::unique_ptr<Window>>& Records()
-{
-    static std::map<uint16_t, std::unique_ptr<Window>> records;
-    return records;
-}
-
-std::map<std::string, std::unique_ptr<WindowClass>>& Classes()
-{
-    static std::map<std::string, std::unique_ptr<WindowClass>> classes;
-    return classes;
-}
-
-struct SpecialClass {
-    WindowClass windowClass;
-    WidgetMaker maker;
-};
-
-std::map<std::string, SpecialClass>& SpecialClasses()
-{
-    static std::map<std::string, SpecialClass> classes;
-    return classes;
-}
 
 std::string ResourceName(const char* name)
 {
@@ -148,8 +125,10 @@ std::vector<HWND> Siblings(const Window* window)
 {
     if (window->parent) return ChildrenFrontToBack(window->parent);
     std::vector<HWND> topLevel;
-    for (auto it = Records().rbegin(); it != Records().rend(); ++it)
-        if (!it->second->parent && !(it->second->style & WS_CHILD)) topLevel.push_back(it->second->handle);
+    state().windows.records.forEach([&](const Window& record) {
+        if (!record.parent && !(record.style & WS_CHILD)) topLevel.push_back(record.handle);
+    });
+    std::reverse(topLevel.begin(), topLevel.end());  // the highest handle first
     return topLevel;
 }
 
@@ -157,50 +136,38 @@ std::vector<HWND> Siblings(const Window* window)
 
 Window* FindWindowRecord(HWND window)
 {
-    if (!window) return nullptr;
-    auto found = Records().find(window.value);
-    return found == Records().end() ? nullptr : found->second.get();
+    return state().windows.records.find(window.value);
 }
 
 Window* NewWindowRecord()
 {
-    static uint16_t next = 0x0100;
-    auto& records = Records();
-    if (records.size() >= 0xFF00) return nullptr;
-    while (next < 0x0100 || records.count(next)) ++next;
     auto record = std::make_unique<Window>();
-    record->handle = HWND(next);
     Window* window = record.get();
-    records[next] = std::move(record);
-    ++next;
+    const uint16_t handle = state().windows.records.issue(std::move(record));
+    if (!handle) return nullptr;
+    window->handle = HWND(handle);
     return window;
 }
 
 void FreeWindowRecord(HWND window)
 {
-    Records().erase(window.value);
+    state().windows.records.erase(window.value);
 }
 
 void ForEachWindow(const std::function<void(Window*)>& visit)
 {
-    std::vector<HWND> handles;
-    for (auto& entry : Records()) handles.push_back(entry.second->handle);
-    for (HWND handle : handles)
-        if (Window* window = FindWindowRecord(handle)) visit(window);
+    for (uint16_t handle : state().windows.records.handles())
+        if (Window* window = FindWindowRecord(HWND(handle))) visit(window);
 }
-
-namespace {
-// Windows whose update region may not be empty, by handle (lowest first).
-std::set<uint16_t> waitingForPaint;
-}  // namespace
 
 void NoteWaitingForPaint(const Window* window)
 {
-    waitingForPaint.insert(window->handle.value);
+    state().windows.waitingForPaint.insert(window->handle.value);
 }
 
 void ForEachWindowWaitingForPaint(const std::function<void(Window*)>& visit)
 {
+    std::set<uint16_t>& waitingForPaint = state().windows.waitingForPaint;
     for (auto it = waitingForPaint.begin(); it != waitingForPaint.end();) {
         Window* window = FindWindowRecord(HWND(*it));
         if (!window || window->update.isEmpty()) {
@@ -254,8 +221,9 @@ std::vector<HWND> ChildrenFrontToBack(HWND parent)
 
 const WindowClass* FindWindowClass(const char* name)
 {
-    auto found = Classes().find(Folded(name));
-    return found == Classes().end() ? nullptr : found->second.get();
+    const auto& classes = state().windows.classes;
+    auto found = classes.find(Folded(name));
+    return found == classes.end() ? nullptr : found->second.get();
 }
 
 void RegisterSpecialClass(const char* name, WNDPROC proc, WidgetMaker maker, UINT classStyle)
@@ -265,7 +233,7 @@ void RegisterSpecialClass(const char* name, WNDPROC proc, WidgetMaker maker, UIN
     special.windowClass.style = classStyle;
     special.windowClass.proc = proc;
     special.maker = std::move(maker);
-    SpecialClasses()[Folded(name)] = std::move(special);
+    state().windows.specialClasses[Folded(name)] = std::move(special);
 }
 
 namespace {
@@ -321,8 +289,9 @@ HWND CreateWindowWith(const char* className, const char* windowName, DWORD style
     const WindowClass* windowClass = FindWindowClass(className);
     WidgetMaker classMaker;
     if (!windowClass) {
-        auto special = SpecialClasses().find(Folded(className));
-        if (special == SpecialClasses().end()) {
+        const auto& specialClasses = state().windows.specialClasses;
+        auto special = specialClasses.find(Folded(className));
+        if (special == specialClasses.end()) {
             std::fprintf(stderr, "CreateWindow: no window class \"%s\"\n", className ? className : "");
             return HWND();
         }
@@ -479,7 +448,8 @@ BOOL RegisterClass(const WNDCLASS* windowClass)
 {
     if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc) return FALSE;
     std::string key = platform::Folded(windowClass->lpszClassName);
-    if (platform::Classes().count(key)) return FALSE;
+    auto& classes = platform::state().windows.classes;
+    if (classes.count(key)) return FALSE;
     auto record = std::make_unique<platform::WindowClass>();
     record->name = windowClass->lpszClassName;
     record->style = windowClass->style;
@@ -489,6 +459,6 @@ BOOL RegisterClass(const WNDCLASS* windowClass)
     record->cursor = windowClass->hCursor;
     record->icon = windowClass->hIcon;
     record->menuName = platform::ResourceName(windowClass->lpszMenuName);
-    platform::Classes()[key] = std::move(record);
+    classes[key] = std::move(record);
     return TRUE;
 }

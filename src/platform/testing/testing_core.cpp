@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/internal.h"
+#include "platform/state.h"
 #include "platform/testing.h"
 #include "platform/testing/hooks.h"
 #include "platform/user.h"
@@ -124,8 +125,9 @@ void PumpProgramLoopUntilIdle(HWND client, HWND frame, HACCEL table)
 
 int TakeQuitCode()
 {
-    int code = platform::LastQuitCode();
-    platform::LastQuitCode() = -1;
+    int& last = platform::state().queue.lastQuitCode;
+    const int code = last;
+    last = -1;
     return code;
 }
 
@@ -136,7 +138,7 @@ bool EndSession()
 
 int MemoryTrims()
 {
-    return platform::MemoryTrims();
+    return platform::state().queue.trims;
 }
 
 Pixels WindowPixels(HWND handle)

@@ -1,0 +1,160 @@
+// All of the layer's state in one place: the records of every handle it issues, the
+// class registries, the queue, the clipboard, the caches. Each file reads its part
+// through platform::state(); no file keeps mutable state of its own.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFont>
+#include <QIcon>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/handle_table.h"
+#include "platform/internal.h"
+#include "platform/menu_model.h"
+#include "platform/resources.h"
+#include "platform/types.h"
+
+class QMimeData;
+class QObject;
+
+namespace platform {
+
+// ---- Records of the smaller kinds -------------------------------------------------------
+// A class the layer implements itself (RegisterSpecialClass).
+struct SpecialClass {
+    WindowClass windowClass;
+    WidgetMaker maker;
+};
+
+struct AcceleratorTable {
+    std::vector<ACCEL> entries;
+};
+
+// A local or global memory block; every local block starts zero-filled.
+struct MemoryBlock {
+    std::unique_ptr<uint8_t[]> bytes;
+    DWORD size = 0;
+    UINT lockCount = 0;
+};
+
+// The pixels a clipped DrawText sets, kept per text, font, format and rectangle size: the
+// fonts draw without antialiasing, so a text is a fixed set of pixels in the text colour,
+// and the same text in a rectangle of the same size sets the same pixels (moved with it).
+// Labels are drawn on every paint; this spares laying them out and shaping them twice.
+struct TextStamp {
+    QString text;
+    QFont font;
+    int flags = 0;
+    QSize area;
+    QRect bounds;                 // what boundingRect gives, from the area's top-left
+    bool exact = false;           // false: the text has other colours; paint it through Qt
+    std::vector<PixelRect> runs;  // the text's pixels, from the area's top-left
+};
+
+// The libcups functions the print system looked up (print_system.cpp).
+struct CupsFunctions;
+
+// ---- The state, by area ---------------------------------------------------------------------
+struct WindowState {
+    HandleTable<Window> records{0x0100};
+    std::map<std::string, std::unique_ptr<WindowClass>> classes;  // by folded name; never removed
+    std::map<std::string, SpecialClass> specialClasses;           // by folded name
+    std::set<uint16_t> waitingForPaint;  // windows whose update region may not be empty
+    // MDI clients whose children's cover is to be worked out before Qt next paints.
+    std::vector<HWND> coverPendingClients;
+};
+
+struct GdiState {
+    HandleTable<DeviceContext> contexts{0x0100};
+    // Stock objects sit below the first created handle (gdi_objects.cpp).
+    HandleTable<GdiObject> objects{0x0100};
+    std::vector<TextStamp> textStamps;  // at most 64, then started afresh
+};
+
+struct MenuState {
+    HandleTable<MenuRecord> records{1};             // never freed
+    std::map<uint16_t, HMENU> systemMenus;          // window -> its system menu
+    HandleTable<AcceleratorTable> accelerators{1};  // never freed
+};
+
+struct CursorState {
+    HandleTable<QIcon> icons{0x0100};         // one per icon resource, never freed
+    std::map<int, uint16_t> iconsByResource;  // resource id -> icon handle
+    HCURSOR cursor = HCURSOR(1);              // the one SetCursor set last: the arrow at first
+    bool waitShown = false;                   // the hourglass overrides Qt's cursor
+};
+
+struct MemoryState {
+    HandleTable<MemoryBlock> local{0x0100};
+    HandleTable<MemoryBlock> global{0x0100};
+};
+
+struct QueueState {
+    std::deque<MSG> posted;
+    bool quitPending = false;
+    int16_t quitCode = 0;
+    int lastQuitCode = -1;     // the WM_QUIT code GetMessage or PeekMessage took last; -1 none
+    QObject* pump = nullptr;   // made with the application, never deleted
+    bool pumpPosted = false;   // a pump event is on its way
+    bool trimPending = false;  // hand freed memory back after the next deferred deletes
+    int trims = 0;             // how often it was handed back
+    QElapsedTimer startTime;   // GetTickCount counts from its start
+};
+
+struct ClipboardState {
+    bool open = false;
+    QMimeData* pending = nullptr;          // what the close hands over; null when nothing was set
+    std::vector<HGLOBAL> givenBlocks;      // blocks set, the clipboard's until it is emptied
+    std::vector<HGLOBAL> lentBlocks;       // blocks read, freed at the close
+    std::vector<std::string> formatNames;  // registered formats, from 0xC000
+};
+
+struct PrintSystemState {
+    int callsWaiting = 0;
+    std::string libraryName;  // the file last loaded
+    bool libraryTried = false;
+    bool libraryLoaded = false;
+    CupsFunctions* cups = nullptr;  // those of the library last loaded; never freed
+};
+
+struct LoaderState {
+    // Qt keeps a reference to the argument count: both stay for the program's life.
+    int argumentCount = 0;
+    char* arguments[2] = {};
+    const ResourceTable* resources = nullptr;  // UseResourceTable
+};
+
+struct State {
+    WindowState windows;
+    GdiState gdi;
+    MenuState menus;
+    CursorState cursors;
+    MemoryState memory;
+    QueueState queue;
+    ClipboardState clipboard;
+    PrintSystemState printSystem;
+    LoaderState loader;
+};
+
+// The layer's state, made by the first call (static initialisers may register classes
+// before main runs). Like the application object it is never destroyed: its widgets,
+// images and fonts are not taken down at exit, after Qt's own globals may have gone.
+// Read on every lookup by handle, so the test for "made" is all the call costs.
+[[gnu::visibility("hidden")]] extern constinit State* madeState;
+[[gnu::cold, gnu::noinline]] State& MakeState();
+inline State& state()
+{
+    State* made = madeState;
+    return made ? *made : MakeState();
+}
+
+}  // namespace platform
