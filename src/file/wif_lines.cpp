@@ -11,24 +11,12 @@ namespace wif {
 
 namespace {
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
 char Lower(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 }  // namespace
-
-Span Trim(Span s)
-{
-    while (s.begin < s.end && IsBlank(*s.begin)) ++s.begin;
-    while (s.end > s.begin && IsBlank(s.end[-1])) --s.end;
-    return s;
-}
 
 bool SameName(Span s, const char* name)
 {
@@ -38,12 +26,6 @@ bool SameName(Span s, const char* name)
         if (Lower(s.begin[i]) != Lower(name[i])) return false;
     }
     return true;
-}
-
-const char* Find(Span s, char c)
-{
-    const void* found = std::memchr(s.begin, c, static_cast<size_t>(s.end - s.begin));
-    return static_cast<const char*>(found);
 }
 
 Span Text(const char* bytes, size_t size)
@@ -84,22 +66,6 @@ Span Plain(Span value)
 {
     const char* comment = Find(value, ';');
     return comment ? Trim({value.begin, comment}) : value;
-}
-
-bool ReadNumber(Span s, int64_t* value)
-{
-    const char* p = s.begin;
-    bool negative = false;
-    if (p < s.end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    if (p == s.end) return false;
-    int64_t number = 0;
-    for (; p < s.end; ++p) {
-        if (*p < '0' || *p > '9') return false;
-        if (number < NUMBER_CAP) number = number * 10 + (*p - '0');
-    }
-    number = std::min(number, NUMBER_CAP);
-    *value = negative ? -number : number;
-    return true;
 }
 
 int ReadNumbers(Span list, int64_t* numbers, int count)

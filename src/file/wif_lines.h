@@ -2,8 +2,10 @@
 // and comments, and the numbers, lists and true/false values in an entry's value.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace wif {
 
@@ -16,10 +18,28 @@ struct Span {
     bool Empty() const { return begin == end; }
 };
 
-Span Trim(Span s);
+// The helpers the passes call for every item of every list are inline, here.
+
+inline bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+inline Span Trim(Span s)
+{
+    while (s.begin < s.end && IsBlank(*s.begin)) ++s.begin;
+    while (s.end > s.begin && IsBlank(s.end[-1])) --s.end;
+    return s;
+}
+
+inline const char* Find(Span s, char c)
+{
+    const void* found = std::memchr(s.begin, c, static_cast<size_t>(s.end - s.begin));
+    return static_cast<const char*>(found);
+}
+
 // The same name in any case.
 bool SameName(Span s, const char* name);
-const char* Find(Span s, char c);
 // The bytes after a UTF-8 byte order mark, if there is one.
 Span Text(const char* bytes, size_t size);
 // Takes the next line off text: CR LF, LF or CR ends it, and the last may have no end.
@@ -39,7 +59,22 @@ Line ReadLine(Span text);
 // A number, list or true/false value: a ';' starts a comment.
 Span Plain(Span value);
 // A whole number with an optional sign; false for anything else.
-bool ReadNumber(Span s, int64_t* value);
+inline bool ReadNumber(Span s, int64_t* value)
+{
+    const char* p = s.begin;
+    bool negative = false;
+    if (p < s.end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    if (p == s.end) return false;
+    int64_t number = 0;
+    for (; p < s.end; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        if (number < NUMBER_CAP) number = number * 10 + (*p - '0');
+    }
+    number = std::min(number, NUMBER_CAP);
+    *value = negative ? -number : number;
+    return true;
+}
+
 // Reads a comma-separated list of exactly `count` numbers, signs allowed, into numbers;
 // returns how many there were, or -1 when the list does not read or is longer.
 int ReadNumbers(Span list, int64_t* numbers, int count);
