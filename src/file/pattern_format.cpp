@@ -1,0 +1,348 @@
+// The pattern file's lines: a text file of "*" comment lines and one decimal number per
+// line, CR LF line ends, in the layout's order. The writer and the reader work on the open
+// patternFile; the same bytes go to and come from memory for the clipboard. The writer
+// keeps the first failure and skips later writes, so a save checks it once at the end.
+#include "file/pattern_file.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "file/pattern_internal.h"
+#include "file/pattern_write_hooks.h"
+
+FILE* patternFile = nullptr;
+
+PatternWriteHooks* patternWriteHooks = nullptr;
+
+namespace pattern_file {
+
+bool writeFailed = false;
+int writeErrorCode = 0;
+long bytesWritten = 0;
+char writtenCopy[8192];
+
+void FailWrite(int code)
+{
+    if (writeFailed) return;
+    writeFailed = true;
+    writeErrorCode = code;
+}
+
+void TellWatcher()
+{
+    if (patternWriteHooks && patternWriteHooks->watcher) patternWriteHooks->watcher(bytesWritten);
+}
+
+void WriteText(const char* text, size_t length)
+{
+    if (writeFailed) return;
+    if (!patternFile) {
+        FailWrite(EBADF);
+        return;
+    }
+    TellWatcher();
+    const long writeLimit = patternWriteHooks ? patternWriteHooks->failAfter : -1;
+    size_t allowed = length;
+    bool diskFull = false;
+    if (writeLimit >= 0 && bytesWritten + static_cast<long>(length) > writeLimit) {
+        allowed = static_cast<size_t>(writeLimit > bytesWritten ? writeLimit - bytesWritten : 0);
+        diskFull = true;
+    }
+    if (allowed && std::fwrite(text, 1, allowed, patternFile) != allowed) {
+        FailWrite(errno);
+        return;
+    }
+    if (bytesWritten + static_cast<long>(allowed) <= static_cast<long>(sizeof writtenCopy))
+        std::memcpy(writtenCopy + bytesWritten, text, allowed);
+    bytesWritten += static_cast<long>(allowed);
+    if (diskFull) FailWrite(ENOSPC);
+}
+
+}  // namespace pattern_file
+
+using pattern_file::bytesWritten;
+using pattern_file::FailWrite;
+using pattern_file::READ_FAILED;
+using pattern_file::ReadLayout;
+using pattern_file::writeErrorCode;
+using pattern_file::writeFailed;
+using pattern_file::WriteLayout;
+using pattern_file::WriteText;
+
+namespace {
+
+const char WRONG_VERSION[] = "File created by different version of program";
+
+constexpr int LINE_LIMIT = 255;  // a longer line is read as several lines
+constexpr int CTRL_Z = 26;       // ends the file: nothing after it is read
+constexpr int SPARE_FLAGS = 10;
+
+// The reader's state for one file: a failure ends every loop over the counts at once.
+bool readFailed = false;
+int readErrorCode = 0;
+bool atEndOfFile = false;
+
+void FailRead(int code)
+{
+    if (readFailed) return;
+    readFailed = true;
+    readErrorCode = code;
+}
+
+void WriteNumbers(const int16_t* values, int count)
+{
+    for (int i = 0; i < count; ++i) WriteNumber(values[i]);
+}
+
+// The number on one line: leading spaces, one optional sign, then digits, accumulated in
+// 32 bits without an overflow test (wrapping, as the file's own writer never overflows).
+int32_t ConvertNumber(const char* line, int length)
+{
+    int i = 0;
+    while (i < length && line[i] == ' ') ++i;
+    bool negative = false;
+    if (i < length && (line[i] == '+' || line[i] == '-')) {
+        negative = line[i] == '-';
+        ++i;
+    }
+    uint32_t value = 0;
+    while (i < length && line[i] >= '0' && line[i] <= '9') {
+        value = value * 10u + static_cast<uint32_t>(line[i] - '0');
+        ++i;
+    }
+    if (negative) value = 0u - value;
+    return static_cast<int32_t>(value);
+}
+
+bool InRange(int32_t value, int32_t low, int32_t high)
+{
+    return value >= low && value <= high;
+}
+
+// Every section in the order of the layout; stops at once when a number is missing.
+// True when the whole file was read; else *reason says why not.
+bool ReadSections(WeavingData* data, const char** reason)
+{
+    const int32_t version = ReadNumber();
+    if (readFailed || version != FILE_VERSION) {
+        *reason = readFailed ? READ_FAILED : WRONG_VERSION;
+        return false;
+    }
+
+    const int32_t shafts = ReadNumber();
+    const int32_t heddles = ReadNumber();
+    const int32_t rows = ReadNumber();
+    const int32_t pedals = ReadNumber();
+    const int32_t swatches = ReadNumber();
+    data->inverse = ReadNumber();
+    for (int i = 0; i < SPARE_FLAGS; ++i) ReadNumber();
+
+    for (int32_t k = 0; k < heddles && !readFailed; ++k) {
+        const int32_t value = ReadNumber();
+        if (k < HEDDLES && InRange(value, 0, SHAFTS - 1)) data->shaft[k] = static_cast<int16_t>(value);
+    }
+    for (int32_t k = 0; k < heddles && !readFailed; ++k) {
+        const int32_t value = ReadNumber();
+        if (k < HEDDLES && InRange(value, 0, SWATCHES - 1))
+            data->threadColour[k] = static_cast<int16_t>(value);
+    }
+    // Pedalling is filled from row rows - 1 upwards: the bottom row comes first.
+    for (int32_t k = 0; k < rows && !readFailed; ++k) {
+        const int32_t value = ReadNumber();
+        const int32_t row = rows - 1 - k;
+        if (row < ROWS && InRange(value, 0, PEDALS - 1)) data->pedal[row] = static_cast<int16_t>(value);
+    }
+    for (int32_t k = 0; k < rows && !readFailed; ++k) {
+        const int32_t value = ReadNumber();
+        const int32_t row = rows - 1 - k;
+        if (row < ROWS && InRange(value, 0, SWATCHES - 1)) data->rowColour[row] = static_cast<int16_t>(value);
+    }
+    // With no shafts per pedal there is nothing to read, however many pedals.
+    if (shafts > 0) {
+        for (int32_t p = 0; p < pedals && !readFailed; ++p) {
+            for (int32_t s = 0; s < shafts && !readFailed; ++s) {
+                const int32_t value = ReadNumber();
+                if (p < PEDALS && s < SHAFTS) data->connected[p][s] = static_cast<int16_t>(value);
+            }
+        }
+    }
+    for (int32_t k = 0; k < swatches && !readFailed; ++k) {
+        int32_t components[3];
+        for (int32_t& component : components) component = ReadNumber();
+        if (k < SWATCHES) {
+            for (int c = 0; c < 3; ++c) data->palette[k][c] = static_cast<int16_t>(components[c]);
+        }
+    }
+    if (readFailed) *reason = READ_FAILED;
+    return !readFailed;
+}
+
+}  // namespace
+
+void WriteNumber(int32_t value)
+{
+    char text[16];
+    const std::to_chars_result end = std::to_chars(text, text + 12, value);
+    end.ptr[0] = '\r';
+    end.ptr[1] = '\n';
+    WriteText(text, static_cast<size_t>(end.ptr + 2 - text));
+}
+
+void WriteLine(const char* text)
+{
+    const size_t length = std::strlen(text);
+    if (length) WriteText(text, length);
+    WriteText("\r\n", 2);
+}
+
+void pattern_file::WriteLayout(const WeavingData* data)
+{
+    WriteLine("*  Weaving pattern file.");
+    WriteLine("");
+    WriteLine("*  File version:");
+    WriteNumber(FILE_VERSION);
+    WriteLine("*  Number of shafts:");
+    WriteNumber(SHAFTS);
+    WriteLine("*  Number of heddles:");
+    WriteNumber(HEDDLES);
+    WriteLine("*  Number of rows:");
+    WriteNumber(ROWS);
+    WriteLine("*  Number of pedals:");
+    WriteNumber(PEDALS);
+    WriteLine("*  Number of colour swatches:");
+    WriteNumber(SWATCHES);
+    WriteLine("*  Inverse flag:");
+    WriteNumber(data->inverse);
+    WriteLine("*  Spare flags:");
+    for (int i = 0; i < SPARE_FLAGS; ++i) WriteNumber(0);
+    WriteLine("");
+
+    WriteLine("*  Which shaft each heddle is on:");
+    WriteLine("");
+    WriteNumbers(data->shaft, HEDDLES);
+    WriteLine("");
+    WriteLine("*  Colour for each thread in each heddle:");
+    WriteLine("");
+    WriteNumbers(data->threadColour, HEDDLES);
+    WriteLine("");
+
+    // Pedalling and row colours go bottom row first, the order the weaver enters them.
+    WriteLine("*  Which pedal is pressed for each row:");
+    WriteLine("");
+    for (int row = ROWS - 1; row >= 0; --row) WriteNumber(data->pedal[row]);
+    WriteLine("");
+    WriteLine("*  Colour used in each pedalling row:");
+    WriteLine("");
+    for (int row = ROWS - 1; row >= 0; --row) WriteNumber(data->rowColour[row]);
+    WriteLine("");
+
+    WriteLine("*  Which pedal is connected to which shaft:");
+    WriteLine("");
+    for (const auto& pedalTies : data->connected) WriteNumbers(pedalTies, SHAFTS);
+    WriteLine("");
+
+    WriteLine("*  RGB component of each palette entry:");
+    WriteLine("");
+    for (int k = 0; k < SWATCHES; ++k) {
+        for (int c = 0; c < 3; ++c) WriteNumber(static_cast<uint16_t>(data->palette[k][c]));
+    }
+    WriteLine("");
+    WriteLine("*  -- End of pattern details file --");
+    WriteLine("");
+}
+
+int32_t ReadNumber()
+{
+    char line[LINE_LIMIT];
+    for (;;) {
+        if (readFailed) return 0;
+        if (!patternFile) {
+            FailRead(EBADF);
+            return 0;
+        }
+        int length = 0;
+        while (length < LINE_LIMIT && !atEndOfFile) {
+            const int c = getc(patternFile);
+            if (c == EOF) {
+                if (std::ferror(patternFile)) {
+                    FailRead(errno);
+                    return 0;
+                }
+                atEndOfFile = true;
+            } else if (c == CTRL_Z) {
+                atEndOfFile = true;
+            } else if (c < 32) {
+                break;  // any control character ends the line
+            } else {
+                line[length++] = static_cast<char>(c);
+            }
+        }
+        if (length > 0 && line[0] != '*') return ConvertNumber(line, length);
+        // The file ended before the number its counts announced.
+        if (atEndOfFile) {
+            FailRead(0);
+            return 0;
+        }
+    }
+}
+
+bool pattern_file::ReadLayout(WeavingData* data, const char** reason, int* code)
+{
+    readFailed = false;
+    readErrorCode = 0;
+    atEndOfFile = false;
+    const bool read = ReadSections(data, reason);
+    *code = readFailed ? readErrorCode : 0;
+    return read;
+}
+
+long WritePatternBytes(const WeavingData* data, char* buffer, long size)
+{
+    if (size <= 0) return -1;
+    // The writer's state is kept aside, so the bytes come out as a save writes them but
+    // without the write hooks.
+    FILE* const savedFile = patternFile;
+    const bool savedFailed = writeFailed;
+    const int savedCode = writeErrorCode;
+    const long savedWritten = bytesWritten;
+    PatternWriteHooks* const savedHooks = patternWriteHooks;
+    patternWriteHooks = nullptr;
+    writeFailed = false;
+    writeErrorCode = 0;
+    bytesWritten = 0;
+
+    long length = -1;
+    patternFile = fmemopen(buffer, static_cast<size_t>(size), "wb");
+    if (patternFile) {
+        WriteLayout(data);
+        if (!writeFailed && std::fflush(patternFile) != 0) FailWrite(errno);
+        // The last byte is kept free: a full buffer means the bytes did not fit.
+        if (!writeFailed && bytesWritten < size) length = bytesWritten;
+        std::fclose(patternFile);
+    }
+
+    patternFile = savedFile;
+    writeFailed = savedFailed;
+    writeErrorCode = savedCode;
+    bytesWritten = savedWritten;
+    patternWriteHooks = savedHooks;
+    return length;
+}
+
+bool ReadPatternBytes(const char* bytes, long length, WeavingData* data)
+{
+    if (length <= 0) return false;
+    FILE* const savedFile = patternFile;
+    patternFile = fmemopen(const_cast<char*>(bytes), static_cast<size_t>(length), "rb");
+    bool read = false;
+    if (patternFile) {
+        const char* reason = nullptr;
+        int code = 0;
+        read = ReadLayout(data, &reason, &code);
+        std::fclose(patternFile);
+    }
+    patternFile = savedFile;
+    return read;
+}
