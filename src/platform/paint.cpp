@@ -66,14 +66,15 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* paint)
     *paint = PAINTSTRUCT{};
     Window* window = FindWindowRecord(handle);
     if (!window) return HDC();
+    // The image takes the client's size while the whole update region is still there:
+    // new pixels that will all be erased (here, or when uncovered) need no white first.
+    platform::CatchUpImage(window);
     // Only what can be seen is painted; the rest stays invalid (and keeps its erase)
     // until it is uncovered.
     QRegion region = window->update & platform::PaintableRegion(window);
     bool erase = window->erase;
     window->update -= region;
     if (window->update.isEmpty()) window->erase = false;
-
-    platform::CatchUpImage(window);
     HDC dc = platform::NewDC(window->image.isNull() ? nullptr : &window->image, handle, false);
     platform::DeviceContext* record = platform::FindDC(dc);
     if (record) platform::SetClip(record, region);

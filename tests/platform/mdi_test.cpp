@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi.h"
 #include "ui_fixture.h"
 
 namespace ui_test {
@@ -274,6 +275,62 @@ TEST_F(UiTest, ACoveredChildIsNotPaintedAndIsPaintedOnceWhenUncovered)
     Log().clear();
     Pump();
     EXPECT_EQ(paintsOfBelow(), 0);
+}
+
+LRESULT ErasedChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefMDIChildProc(window, message, wParam, lParam);
+}
+
+// A child whose class erases it, grown while partly covered: its new pixels are left
+// unmade where they cannot be seen, and every one shows the class brush once uncovered.
+TEST_F(UiTest, AChildGrownWhilePartlyCoveredShowsItsBrushEverywhereOnceUncovered)
+{
+    constexpr COLORREF GREEN = RGB(20, 160, 40);
+    static const HBRUSH brush = CreateSolidBrush(GREEN);
+    static const bool registered = [] {
+        WNDCLASS erasedClass{};
+        erasedClass.style = CS_HREDRAW | CS_VREDRAW;
+        erasedClass.lpfnWndProc = ErasedChildProc;
+        erasedClass.hbrBackground = brush;
+        erasedClass.lpszClassName = "UiTestErasedChild";
+        return RegisterClass(&erasedClass) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    auto newErased = [&](const char* title, int16_t width, int16_t height) {
+        MDICREATESTRUCT create{"UiTestErasedChild", title, HINSTANCE(1), 0, 0, width, height, 0, 0};
+        return HWND(static_cast<uint16_t>(SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create))));
+    };
+    const HWND below = newErased("Below", 500, 400);
+    std::vector<HWND> others;
+    for (const char* title : {"One", "Two", "Three", "Four", "Five"}) others.push_back(NewChild(title));
+    // Tiled among six it is smaller than it was made; cascaded it grows back to its own
+    // size, with the others over part of it.
+    SendMessage(client, WM_MDITILE, 0, 0);
+    Pump();
+    RECT tiled;
+    GetClientRect(below, &tiled);
+    SendMessage(client, WM_MDICASCADE, 0, 0);
+    Pump();
+    RECT grown;
+    GetClientRect(below, &grown);
+    ASSERT_GT(grown.right, tiled.right) << "it grew";
+    ASSERT_FALSE(testing_hooks::UpdateRegion(below).empty()) << "part of it is covered";
+
+    for (HWND other : others) SendMessage(client, WM_MDIDESTROY, other.value, 0);
+    Pump();
+    ASSERT_TRUE(testing_hooks::UpdateRegion(below).empty());
+    const testing_hooks::Pixels pixels = testing_hooks::WindowPixels(below);
+    const uint32_t green = (uint32_t{GetRValue(GREEN)} << 16) | (uint32_t{GetGValue(GREEN)} << 8) | GetBValue(GREEN);
+    size_t wrong = 0;
+    for (uint32_t pixel : pixels.rgb) wrong += pixel != green;
+    EXPECT_EQ(wrong, 0u) << "of " << pixels.rgb.size() << " pixels";
 }
 
 TEST_F(UiTest, CtrlF4ClosesTheActiveChildAndCtrlF6MovesToTheNext)
