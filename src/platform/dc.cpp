@@ -70,6 +70,8 @@ void SetClip(DeviceContext* dc, const QRegion& clip)
     for (const QRect& rect : clip)
         dc->clipRects.push_back(
             PixelRect{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()});
+    const QRect bounds = clip.boundingRect();
+    dc->clipBounds = PixelRect{bounds.left(), bounds.top(), bounds.left() + bounds.width(), bounds.top() + bounds.height()};
     if (dc->painter && dc->painter->isActive()) dc->painter->setClipRegion(clip);
 }
 

@@ -65,9 +65,17 @@ inline bool IsEmpty(const platform::PixelRect& rect)
 
 // Writes one colour into the screen DC's image over the rectangle (device coordinates),
 // clipped as its painter would clip: to the clip region and to the image.
-void FillPixels(const DeviceContext& dc, const platform::PixelRect& rect, uint32_t pixel)
+// The part of the rectangle (device coordinates) that a screen DC's fills can reach: the
+// image, within the clip's bounds; empty when none.
+platform::PixelRect Reachable(const DeviceContext& dc, const platform::PixelRect& rect)
 {
     platform::PixelRect area = Intersection(rect, platform::PixelRect{0, 0, dc.pixelsWidth, dc.pixelsHeight});
+    return dc.clipped ? Intersection(area, dc.clipBounds) : area;
+}
+
+void FillPixels(const DeviceContext& dc, const platform::PixelRect& rect, uint32_t pixel)
+{
+    platform::PixelRect area = Reachable(dc, rect);
     if (IsEmpty(area)) return;
     if (!dc.clipped) {
         FillPixelRect(dc, area, pixel);
@@ -187,6 +195,11 @@ int16_t FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
     int width = rect->right - rect->left;
     int height = rect->bottom - rect->top;
     if (fill->hollow || width <= 0 || height <= 0) return 1;
+    // A frame where a screen DC writes nothing (most cells of a partly shown window) costs
+    // one test rather than four fills.
+    if (WritesPixels(record) &&
+        IsEmpty(Reachable(*record, platform::PixelRect{rect->left, rect->top, rect->right, rect->bottom})))
+        return 1;
     // Four one-unit fills, so the outline scales exactly under a mapping mode.
     FillSolid(record, rect->left, rect->top, width, 1, *fill);
     if (height > 1) FillSolid(record, rect->left, rect->bottom - 1, width, 1, *fill);

@@ -290,6 +290,7 @@ struct DeviceContext {
     bool clipped = false;               // true: drawing is clipped to clip
     QRegion clip;                       // device coordinates
     std::vector<PixelRect> clipRects;   // clip as rectangles, for the fills written directly
+    PixelRect clipBounds{0, 0, 0, 0};   // the rectangles' bounds
     // A screen DC on a Format_RGB32 image, while its painter is active: the image's scan
     // lines, so that solid fills under MM_TEXT are written straight into them. The
     // painter's begin has detached the image; nothing replaces or detaches it while a DC

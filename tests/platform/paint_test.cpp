@@ -112,15 +112,16 @@ TEST_F(PlatformPaint, FillsInsideBeginPaintKeepToARegionOfSeveralRectangles)
 {
     HWND window = MakeShownWindow();
     FillClient(window, RGB(255, 255, 255));
-    // A frame crossing every piece, and fills on the pieces' edges and past the image.
-    const RECT frame{5, 5, 60, 45};
+    // A frame crossing every piece, one whose top edge alone enters a piece, one below
+    // them all, and fills on the pieces' edges and past the image.
+    const RECT frames[] = {{5, 5, 60, 45}, {25, 24, 50, 40}, {66, 52, 78, 58}};
     const RECT fills[] = {{0, 0, 14, 14}, {24, 9, 41, 11}, {50, 30, 300, 300}};
     CurrentAnswer() = [&](HWND w, UINT message, WPARAM, LPARAM, LRESULT* result) {
         if (message != WM_PAINT) return false;
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(w, &paint);
         HBRUSH black = GetStockObject(BLACK_BRUSH);
-        FrameRect(dc, &frame, black);
+        for (const RECT& frame : frames) FrameRect(dc, &frame, black);
         for (const RECT& fill : fills) FillRect(dc, &fill, black);
         EndPaint(w, &paint);
         *result = 0;
@@ -142,8 +143,10 @@ TEST_F(PlatformPaint, FillsInsideBeginPaintKeepToARegionOfSeveralRectangles)
             bool invalid = false;
             for (const RECT& piece : pieces) invalid = invalid || Inside(piece, x, y);
             invalid = invalid && !Inside(hole, x, y);
-            bool drawn = Inside(frame, x, y) &&
-                         (x == frame.left || x == frame.right - 1 || y == frame.top || y == frame.bottom - 1);
+            bool drawn = false;
+            for (const RECT& frame : frames)
+                drawn = drawn || (Inside(frame, x, y) && (x == frame.left || x == frame.right - 1 ||
+                                                          y == frame.top || y == frame.bottom - 1));
             for (const RECT& fill : fills) drawn = drawn || Inside(fill, x, y);
             ASSERT_EQ(pixels.at(x, y), invalid && drawn ? BLACK : WHITE) << "at " << x << "," << y;
         }
