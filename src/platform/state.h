@@ -145,8 +145,8 @@ struct State {
     LoaderState loader;
 };
 
-// The layer's state, made by the first call (static initialisers may register classes
-// before main runs). Like the application object it is never destroyed: its widgets,
+// The layer's state, made by the first call, whichever operation makes it (some need no
+// application). Like the application object it is never destroyed: its widgets,
 // images and fonts are not taken down at exit, after Qt's own globals may have gone.
 // Read on every lookup by handle, so the test for "made" is all the call costs.
 [[gnu::visibility("hidden")]] extern constinit State* madeState;
