@@ -30,6 +30,23 @@ HandleTable<MemoryBlock>& GlobalBlocks()
     return platform::state().memory.global;
 }
 
+// Local and global blocks lock and unlock alike.
+void* LockBlock(HandleTable<MemoryBlock>& blocks, uint16_t handle)
+{
+    MemoryBlock* block = blocks.find(handle);
+    if (!block) return nullptr;
+    ++block->lockCount;
+    return block->bytes.get();
+}
+
+BOOL UnlockBlock(HandleTable<MemoryBlock>& blocks, uint16_t handle)
+{
+    MemoryBlock* block = blocks.find(handle);
+    if (!block) return FALSE;
+    if (block->lockCount > 0) --block->lockCount;
+    return block->lockCount > 0 ? TRUE : FALSE;
+}
+
 }  // namespace
 
 HLOCAL LocalAlloc(UINT, UINT bytes)
@@ -46,18 +63,12 @@ HLOCAL LocalAlloc(UINT, UINT bytes)
 
 void* LocalLock(HLOCAL handle)
 {
-    MemoryBlock* block = LocalBlocks().find(handle.value);
-    if (!block) return nullptr;
-    ++block->lockCount;
-    return block->bytes.get();
+    return LockBlock(LocalBlocks(), handle.value);
 }
 
 BOOL LocalUnlock(HLOCAL handle)
 {
-    MemoryBlock* block = LocalBlocks().find(handle.value);
-    if (!block) return FALSE;
-    if (block->lockCount > 0) --block->lockCount;
-    return block->lockCount > 0 ? TRUE : FALSE;
+    return UnlockBlock(LocalBlocks(), handle.value);
 }
 
 HLOCAL LocalFree(HLOCAL handle)
@@ -98,18 +109,12 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes)
 
 void* GlobalLock(HGLOBAL handle)
 {
-    MemoryBlock* block = GlobalBlocks().find(handle.value);
-    if (!block) return nullptr;
-    ++block->lockCount;
-    return block->bytes.get();
+    return LockBlock(GlobalBlocks(), handle.value);
 }
 
 BOOL GlobalUnlock(HGLOBAL handle)
 {
-    MemoryBlock* block = GlobalBlocks().find(handle.value);
-    if (!block) return FALSE;
-    if (block->lockCount > 0) --block->lockCount;
-    return block->lockCount > 0 ? TRUE : FALSE;
+    return UnlockBlock(GlobalBlocks(), handle.value);
 }
 
 HGLOBAL GlobalFree(HGLOBAL handle)

@@ -67,7 +67,7 @@ private:
     // Qt lays out (elides) a sub-window's title each time it paints the title bar or
     // works out its height, which it does for every sub-window on each activation. Its
     // own copy of the title is kept empty, so it draws the bar without text, and the
-    // title is drawn over it from a layout made once per title, width or activation.
+    // title is drawn over it from a layout made once per title and label rectangle.
     void titleChanged();
     void drawTitle(QPainter& painter);
 

@@ -16,8 +16,8 @@
 #include <unordered_set>
 
 #include "platform/internal.h"
-#include "platform/ui_internal.h"
 #include "platform/state.h"
+#include "platform/ui_internal.h"
 #include "platform/user.h"
 
 namespace platform {

@@ -33,6 +33,17 @@ BOOL VisitAndDestroy(HWND window, LPARAM client)
     return 1;
 }
 
+// The last of the sub-windows that match (the tests' children have titles of their own).
+template <class Matches>
+QMdiSubWindow* FindSubWindow(Matches matches)
+{
+    QMdiSubWindow* found = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* candidate = qobject_cast<QMdiSubWindow*>(widget); candidate && matches(candidate))
+            found = candidate;
+    return found;
+}
+
 TEST_F(UiTest, MdiCreateMakesAnActiveChildOfTheGivenOuterSizeAndDestroyRemovesIt)
 {
     const HWND first = NewChild("First");
@@ -305,7 +316,8 @@ TEST_F(UiTest, AChildGrownWhilePartlyCoveredShowsItsBrushEverywhereOnceUncovered
     ASSERT_TRUE(registered);
     auto newErased = [&](const char* title, int16_t width, int16_t height) {
         MDICREATESTRUCT create{"UiTestErasedChild", title, HINSTANCE(1), 0, 0, width, height, 0, 0};
-        return HWND(static_cast<uint16_t>(SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create))));
+        return HWND(
+            static_cast<uint16_t>(SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create))));
     };
     const HWND below = newErased("Below", 500, 400);
     std::vector<HWND> others;
@@ -327,7 +339,8 @@ TEST_F(UiTest, AChildGrownWhilePartlyCoveredShowsItsBrushEverywhereOnceUncovered
     Pump();
     ASSERT_TRUE(testing_hooks::UpdateRegion(below).empty());
     const testing_hooks::Pixels pixels = testing_hooks::WindowPixels(below);
-    const uint32_t green = (uint32_t{GetRValue(GREEN)} << 16) | (uint32_t{GetGValue(GREEN)} << 8) | GetBValue(GREEN);
+    const uint32_t green =
+        (uint32_t{GetRValue(GREEN)} << 16) | (uint32_t{GetGValue(GREEN)} << 8) | GetBValue(GREEN);
     size_t wrong = 0;
     for (uint32_t pixel : pixels.rgb) wrong += pixel != green;
     EXPECT_EQ(wrong, 0u) << "of " << pixels.rgb.size() << " pixels";
@@ -352,11 +365,8 @@ TEST_F(UiTest, CtrlF4ClosesTheActiveChildAndCtrlF6MovesToTheNext)
     // The sub-window's own close (title bar, system menu) is WM_CLOSE too.
     childrenCloseThemselves = true;
     Log().clear();
-    QMdiSubWindow* sub = nullptr;
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* candidate = qobject_cast<QMdiSubWindow*>(widget);
-            candidate && candidate->windowTitle() == "First")
-            sub = candidate;
+    QMdiSubWindow* sub =
+        FindSubWindow([](QMdiSubWindow* candidate) { return candidate->windowTitle() == "First"; });
     ASSERT_TRUE(sub);
     sub->close();
     EXPECT_TRUE(IsWindow(first)) << "posted, not done at once";
@@ -371,14 +381,11 @@ TEST_F(UiTest, AGreyedCloseStopsEveryWayOfClosingAChildOrTheFrame)
 {
     const HWND child = NewChild("First");
     Pump();
-    QMdiSubWindow* sub = nullptr;
+    QMdiSubWindow* sub =
+        FindSubWindow([](QMdiSubWindow* candidate) { return candidate->windowTitle() == "First"; });
     QWidget* frameWidget = nullptr;
-    for (QWidget* widget : QApplication::allWidgets()) {
-        if (auto* candidate = qobject_cast<QMdiSubWindow*>(widget);
-            candidate && candidate->windowTitle() == "First")
-            sub = candidate;
+    for (QWidget* widget : QApplication::allWidgets())
         if (widget->isWindow() && widget->windowTitle() == "Ui test") frameWidget = widget;
-    }
     ASSERT_TRUE(sub);
     ASSERT_TRUE(frameWidget);
     auto closeEveryWay = [&]() {
@@ -476,10 +483,7 @@ TEST_F(UiTest, TitlesAreShownAsUtf8AndReadBackAsTheSameBytes)
     SetWindowText(frame, (std::string("Ui test - ") + name).c_str());
     Pump();
 
-    QMdiSubWindow* sub = nullptr;
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* candidate = qobject_cast<QMdiSubWindow*>(widget); candidate && candidate->isVisible())
-            sub = candidate;
+    QMdiSubWindow* sub = FindSubWindow([](QMdiSubWindow* candidate) { return candidate->isVisible(); });
     ASSERT_TRUE(sub);
     EXPECT_EQ(sub->windowTitle(), shown);
     EXPECT_EQ(sub->window()->windowTitle(), QStringLiteral("Ui test - ") + shown);
@@ -499,10 +503,7 @@ TEST_F(UiTest, AMaximisedChildsTitleShowsInTheFramesAndFollowsItsChanges)
     SendMessage(client, WM_MDIACTIVATE, child.value, 0);
     SendMessage(client, WM_MDIMAXIMIZE, child.value, 0);
     Pump();
-    QMdiSubWindow* sub = nullptr;
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* candidate = qobject_cast<QMdiSubWindow*>(widget); candidate && candidate->isMaximized())
-            sub = candidate;
+    QMdiSubWindow* sub = FindSubWindow([](QMdiSubWindow* candidate) { return candidate->isMaximized(); });
     ASSERT_TRUE(sub);
     EXPECT_EQ(sub->window()->windowTitle(), QStringLiteral("Ui test - [First]"));
 
