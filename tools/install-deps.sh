@@ -3,9 +3,9 @@
 set -euo pipefail
 
 packages=(
-  # build
+  # build (ccache only speeds up rebuilds)
   # (libcups2-dev for its headers only: the program loads libcups when it first prints)
-  cmake g++ qt6-base-dev zlib1g-dev libgtest-dev libbenchmark-dev libcups2-dev
+  cmake g++ ccache qt6-base-dev zlib1g-dev libgtest-dev libbenchmark-dev libcups2-dev
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # the labels' font
