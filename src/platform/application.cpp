@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QStyleFactory>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/internal.h"
 #include "platform/user.h"
@@ -23,11 +27,58 @@ bool AskSessionEnd()
     return allowed;
 }
 
+namespace {
+
+// While the application object is made, the platform plugin's messages are held back: when
+// no display can be reached, Qt ends the process with abort() after a paragraph of its own,
+// so the one fatal message becomes our one line and exit status 1 instead. Once the object
+// stands, the held messages go out as Qt would have printed them.
+struct HeldMessage {
+    QtMsgType type;
+    const char* file;
+    int line;
+    const char* function;
+    const char* category;
+    QString text;
+};
+QtMessageHandler qtHandler = nullptr;
+std::vector<HeldMessage> heldMessages;
+
+void HandleStartUpMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        QString reason = heldMessages.empty() ? message : heldMessages.front().text;
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            reason = QStringLiteral("DISPLAY is not set");
+        std::fprintf(stderr, "loomwright: cannot connect to the display: %s\n",
+                     reason.trimmed().toLocal8Bit().constData());
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    if (context.category && std::strncmp(context.category, "qt.qpa.", 7) == 0) {
+        heldMessages.push_back({type, context.file, context.line, context.function, context.category, message});
+        return;
+    }
+    qtHandler(type, context, message);
+}
+
+void ReleaseHeldMessages()
+{
+    qInstallMessageHandler(qtHandler);
+    for (const HeldMessage& held : heldMessages)
+        qtHandler(held.type, QMessageLogContext(held.file, held.line, held.function, held.category), held.text);
+    heldMessages.clear();
+}
+
+}  // namespace
+
 void StartApplication(int& argc, char** argv)
 {
     // Whole-number device-pixel ratios only, so the fixed picture stays crisp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    qtHandler = qInstallMessageHandler(HandleStartUpMessage);
     auto* application = new QApplication(argc, argv);
+    ReleaseHeldMessages();
     // The desktop entry's name, so the desktop matches the windows to the installed entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(LOOM_DESKTOP_ID));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
