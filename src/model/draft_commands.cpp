@@ -13,6 +13,16 @@ void RecalculateIfAutomatic(HWND window, WeavingData* data)
     if (data->autoRedraw) CalculatePattern(window, data);
 }
 
+// The shared ending of the commands that change one part of the draft: the pattern, the
+// part's cells, the changed mark, then the record let go.
+void FinishPartChange(HWND window, WeavingData* data, const RECT& part)
+{
+    RecalculateIfAutomatic(window, data);
+    InvalidateRect(window, &part, FALSE);
+    data->changed = 1;
+    UnlockDraft(window);
+}
+
 }  // namespace
 
 void ToggleReverseSide(HWND window)
@@ -50,10 +60,7 @@ void DuplicateThreadingRight(HWND window)
         data->threadColour[h] = data->threadColour[source];
         ++source;
     }
-    RecalculateIfAutomatic(window, data);
-    InvalidateRect(window, &threadingArea, FALSE);
-    data->changed = 1;
-    UnlockDraft(window);
+    FinishPartChange(window, data, threadingArea);
 }
 
 // The same upwards: repeats the pedalling from the bottom row into the empty rows above
@@ -81,10 +88,7 @@ void DuplicatePedallingUp(HWND window)
         data->rowColour[r] = data->rowColour[source];
         --source;
     }
-    RecalculateIfAutomatic(window, data);
-    InvalidateRect(window, &pedallingArea, FALSE);
-    data->changed = 1;
-    UnlockDraft(window);
+    FinishPartChange(window, data, pedallingArea);
 }
 
 void ClearThreading(HWND window)
@@ -94,10 +98,7 @@ void ClearThreading(HWND window)
         data->shaft[h] = -1;
         data->threadColour[h] = 0;
     }
-    InvalidateRect(window, &threadingArea, FALSE);
-    data->changed = 1;
-    RecalculateIfAutomatic(window, data);
-    UnlockDraft(window);
+    FinishPartChange(window, data, threadingArea);
 }
 
 void ClearTieUp(HWND window)
@@ -106,10 +107,7 @@ void ClearTieUp(HWND window)
     for (auto& pedalTies : data->connected) {
         for (int16_t& tie : pedalTies) tie = 0;
     }
-    InvalidateRect(window, &tieUpArea, FALSE);
-    data->changed = 1;
-    RecalculateIfAutomatic(window, data);
-    UnlockDraft(window);
+    FinishPartChange(window, data, tieUpArea);
 }
 
 void ClearPedalling(HWND window)
@@ -119,10 +117,7 @@ void ClearPedalling(HWND window)
         data->pedal[r] = -1;
         data->rowColour[r] = 0;
     }
-    InvalidateRect(window, &pedallingArea, FALSE);
-    data->changed = 1;
-    RecalculateIfAutomatic(window, data);
-    UnlockDraft(window);
+    FinishPartChange(window, data, pedallingArea);
 }
 
 // Switching on shows at once what was edited while it was off.

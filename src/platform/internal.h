@@ -91,7 +91,7 @@ struct Window {
     QRegion update;      // client coordinates
     bool erase = false;  // the next BeginPaint erases first
     // An MDI child's visible region (client coordinates), valid while visibleStamp is its
-    // client's current stamp (mdi.cpp).
+    // client's current stamp (mdi_visibility.cpp).
     QRegion visibleRegion;
     uint32_t visibleStamp = 0;
 
@@ -167,7 +167,7 @@ QRect ClientArea(const Window* window);
 // canvas: Qt activates another sub-window when the active one is disabled, and the
 // active draft must not move while one is disabled (as printing does).
 void ShowEnabledState(Window* window);
-// The MDI child's part of it (mdi.cpp).
+// The MDI child's part of it (mdi_sub_window.cpp).
 void ShowMdiChildEnabledState(Window* window);
 // Takes a destroyed MDI child out of its client: its sub-window, the client's list and
 // the Window menu (mdi.cpp). Run after WM_NCDESTROY, before the record goes.
@@ -185,16 +185,17 @@ void CatchUpImage(Window* window);
 // child, its canvas inside the client's viewport less the children above it, nothing
 // when it is hidden or minimised; for any other window, the whole client area.
 QRegion PaintableRegion(Window* window);
-// The MDI child's part of it (mdi.cpp).
+// The MDI child's part of it (mdi_visibility.cpp).
 QRegion MdiChildVisibleRegion(Window* window);
 // An MDI client's children moved, resized, changed their stacking or came or went: their
 // visible regions are worked out again when next asked, and a pump is requested so that
 // what an uncovered child has still invalid is painted in nested loops too.
 void VisibilityChanged(HWND client);
 // Lets the sub-windows of those clients that other sub-windows wholly cover take no
-// updates from Qt, and those uncovered take them again (mdi.cpp). Run before Qt paints.
+// updates from Qt, and those uncovered take them again (mdi_visibility.cpp). Run before
+// Qt paints.
 void UpdateCoveredChildren();
-// The MDI client's children's sub-windows, front first (mdi.cpp).
+// The MDI client's children's sub-windows, front first (mdi_sub_window.cpp).
 std::vector<QMdiSubWindow*> SubWindowsFrontToBack(QMdiArea* area);
 
 // The canvas: shows the window's backing image, turns mouse and key events into

@@ -12,22 +12,24 @@
 
 COLORREF customColours[16];
 
-// Filled in before every use; kept for the life of the program.
-static CHOOSECOLOR colourDialog;
+namespace {
 
-static const char GAP_WARNING[] =
+// Filled in before every use; kept for the life of the program.
+CHOOSECOLOR colourDialog;
+
+const char GAP_WARNING[] =
     "You cannot leave a gap in the pedalling sequence\n"
     "Enter pedalling from the BOTTOM of the loom, and work your way upwards, leaving no gaps";
 
 // Repaints a cell's inside only, so that its outline is not redrawn.
-static void InvalidateCell(HWND window, const RECT* cell)
+void InvalidateCell(HWND window, const RECT* cell)
 {
     RECT inner = *cell;
     InflateRect(&inner, -1, -1);
     InvalidateRect(window, &inner, FALSE);
 }
 
-static void ClickThreading(HWND window, WeavingData* data, int h, int r, bool control)
+void ClickThreading(HWND window, WeavingData* data, int h, int r, bool control)
 {
     int16_t old = data->shaft[h];
     int16_t oldColour = data->threadColour[h];
@@ -46,7 +48,7 @@ static void ClickThreading(HWND window, WeavingData* data, int h, int r, bool co
 
 // Pedalling runs from the bottom row upwards without gaps: a row may be set only on
 // top of a set row, and cleared only from under an empty one.
-static void ClickPedalling(HWND window, WeavingData* data, int p, int r, bool control)
+void ClickPedalling(HWND window, WeavingData* data, int p, int r, bool control)
 {
     int16_t oldPedal = data->pedal[r];
     int16_t oldColour = data->rowColour[r];
@@ -70,7 +72,7 @@ static void ClickPedalling(HWND window, WeavingData* data, int p, int r, bool co
     if (data->pedal[r] != -1) InvalidateCell(window, &pedallingCells[data->pedal[r] * ROWS + r]);
 }
 
-static void ClickTieUp(HWND window, WeavingData* data, int p, int s)
+void ClickTieUp(HWND window, WeavingData* data, int p, int s)
 {
     data->connected[p][s] = data->connected[p][s] ? 0 : 1;
     data->changed = 1;
@@ -78,7 +80,7 @@ static void ClickTieUp(HWND window, WeavingData* data, int p, int s)
     InvalidateCell(window, &tieUpCells[p * SHAFTS + s]);
 }
 
-static void ClickColourBox(HWND window, WeavingData* data, int i, bool control)
+void ClickColourBox(HWND window, WeavingData* data, int i, bool control)
 {
     if (control) {
         colourDialog.lStructSize = 32;
@@ -100,6 +102,8 @@ static void ClickColourBox(HWND window, WeavingData* data, int i, bool control)
     data->changed = 1;
 }
 
+}  // namespace
+
 void ShowColourMarker(HWND window, WeavingData* data, int16_t colour)
 {
     if (colour < 0 || colour >= SWATCHES) return;
@@ -112,7 +116,9 @@ void ShowColourMarker(HWND window, WeavingData* data, int16_t colour)
     ReleaseDC(window, dc);
 }
 
-static void ButtonDownOnLockedDraft(HWND window, WeavingData* data, int16_t x, int16_t y, WPARAM keyFlags)
+namespace {
+
+void ButtonDownOnLockedDraft(HWND window, WeavingData* data, int16_t x, int16_t y, WPARAM keyFlags)
 {
     POINT point = {x, y};
     bool control = (keyFlags & MK_CONTROL) != 0;
@@ -150,6 +156,8 @@ static void ButtonDownOnLockedDraft(HWND window, WeavingData* data, int16_t x, i
     }
     if (PtInRect(&currentColourBox, point)) ShowColourMarker(window, data, data->currentColour);
 }
+
+}  // namespace
 
 // The record stays locked while the gap warning or the colour dialog is open; the draft
 // is held for that time, and released once the record is unlocked.

@@ -68,14 +68,18 @@ void UpdateBusyCursor()
 
 void ShowArrowCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
 
+namespace {
+
 // Fills a grid cell inside its outline with a ring of background: shrunk here once and
 // once more by FillCell.
-static void FillGridCell(HDC dc, const RECT* cell)
+void FillGridCell(HDC dc, const RECT* cell)
 {
     RECT inner = *cell;
     InflateRect(&inner, -1, -1);
     FillCell(dc, &inner);
 }
+
+}  // namespace
 
 void PaintThreading(const WeavingData* data, HDC dc)
 {

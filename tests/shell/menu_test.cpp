@@ -57,7 +57,8 @@ constexpr UINT ALWAYS_ENABLED[] = {IDM_NEW,
                                    IDM_HELP_SAME_COLOUR,
                                    IDM_HELP_PEDAL_ERROR,
                                    IDM_ABOUT};
-// With nothing done and an empty clipboard; Copy needs a draft (edit_menu_test.cpp has the rest).
+// With nothing done and an empty clipboard; Copy needs a draft (undo_test.cpp and
+// clipboard_test.cpp have the rest).
 constexpr UINT EDIT_ITEMS[] = {IDM_UNDO, IDM_REDO, IDM_CUT, IDM_PASTE};
 
 void EmptyTheClipboard()
