@@ -163,7 +163,7 @@ DWORD GetFullPathName(const char* fileName, DWORD bufferLength, char* buffer, ch
         }
         start = end + 1;
     }
-    if (path.empty()) path = "/";
+    if (path.empty()) path.push_back('/');  // the root
 
     if (path.size() + 1 > bufferLength) return static_cast<DWORD>(path.size() + 1);
     std::memcpy(buffer, path.c_str(), path.size() + 1);

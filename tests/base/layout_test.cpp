@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/user.h"
+#include "support/regions.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ bool Same(const RECT& a, int left, int top, int right, int bottom)
 
 std::string Text(const RECT& r)
 {
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) +
-           ", " + std::to_string(r.bottom) + ")";
+    return test_support::DescribeRect(r);
 }
 
 class LayoutTest : public ::testing::Test {

@@ -10,11 +10,11 @@
 
 namespace {
 
-using model_test::DraftWindowTest;
+using model_test::ModelDraftWindowTest;
 
 constexpr int NONE = -1;
 
-class DraftCommandsTest : public DraftWindowTest {
+class DraftCommandsTest : public ModelDraftWindowTest {
 protected:
     // A draft whose pattern is not empty: a straight threading over heddles 0 to 7, a
     // straight pedalling over rows 19 to 12 and a diagonal tie-up, pattern calculated.
@@ -232,8 +232,7 @@ TEST_F(DraftCommandsTest, EachCommandRepaintsWhatItChangedAndMarksTheDraft)
         std::vector<RECT> expected;
         for (const RECT* area : c.repainted) expected.push_back(*area);
         const std::vector<RECT> region = testing_hooks::UpdateRegion(window);
-        EXPECT_TRUE(model_test::Coverage(region) == model_test::Coverage(expected))
-            << c.name << ": " << model_test::Describe(region);
+        EXPECT_TRUE(test_support::SameCoverage(region, expected)) << c.name;
         EXPECT_FALSE(testing_hooks::UpdateRegionErases(window)) << c.name;
         EXPECT_EQ(data->changed, c.changed) << c.name;
         if (c.patternEmptied) {

@@ -15,39 +15,11 @@
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "support/lone_draft_window.h"
+#include "support/regions.h"
 
 namespace model_test {
 
-// Pixels of a client area that a set of rectangles covers, so that two descriptions of
-// the same region compare equal however they are cut into rectangles.
-constexpr int COVER_WIDTH = 700;
-constexpr int COVER_HEIGHT = 500;
-
-inline std::vector<bool> Coverage(const std::vector<RECT>& rects)
-{
-    std::vector<bool> covered(COVER_WIDTH * COVER_HEIGHT, false);
-    for (const RECT& rect : rects) {
-        for (int y = rect.top; y < rect.bottom; ++y) {
-            for (int x = rect.left; x < rect.right; ++x) {
-                if (x >= 0 && y >= 0 && x < COVER_WIDTH && y < COVER_HEIGHT)
-                    covered[y * COVER_WIDTH + x] = true;
-            }
-        }
-    }
-    return covered;
-}
-
-inline std::string Describe(const std::vector<RECT>& rects)
-{
-    std::string text;
-    for (const RECT& r : rects) {
-        text += "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
-                "," + std::to_string(r.bottom) + ") ";
-    }
-    return text.empty() ? "nothing" : text;
-}
-
-class DraftWindowTest : public ::testing::Test {
+class ModelDraftWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -72,13 +44,12 @@ protected:
     void ExpectUpdateRegion(std::initializer_list<RECT> expected)
     {
         const std::vector<RECT> region = testing_hooks::UpdateRegion(window);
-        EXPECT_TRUE(Coverage(region) == Coverage(std::vector<RECT>(expected)))
-            << "update region: " << Describe(region) << "expected: " << Describe(expected);
+        EXPECT_TRUE(test_support::SameCoverage(region, std::vector<RECT>(expected)));
     }
     void ExpectNothingInvalid()
     {
         const std::vector<RECT> region = testing_hooks::UpdateRegion(window);
-        EXPECT_TRUE(region.empty()) << "update region: " << Describe(region);
+        EXPECT_TRUE(region.empty()) << "update region: " << test_support::DescribeRects(region);
     }
 
     // Every operation gives the record back on every path out of it.

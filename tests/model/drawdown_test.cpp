@@ -4,9 +4,9 @@
 
 namespace {
 
-using model_test::DraftWindowTest;
+using model_test::ModelDraftWindowTest;
 
-class DrawdownTest : public DraftWindowTest {
+class DrawdownTest : public ModelDraftWindowTest {
 protected:
     // Heddle 0 on shaft 0 (colour 1), heddle 1 on shaft 1 (colour 2), heddle 2 empty
     // (colour 3); row 19 on pedal 0 (colour 5), row 18 on pedal 1 (colour 6), row 17

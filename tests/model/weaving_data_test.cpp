@@ -4,9 +4,9 @@
 
 namespace {
 
-using model_test::DraftWindowTest;
+using model_test::ModelDraftWindowTest;
 
-class WeavingDataTest : public DraftWindowTest {};
+class WeavingDataTest : public ModelDraftWindowTest {};
 
 TEST_F(WeavingDataTest, NewRecordIsZeroFilledAndLocksNestOnTheSameRecord)
 {

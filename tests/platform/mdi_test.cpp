@@ -23,6 +23,14 @@ namespace {
 std::vector<HWND> visited;
 HWND destroyDuringVisit[2];
 
+// "C1", "C2", ...: the children's titles.
+std::string ChildTitle(int i)
+{
+    std::string title = "C";
+    title += std::to_string(i);
+    return title;
+}
+
 BOOL VisitAndDestroy(HWND window, LPARAM client)
 {
     visited.push_back(window);
@@ -174,10 +182,10 @@ TEST_F(UiTest, TheWindowMenuListsNineChildrenThenMoreWindowsListsThemAll)
     std::vector<std::string> expected = {"&Tile", "-"};
     std::string lines;
     for (int i = 1; i <= 11; ++i) {
-        const std::string title = "C" + std::to_string(i);
+        const std::string title = ChildTitle(i);
         children.push_back(NewChild(title.c_str()));
-        if (i <= 9) expected.push_back("&" + std::to_string(i) + " " + title);
-        lines += (i > 1 ? "\n" : "") + title;
+        if (i <= 9) expected.push_back(std::string("&").append(std::to_string(i)).append(" ").append(title));
+        lines.append(i > 1 ? "\n" : "").append(title);
     }
     expected.push_back("&More windows...");
     EXPECT_EQ(testing_hooks::MenuPopupTexts(frame, 1), expected);
@@ -223,7 +231,7 @@ TEST_F(UiTest, TheWindowMenuListsNineChildrenThenMoreWindowsListsThemAll)
 TEST_F(UiTest, ADoubleClickInTheSelectWindowDialogActivatesThatChild)
 {
     std::vector<HWND> children;
-    for (int i = 1; i <= 10; ++i) children.push_back(NewChild(("C" + std::to_string(i)).c_str()));
+    for (int i = 1; i <= 10; ++i) children.push_back(NewChild(ChildTitle(i).c_str()));
     int selected = -1;
     auto* timer = new QTimer;
     timer->setInterval(5);

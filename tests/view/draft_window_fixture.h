@@ -15,6 +15,7 @@
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "support/lone_draft_window.h"
+#include "support/regions.h"
 #include "view/mouse_editing.h"
 #include "view/painting.h"
 
@@ -33,7 +34,7 @@ constexpr uint32_t GRID = 0x808080;
 constexpr uint32_t EMPTY = 0xC0C0C0;
 constexpr uint32_t BLACK = 0x000000;
 
-class DraftWindowTest : public ::testing::Test {
+class ViewDraftWindowTest : public ::testing::Test {
 protected:
     HWND window{};
     HWND standInFrame{};
@@ -154,32 +155,10 @@ inline int CountOf(const testing_hooks::Pixels& pixels, const RECT& rect, uint32
     return (rect.right - rect.left) * (rect.bottom - rect.top) - CountOtherThan(pixels, rect, colour);
 }
 
-// The set of client pixels that a list of rectangles covers, as a bitmap.
-inline std::vector<bool> Coverage(const std::vector<RECT>& rects)
-{
-    std::vector<bool> covered(static_cast<size_t>(CLIENT_WIDTH) * CLIENT_HEIGHT, false);
-    for (const RECT& rect : rects)
-        for (int y = std::max<int>(rect.top, 0); y < std::min<int>(rect.bottom, CLIENT_HEIGHT); y++)
-            for (int x = std::max<int>(rect.left, 0); x < std::min<int>(rect.right, CLIENT_WIDTH); x++)
-                covered[static_cast<size_t>(y) * CLIENT_WIDTH + x] = true;
-    return covered;
-}
-
 // The update region covers exactly the union of the expected rectangles.
 inline ::testing::AssertionResult RegionIs(HWND window, const std::vector<RECT>& expected)
 {
-    std::vector<RECT> region = testing_hooks::UpdateRegion(window);
-    if (Coverage(region) == Coverage(expected))
-        return ::testing::AssertionSuccess();
-    auto describe = [](const std::vector<RECT>& rects) {
-        std::string text;
-        for (const RECT& r : rects)
-            text += "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
-                    "," + std::to_string(r.bottom) + ") ";
-        return text.empty() ? std::string("nothing") : text;
-    };
-    return ::testing::AssertionFailure() << "update region " << describe(region) << "but expected "
-                                         << describe(expected);
+    return test_support::SameCoverage(testing_hooks::UpdateRegion(window), expected);
 }
 
 }  // namespace view_test

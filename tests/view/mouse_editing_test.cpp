@@ -23,7 +23,7 @@ POINT Centre(const RECT& rect)
     return POINT{static_cast<int16_t>((rect.left + rect.right) / 2), static_cast<int16_t>((rect.top + rect.bottom) / 2)};
 }
 
-class MouseEditingTest : public DraftWindowTest {
+class MouseEditingTest : public ViewDraftWindowTest {
 protected:
     // A new empty draft, then the case's own set-up, painted so that nothing is invalid.
     template <class F>

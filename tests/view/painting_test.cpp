@@ -8,7 +8,7 @@ using testing_hooks::WindowPixels;
 
 namespace {
 
-class PaintingTest : public DraftWindowTest {
+class PaintingTest : public ViewDraftWindowTest {
 protected:
     // Threading, tie-up, pedalling in several colours and a calculated pattern.
     void DesignDraft()
