@@ -50,10 +50,10 @@ bool FileChangedSinceStamp(HWND window, const char* path)
 
 void MarkImported(HWND window, bool imported)
 {
-    SetWindowWord(window, IMPORTED_OFFSET, imported ? 1 : 0);
+    SetWindowWord(window, IMPORTED_WORD, imported ? 1 : 0);
 }
 
 bool IsImported(HWND window)
 {
-    return GetWindowWord(window, IMPORTED_OFFSET) != 0;
+    return GetWindowWord(window, IMPORTED_WORD) != 0;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "base/draft_window_words.h"
 #include "platform/types.h"
 
 struct FileStamp {
@@ -18,13 +19,7 @@ struct FileStamp {
     uint64_t inode;
 };
 
-// Window word 0 holds the record's handle, word 2 its undo history; the stamp follows,
-// then the word that marks a draft imported from another program's file.
-constexpr int16_t FILE_STAMP_OFFSET = 4;
-constexpr int16_t FILE_STAMP_BYTES = static_cast<int16_t>(sizeof(FileStamp));
-constexpr int16_t IMPORTED_OFFSET = FILE_STAMP_OFFSET + FILE_STAMP_BYTES;
-constexpr int16_t DRAFT_WINDOW_EXTRA = IMPORTED_OFFSET + 2;
-static_assert(FILE_STAMP_BYTES % 2 == 0, "the stamp is stored in whole words");
+static_assert(sizeof(FileStamp) == FILE_STAMP_BYTES, "the stamp fills its place in the window's words");
 
 FileStamp StampOf(const struct stat& status);
 void StoreFileStamp(HWND window, const FileStamp& stamp);

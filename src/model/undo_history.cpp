@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/draft_window_words.h"
 #include "base/layout.h"
 #include "model/drawdown.h"
 #include "platform/kernel.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int16_t HISTORY_WORD = 2;  // after the record's handle, before the file stamp
 constexpr int RING = UNDO_STEPS + 1;
 
 HGLOBAL HistoryHandle(HWND window)

@@ -1,7 +1,8 @@
-// The per-draft record: its memory block, tied to the draft window by window word 0,
+// The per-draft record: its memory block, tied to the draft window by its record word,
 // and the reset to a new empty draft.
 #include "model/weaving_data.h"
 
+#include "base/draft_window_words.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 HLOCAL DraftHandle(HWND window)
 {
-    return HLOCAL(GetWindowWord(window, 0));
+    return HLOCAL(GetWindowWord(window, RECORD_WORD));
 }
 
 // The default palette on the 16-bit colour scale: the ten swatches, then white, black,
@@ -33,7 +34,7 @@ bool AllocateDraft(HWND window)
 {
     const HLOCAL block = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, sizeof(WeavingData));
     if (!block) return false;
-    SetWindowWord(window, 0, block);
+    SetWindowWord(window, RECORD_WORD, block);
     return true;
 }
 

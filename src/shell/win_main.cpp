@@ -2,10 +2,10 @@
 #include <cstring>
 #include <vector>
 
+#include "base/draft_window_words.h"
 #include "base/globals.h"
 #include "base/layout.h"
 #include "drafts/draft_window_list.h"
-#include "file/file_stamp.h"
 #include "file/pattern_file.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
@@ -64,7 +64,7 @@ bool RegisterWindowClasses()
 bool RegisterDraftClass(const char* className)
 {
     WNDCLASS draftClass = ProgramClass(DraftWndProc, className);
-    draftClass.cbWndExtra = DRAFT_WINDOW_EXTRA;  // record, undo history, file stamp, imported mark
+    draftClass.cbWndExtra = DRAFT_WINDOW_EXTRA;  // base/draft_window_words.h
     return RegisterClass(&draftClass) != 0;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/draft_window_words.h"
 #include "base/layout.h"
 #include "model/weaving_data.h"
 #include "platform/gdi.h"
@@ -30,7 +31,7 @@ protected:
         ASSERT_NE(data, nullptr);
         ResetDraft(window, data, 0);
         ValidateRect(window, nullptr);
-        heldLocks = LocalLockCount(HLOCAL(GetWindowWord(window, 0)));
+        heldLocks = LocalLockCount(HLOCAL(GetWindowWord(window, RECORD_WORD)));
     }
 
     void TearDown() override
@@ -53,7 +54,7 @@ protected:
     }
 
     // Every operation gives the record back on every path out of it.
-    void ExpectLocksBalanced() { EXPECT_EQ(LocalLockCount(HLOCAL(GetWindowWord(window, 0))), heldLocks); }
+    void ExpectLocksBalanced() { EXPECT_EQ(LocalLockCount(HLOCAL(GetWindowWord(window, RECORD_WORD))), heldLocks); }
 
     void Validate() { ValidateRect(window, nullptr); }
 

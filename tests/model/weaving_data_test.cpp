@@ -13,15 +13,15 @@ TEST_F(WeavingDataTest, NewRecordIsZeroFilledAndLocksNestOnTheSameRecord)
     // The draft window's WM_CREATE allocates the record.
     const HWND other = test_support::CreateLoneDraftWindow();
     ASSERT_TRUE(other);
-    ASSERT_NE(GetWindowWord(other, 0), 0);
+    ASSERT_NE(GetWindowWord(other, RECORD_WORD), 0);
     WeavingData* record = LockDraft(other);
     const auto* bytes = reinterpret_cast<const unsigned char*>(record);
     for (size_t i = 0; i < sizeof(WeavingData); ++i) ASSERT_EQ(bytes[i], 0) << "byte " << i;
     EXPECT_EQ(LockDraft(other), record);
-    EXPECT_EQ(LocalLockCount(HLOCAL(GetWindowWord(other, 0))), 2);
+    EXPECT_EQ(LocalLockCount(HLOCAL(GetWindowWord(other, RECORD_WORD))), 2);
     UnlockDraft(other);
     UnlockDraft(other);
-    EXPECT_EQ(LocalLockCount(HLOCAL(GetWindowWord(other, 0))), 0);
+    EXPECT_EQ(LocalLockCount(HLOCAL(GetWindowWord(other, RECORD_WORD))), 0);
     EXPECT_EQ(LockDraft(other), record) << "the same record for the window's whole life";
     UnlockDraft(other);
     DestroyWindow(other);
@@ -36,10 +36,10 @@ TEST_F(WeavingDataTest, AllocateDraftFailsWhenNoBlockIsLeft)
     // Asked again of a window, the failure leaves its word as it was.
     const HWND other = test_support::CreateLoneDraftWindow();
     ASSERT_TRUE(other);
-    const WORD record = GetWindowWord(other, 0);
+    const WORD record = GetWindowWord(other, RECORD_WORD);
     testing_hooks::FailNextLocalAlloc();
     EXPECT_FALSE(AllocateDraft(other));
-    EXPECT_EQ(GetWindowWord(other, 0), record);
+    EXPECT_EQ(GetWindowWord(other, RECORD_WORD), record);
     DestroyWindow(other);
 }
 
