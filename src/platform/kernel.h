@@ -37,6 +37,19 @@ DWORD GlobalSize(HGLOBAL block);
 int16_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
                          int16_t size);
 
+// A program's own settings file, in the form of WIN.INI: "[section]" lines, then
+// "key=value" lines. A relative file name is taken from the user's settings folder
+// ($XDG_CONFIG_HOME, else ~/.config), so "loomwright/loomwright.ini" is the program's own.
+// Sections and keys are matched without regard to case. Returns the characters copied.
+int16_t GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                                int16_t size, const char* fileName);
+// The value's leading digits (after an optional "-"), else defaultValue.
+int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* fileName);
+// Sets a key, or removes it when value is null, or the whole section when key is null.
+// The file and its folder are made when needed; the file is replaced whole, so that it
+// is never left half-written. FALSE when it could not be written.
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName);
+
 // On this platform an instance is the procedure's own address.
 FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE instance);
 void FreeProcInstance(FARPROC procedure);
