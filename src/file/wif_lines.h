@@ -64,6 +64,7 @@ Line ReadLine(Span text);
 // its [WIF] line; anything else is not WIF.
 enum class Start { NotWif, Header, NoHeader };
 Start FindStart(Span text);
+
 // A number, list or true/false value: a ';' starts a comment.
 Span Plain(Span value);
 // A whole number with an optional sign; false for anything else.
