@@ -1,6 +1,6 @@
 // Writing WIF: the whole loom (8 shafts, 8 treadles, 36 ends, 20 picks, 10 colours) with
 // only the threaded ends, tied pedals and pedalled rows listed, since other programs fail
-// on a 0 or an empty value.
+// on a 0 or an empty value; a treadling always has its [TIEUP], if need be with no lines.
 #include <cstring>
 
 #include "file/wif_file.h"
@@ -91,7 +91,7 @@ int ColourNumber(int16_t index)
 }
 
 // The sections after [CONTENTS], in the order written; the listed ones only when they
-// have a line.
+// have a line (the tie-up also when the treadling has one).
 enum Written {
     TEXT,
     WEAVING,
@@ -142,6 +142,8 @@ size_t ExportWif(const WeavingData* data, const char* fileName, char* text, size
     for (int h = 0; h < HEDDLES; ++h) written[THREADING] = written[THREADING] || Threaded(data, h);
     for (int p = 0; p < PEDALS; ++p) written[TIEUP] = written[TIEUP] || Tied(data, p);
     for (int r = 0; r < ROWS; ++r) written[TREADLING] = written[TREADLING] || Pedalled(data, r);
+    // Some readers refuse a treadling without a tie-up, so it comes with one, empty or not.
+    written[TIEUP] = written[TIEUP] || written[TREADLING];
 
     PutLine(&w, "[WIF]");
     PutLine(&w, "Version=1.1");

@@ -19,9 +19,9 @@ struct WifImport {
     int16_t noteCount;
 };
 
-// True when the first line that is neither blank nor a ';' comment is the [WIF] section
-// (any case, a UTF-8 byte order mark skipped): such a file is imported, not read as a
-// pattern file.
+// True when the first section header is [WIF] (any case, whatever lines stand before it), or
+// is [CONTENTS] after a Version= line (a file written without its [WIF] line): such a file
+// is imported, not read as a pattern file. File > Open and Paste both ask this.
 bool IsWifText(const char* bytes, size_t size);
 
 // Fits the WIF draft in bytes to the loom and puts it in *data, reset as ResetDraft leaves

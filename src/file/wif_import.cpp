@@ -48,11 +48,27 @@ void AddNote(WifImport* result, const char* format, ...)
     ++result->noteCount;
 }
 
+// A number of the file as a note names it: its digits, or "more than 1000000000000000" for
+// one the reader capped.
+struct NumberText {
+    char text[32];
+};
+
+NumberText Named(int64_t number)
+{
+    NumberText named;
+    if (number > wif::NUMBER_CAP)
+        std::snprintf(named.text, sizeof named.text, "more than %lld", static_cast<long long>(wif::NUMBER_CAP));
+    else
+        std::snprintf(named.text, sizeof named.text, "%lld", static_cast<long long>(number));
+    return named;
+}
+
 // Appends ", n" to a note's list, or "n" for its first item.
 void ListNumber(char* text, size_t size, int64_t number)
 {
     const size_t used = std::strlen(text);
-    std::snprintf(text + used, size - used, "%s%lld", used ? ", " : "", static_cast<long long>(number));
+    std::snprintf(text + used, size - used, "%s%s", used ? ", " : "", Named(number).text);
 }
 
 bool Refuse(WifImport* result, const char* format, ...)
@@ -111,6 +127,8 @@ bool FitShafts(Reading* r, WeavingData* draft, WifImport* result)
 // Decides between the file's own pedals and pedals made of lifts, before the second pass.
 void ChoosePedals(Reading* r)
 {
+    // A treadling with no tie-up lifts nothing: a lift plan beside it says what it lifts.
+    if (r->hasTreadling && !r->hasTieup && r->hasLiftplan) r->hasTreadling = false;
     r->ownPedals = true;
     if (r->hasTreadling) {
         for (int k = 0; k < r->takenPicks; ++k) {
@@ -308,26 +326,26 @@ bool ImportWif(const char* bytes, size_t size, WeavingData* data, WifImport* res
     result->reason[0] = '\0';
     result->notes[0] = '\0';
     result->noteCount = 0;
-    if (!IsWifText(bytes, size)) return Refuse(result, "%s", NOT_WIF);
+    const Span text = Text(bytes, size);
+    const wif::Start start = wif::FindStart(text);
+    if (start == wif::Start::NotWif) return Refuse(result, "%s", NOT_WIF);
 
     Reading r;
-    const Span text = Text(bytes, size);
     ReadLines(&r, text, 0);
     if (r.readLines == 0) return Refuse(result, "%s", NO_DRAFT);
+    if (start == wif::Start::NoHeader) AddNote(result, "The file has no [WIF] header; it was read as WIF.");
 
     const int64_t ends = std::max(r.threads[WARP], r.highest[WARP]);
     const int64_t picks = std::max(r.threads[WEFT], r.highest[WEFT]);
     r.takenEnds = static_cast<int>(std::min<int64_t>(ends, HEDDLES));
     r.takenPicks = static_cast<int>(std::min<int64_t>(picks, ROWS));
-    const long long endCount = ends;
-    const long long pickCount = picks;
     if (ends > HEDDLES && picks > ROWS)
-        AddNote(result, "Cropped to the first %d of %lld ends and %d of %lld picks.", HEDDLES, endCount, ROWS,
-                pickCount);
+        AddNote(result, "Cropped to the first %d of %s ends and %d of %s picks.", HEDDLES, Named(ends).text,
+                ROWS, Named(picks).text);
     else if (ends > HEDDLES)
-        AddNote(result, "Cropped to the first %d of %lld ends.", HEDDLES, endCount);
+        AddNote(result, "Cropped to the first %d of %s ends.", HEDDLES, Named(ends).text);
     else if (picks > ROWS)
-        AddNote(result, "Cropped to the first %d of %lld picks.", ROWS, pickCount);
+        AddNote(result, "Cropped to the first %d of %s picks.", ROWS, Named(picks).text);
 
     WeavingData draft = *data;
     ResetDraft(HWND(), &draft, 0);

@@ -100,16 +100,26 @@ bool NamesAny(Span list)
     return any;
 }
 
+Start FindStart(Span text)
+{
+    bool version = false;
+    Span lineText;
+    while (NextLine(&text, &lineText)) {
+        const Line line = ReadLine(lineText);
+        if (line.kind == LineKind::Entry) version = version || SameName(line.name, "Version");
+        const Span trimmed = Trim(lineText);
+        if (trimmed.Empty() || *trimmed.begin != '[') continue;
+        // The first line that opens a section, read or not, is the first section header.
+        if (line.kind != LineKind::Section) return Start::NotWif;
+        if (SameName(line.name, "WIF")) return Start::Header;
+        return version && SameName(line.name, "CONTENTS") ? Start::NoHeader : Start::NotWif;
+    }
+    return Start::NotWif;
+}
+
 }  // namespace wif
 
 bool IsWifText(const char* bytes, size_t size)
 {
-    wif::Span text = wif::Text(bytes, size);
-    wif::Span lineText;
-    while (wif::NextLine(&text, &lineText)) {
-        const wif::Line line = wif::ReadLine(lineText);
-        if (line.kind == wif::LineKind::Blank) continue;
-        return line.kind == wif::LineKind::Section && wif::SameName(line.name, "WIF");
-    }
-    return false;
+    return wif::FindStart(wif::Text(bytes, size)) != wif::Start::NotWif;
 }

@@ -9,8 +9,10 @@
 
 namespace wif {
 
-// Numbers beyond this read as this, so arithmetic on them cannot overflow.
+// Numbers beyond this read as NUMBER_CAP + 1, so arithmetic on them cannot overflow and a
+// note can still say "more than" it.
 constexpr int64_t NUMBER_CAP = 1000000000000000LL;
+constexpr int64_t BEYOND_CAP = NUMBER_CAP + 1;
 
 struct Span {
     const char* begin;
@@ -56,6 +58,13 @@ struct Line {
 };
 
 Line ReadLine(Span text);
+
+// How the text starts, as its first section header decides: with [WIF] (whatever stands
+// before it), or with [CONTENTS] after a Version= line, as one program writes WIF without
+// its [WIF] line; anything else is not WIF.
+enum class Start { NotWif, Header, NoHeader };
+Start FindStart(Span text);
+
 // A number, list or true/false value: a ';' starts a comment.
 Span Plain(Span value);
 // A whole number with an optional sign; false for anything else.
@@ -68,9 +77,9 @@ inline bool ReadNumber(Span s, int64_t* value)
     int64_t number = 0;
     for (; p < s.end; ++p) {
         if (*p < '0' || *p > '9') return false;
-        if (number < NUMBER_CAP) number = number * 10 + (*p - '0');
+        if (number <= NUMBER_CAP) number = number * 10 + (*p - '0');
     }
-    number = std::min(number, NUMBER_CAP);
+    number = std::min(number, BEYOND_CAP);
     *value = negative ? -number : number;
     return true;
 }

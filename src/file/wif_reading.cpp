@@ -55,6 +55,17 @@ bool ReadKey(Span key, int64_t* number)
     return ReadNumber(key, number) && *number >= 1;
 }
 
+// A thread's colour: the first number of the value, the only one WIF 1.1 reads there
+// (older writers put "2,255,0,0", the colour's number and its RGB); 0, none, when empty.
+bool ReadColourNumber(Span value, int64_t* colour)
+{
+    const char* comma = Find(value, ',');
+    const Span first = Trim({value.begin, comma ? comma : value.end});
+    int64_t number = 0;
+    if (value.Empty() || (ReadNumber(first, &number) && number >= 0)) return *colour = number, true;
+    return false;
+}
+
 // First pass, one entry of a section it reads; false when the line does not read.
 bool TakeEntry(Reading* r, Section section, Span key, Span rawValue)
 {
@@ -68,10 +79,15 @@ bool TakeEntry(Reading* r, Section section, Span key, Span rawValue)
         case WARP_SECTION:
         case WEFT_SECTION: {
             const int side = section == WARP_SECTION ? WARP : WEFT;
-            const bool threads = SameName(key, "Threads");
-            if (!threads && !SameName(key, "Color")) return true;
-            if (!value.Empty() && (!ReadNumber(value, &number) || number < 0)) return false;
-            (threads ? r->threads : r->sectionColour)[side] = number;
+            if (SameName(key, "Threads")) {
+                if (!value.Empty() && (!ReadNumber(value, &number) || number < 0)) return false;
+                r->threads[side] = number;
+            } else if (SameName(key, "Color")) {
+                if (!ReadColourNumber(value, &number)) return false;
+                r->sectionColour[side] = number;
+            } else {
+                return true;
+            }
             break;
         }
         case COLOR_PALETTE: {
@@ -102,6 +118,7 @@ bool TakeEntry(Reading* r, Section section, Span key, Span rawValue)
         case TIEUP:
             // Taken in the second pass; here only checked.
             if (!ReadKey(key, &number) || !ForEachNumber(value, [](int64_t) {})) return false;
+            r->hasTieup |= NamesAny(value);
             break;
         case TREADLING:
         case LIFTPLAN: {
@@ -116,8 +133,7 @@ bool TakeEntry(Reading* r, Section section, Span key, Span rawValue)
         case WEFT_COLORS: {
             const int side = section == WARP_COLORS ? WARP : WEFT;
             int64_t colour = 0;
-            if (!ReadKey(key, &number)) return false;
-            if (!value.Empty() && (!ReadNumber(value, &colour) || colour < 0)) return false;
+            if (!ReadKey(key, &number) || !ReadColourNumber(value, &colour)) return false;
             r->highest[side] = std::max(r->highest[side], number);
             if (number <= (side == WARP ? HEDDLES : ROWS))
                 (side == WARP ? r->endColour : r->pickColour)[number - 1] = colour;
@@ -127,7 +143,11 @@ bool TakeEntry(Reading* r, Section section, Span key, Span rawValue)
             if (!SameName(key, "Reverse Side")) return true;
             if (!ReadTruth(value, &r->reverse)) return false;
             break;
-        case COLOR_TABLE:
+        case COLOR_TABLE: {
+            // Taken in the second pass, for the colours it needs; here only checked.
+            int64_t components[3];
+            return ReadKey(key, &number) && ReadNumbers(value, components, 3) == 3;
+        }
         case OTHER:
             return true;
     }

@@ -15,8 +15,8 @@
 namespace wif {
 
 // The colours after the table's: a thread with no colour of its own.
-constexpr int64_t BLACK_KEY = NUMBER_CAP + 1;
-constexpr int64_t WHITE_KEY = NUMBER_CAP + 2;
+constexpr int64_t BLACK_KEY = BEYOND_CAP + 1;
+constexpr int64_t WHITE_KEY = BEYOND_CAP + 2;
 constexpr int WARP = 0;
 constexpr int WEFT = 1;
 
@@ -46,6 +46,7 @@ struct Reading {
     Span lifts[ROWS] = {};
     bool hasTreadling = false;  // a section counts when it names anything
     bool hasLiftplan = false;
+    bool hasTieup = false;
     int readLines = 0;  // lines of the draft's sections taken in
     int unreadable = 0;
 

@@ -71,8 +71,21 @@ TEST(WifDetector, TakesAFileWhoseFirstLineThatCountsIsTheWifSection)
         {"[WIF] trailing words\r\n", false},
         {"[WEAVING]\r\n[WIF]\r\n", false},
         {"*  Weaving pattern file.\r\n\r\n*  File version:\r\n2\r\n", false},
-        {"Version=1.1\r\n[WIF]\r\n", false},
         {"[WIFE]\r\n", false},
+        // Whatever stands before the first section header is passed over.
+        {"Version=1.1\r\n[WIF]\r\n", true},
+        {"A twill from the guild's library.\r\nWoven 3 times\r\n\r\n[WIF]\r\n", true},
+        {"*  Weaving pattern file.\r\n2\r\n[WIF]\r\n", true},
+        {"notes\r\n[WIF\r\n[WIF]\r\n", false},
+        {"notes\r\n; [WEAVING]\r\n[WIF]\r\n", true},
+        // No [WIF] header: [CONTENTS] first, after a Version= line.
+        {"Version=1.1\r\nSource Program=Another\r\n[CONTENTS]\r\n", true},
+        {"a note\nversion = 2\n[ contents ]\n", true},
+        {"[CONTENTS]\r\nVersion=1.1\r\n", false},
+        {"Source Program=Another\r\n[CONTENTS]\r\n", false},
+        {"; Version=1.1\r\n[CONTENTS]\r\n", false},
+        {"Version=1.1\r\n[WEAVING]\r\n[CONTENTS]\r\n", false},
+        {"Version=1.1\r\n", false},
         {"", false},
         {"\xEF\xBB\xBF", false},
     };
@@ -187,12 +200,110 @@ std::vector<LexCase> LexCases()
     };
 }
 
-TEST(WifImport, LexesEveryLineRule)
+// What other programs write: each case a small file as one of them writes it.
+std::vector<LexCase> OtherWritersCases()
 {
-    for (const LexCase& c : LexCases()) {
+    // Ends with no colour are black, entry 0; picks with none white, entry 1.
+    auto blackEndsWhitePicks = [](WeavingData* d, int ends, int picks) {
+        for (int h = 0; h < ends; ++h) d->threadColour[h] = 0;
+        for (int r = ROWS - picks; r < ROWS; ++r) d->rowColour[r] = 1;
+        d->palette[0][0] = d->palette[0][1] = d->palette[0][2] = 0;
+        if (picks) d->palette[1][0] = d->palette[1][1] = d->palette[1][2] = 255;
+    };
+    const std::string twoLifts = Lines({"[LIFTPLAN]", "1=2", "2=1", "3=2"});
+    auto liftedByThePlan = [=](WeavingData* d) {
+        d->shaft[0] = 7;
+        d->shaft[1] = 6;
+        d->pedal[ROWS - 1] = d->pedal[ROWS - 3] = 0;
+        d->pedal[ROWS - 2] = 1;
+        d->connected[0][6] = 1;
+        d->connected[1][7] = 1;
+        blackEndsWhitePicks(d, 2, 3);
+    };
+    return {
+        {"lines of text and keys before [WIF] are passed over",
+         Lines({"A twill from the guild's library, woven [2019].", "Version=1.1", "[WIF]", "Version=1.1",
+                "[THREADING]", "1=1", "2=2", "[TIEUP]", "1=1", "2=2", "[TREADLING]", "1=2", "2=1"}),
+         [=](WeavingData* d) {
+             d->shaft[0] = 7;
+             d->shaft[1] = 6;
+             d->connected[0][7] = d->connected[1][6] = 1;
+             d->pedal[ROWS - 1] = 1;
+             d->pedal[ROWS - 2] = 0;
+             blackEndsWhitePicks(d, 2, 2);
+         },
+         {}},
+        {"the [WIF] section's keys with no [WIF] line, then [CONTENTS]",
+         Lines({"Version=1.1", "Date=April 20, 1997", "Developers=wif@mhsoft.com", "Source Program=Another",
+                "[CONTENTS]", "THREADING=true", "TIEUP=true", "TREADLING=true", "[THREADING]", "1=1", "[TIEUP]",
+                "1=1", "[TREADLING]", "1=1"}),
+         [=](WeavingData* d) {
+             d->shaft[0] = 7;
+             d->connected[0][7] = 1;
+             d->pedal[ROWS - 1] = 0;
+             blackEndsWhitePicks(d, 1, 1);
+         },
+         {"The file has no [WIF] header; it was read as WIF."}},
+        {"colours written as index,R,G,B read their first number",
+         HEAD + Lines({"[COLOR TABLE]", "1=0,0,255", "2=255,0,0", "[WARP]", "Threads=2", "Color=2,255,0,0",
+                       "[WEFT]", "Threads=2", "Color = 1 , 0 , 0 , 255", "[WARP COLORS]", "1=1,0,0,255",
+                       "[WEFT COLORS]", "1=2,255,0,0"}),
+         [](WeavingData* d) {
+             d->palette[0][0] = 0, d->palette[0][1] = 0, d->palette[0][2] = 255;
+             d->palette[1][0] = 255, d->palette[1][1] = 0, d->palette[1][2] = 0;
+             d->threadColour[0] = 0;
+             d->threadColour[1] = 1;
+             d->rowColour[ROWS - 1] = 1;
+             d->rowColour[ROWS - 2] = 0;
+         },
+         {}},
+        {"a treadling with no tie-up takes its lifts from the lift plan",
+         HEAD + Lines({"[THREADING]", "1=1", "2=2", "[TREADLING]", "1=1", "2=2", "3=1"}) + twoLifts,
+         liftedByThePlan,
+         {"The lift plan became 2 pedals, one for each different lift."}},
+        {"a treadling with an empty tie-up takes its lifts from the lift plan",
+         HEAD + Lines({"[THREADING]", "1=1", "2=2", "[TIEUP]", "1=", "2=0", "[TREADLING]", "1=1", "2=2", "3=1"}) +
+             twoLifts,
+         liftedByThePlan,
+         {"The lift plan became 2 pedals, one for each different lift."}},
+        {"colour table lines that do not read are counted",
+         HEAD + Lines({"[COLOR TABLE]", "3=1,2,3", "3=1,2", "2=0,0,200.0", "4=0.053", "[WARP COLORS]", "1=3",
+                       "2=2"}),
+         [](WeavingData* d) {
+             // Colour 2 has no table line that reads: black, after colour 3.
+             d->palette[0][0] = 1, d->palette[0][1] = 2, d->palette[0][2] = 3;
+             d->palette[1][0] = d->palette[1][1] = d->palette[1][2] = 0;
+             d->threadColour[0] = 0;
+             d->threadColour[1] = 1;
+         },
+         {"3 lines that could not be read were ignored."}},
+        {"a count the reader caps is named as more than the cap; the cap itself by its digits",
+         HEAD + Lines({"[WARP]", "Threads=99999999999999999999", "[WEFT]", "Threads=1000000000000000",
+                       "[THREADING]", "1=1"}),
+         [=](WeavingData* d) {
+             d->shaft[0] = 7;
+             blackEndsWhitePicks(d, HEDDLES, ROWS);
+         },
+         {"Cropped to the first 36 of more than 1000000000000000 ends and 20 of 1000000000000000 picks."}},
+        {"a shaft the reader caps is named as more than the cap",
+         HEAD + Lines({"[THREADING]", "1=99999999999999999999", "2=3"}),
+         [=](WeavingData* d) {
+             d->shaft[0] = 6;
+             d->shaft[1] = 7;
+             blackEndsWhitePicks(d, 2, 0);
+         },
+         {"Shafts 3, more than 1000000000000000 became shafts 1, 2."}},
+    };
+}
+
+// Each case's file gives the new draft its case describes, field by field, and its notes.
+void ExpectTheDrafts(const std::vector<LexCase>& cases)
+{
+    for (const LexCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Imported imported = Import(c.text);
-        ASSERT_TRUE(imported.ok) << imported.result.reason;
+        EXPECT_TRUE(imported.ok) << imported.result.reason;
+        if (!imported.ok) continue;
         WeavingData expected = NewDraft();
         c.expect(&expected);
         ExpectSameFileContent(imported.draft, expected, c.name);
@@ -201,6 +312,16 @@ TEST(WifImport, LexesEveryLineRule)
         EXPECT_STREQ(imported.draft.fileName, "/drafts/imported.lmw");
         EXPECT_EQ(imported.draft.haveFileName, 0);
     }
+}
+
+TEST(WifImport, LexesEveryLineRule)
+{
+    ExpectTheDrafts(LexCases());
+}
+
+TEST(WifImport, ReadsWhatOtherWritersWrite)
+{
+    ExpectTheDrafts(OtherWritersCases());
 }
 
 // ---- Fitting: each case a draft described by its lists, written as a file ----
@@ -808,6 +929,18 @@ TEST(WifExport, LeavesOutEmptyListsAndTitlesAnUnnamedDraft)
     EXPECT_EQ(ExportWif(&d, "x", tooSmall, sizeof tooSmall), 0u);
 }
 
+// Some readers refuse a treadling without a tie-up: a draft pedalled but not tied has an
+// empty [TIEUP], listed in [CONTENTS].
+TEST(WifExport, WritesAnEmptyTieUpBesideATreadling)
+{
+    WeavingData d = NewDraft();
+    d.pedal[ROWS - 1] = 0;
+    char text[WIF_TEXT_SIZE];
+    const std::string written(text, ExportWif(&d, "x", text, sizeof text));
+    EXPECT_NE(written.find("\r\nTIEUP=true\r\nTREADLING=true\r\n"), std::string::npos);
+    EXPECT_NE(written.find("\r\n\r\n[TIEUP]\r\n\r\n[TREADLING]\r\n1=1\r\n\r\n"), std::string::npos);
+}
+
 // Export then import gives back what the rules say, with no note, and exporting the
 // imported draft gives the same bytes.
 void ExpectRoundTrip(const WeavingData& original, const std::string& what)
@@ -820,7 +953,19 @@ void ExpectRoundTrip(const WeavingData& original, const std::string& what)
     ASSERT_EQ(ExportWif(&original, original.fileName, again, sizeof again), length);
     EXPECT_EQ(std::memcmp(text, again, length), 0) << "export is not byte-stable";
 
-    const Imported imported = Import(std::string(text, length));
+    // A treadling always comes with its tie-up, listed in [CONTENTS] as every section.
+    const std::string written(text, length);
+    bool tied = false;
+    for (int p = 0; p < PEDALS; ++p) {
+        for (int s = 0; s < SHAFTS; ++s) tied = tied || original.connected[p][s] != 0;
+    }
+    const bool treadling = written.find("\r\n[TREADLING]\r\n") != std::string::npos;
+    const bool tieup = written.find("\r\n[TIEUP]\r\n") != std::string::npos;
+    EXPECT_EQ(tieup, tied || treadling);
+    EXPECT_EQ(written.find("\r\nTIEUP=true\r\n") != std::string::npos, tieup);
+    EXPECT_EQ(written.find("\r\nTREADLING=true\r\n") != std::string::npos, treadling);
+
+    const Imported imported = Import(written);
     ASSERT_TRUE(imported.ok) << imported.result.reason;
     EXPECT_TRUE(imported.notes.empty()) << imported.result.notes;
     WeavingData expected = NewDraft();
@@ -840,6 +985,15 @@ void ExpectRoundTrip(const WeavingData& original, const std::string& what)
     EXPECT_EQ(std::memcmp(text, again, length), 0) << "the imported draft exports differently";
 }
 
+// The draft with its pedalling but no tie: exported with an empty [TIEUP].
+WeavingData Untied(WeavingData draft)
+{
+    for (auto& ties : draft.connected) {
+        for (int16_t& tie : ties) tie = 0;
+    }
+    return draft;
+}
+
 class WifRoundTripTest : public PatternFileTest {};
 
 TEST_F(WifRoundTripTest, EveryPatternFileOfTheFixturesComesBack)
@@ -855,6 +1009,7 @@ TEST_F(WifRoundTripTest, EveryPatternFileOfTheFixturesComesBack)
         testing_hooks::ClearAnswers();
         ++files;
         ExpectRoundTrip(*data, entry.path().string());
+        ExpectRoundTrip(Untied(*data), entry.path().string() + ", untied");
     }
     EXPECT_GE(files, 4) << "pattern files of the seed corpus that read";
 
@@ -862,6 +1017,7 @@ TEST_F(WifRoundTripTest, EveryPatternFileOfTheFixturesComesBack)
     ExpectRoundTrip(*data, "a new draft");
     FillDraft();
     ExpectRoundTrip(*data, "a full draft");
+    ExpectRoundTrip(Untied(*data), "a full draft, untied");
     const std::string path = PathOf("odd.lmw");
     WriteBytes(path, Lines({"2", "1", "0", "0", "1", "2", "5",   "0",  "0",     "0",     "0", "0",
                             "0", "0", "0", "0", "0", "7", "300", "-5", "65535", "70000", "0", "1"}));
@@ -886,6 +1042,7 @@ TEST(WifImport, FuzzCorpusAndCrashersImportSafely)
             if (imported.ok) {
                 ExpectRecordInvariants(imported.draft, entry.path().string());
                 ExpectRoundTrip(imported.draft, entry.path().string());
+                ExpectRoundTrip(Untied(imported.draft), entry.path().string() + ", untied");
             } else {
                 EXPECT_NE(imported.result.reason[0], '\0') << entry.path();
             }

@@ -23,6 +23,7 @@
 #include "file/pattern_file.h"
 #include "model/drawdown.h"
 #include "platform/commdlg.h"
+#include "platform/kernel.h"
 #include "support/modal_dialogs.h"
 
 using shell_test::ShellTest;
@@ -59,6 +60,17 @@ const char NINE_SHAFTS[] = "[WIF]\n[THREADING]\n1=1\n2=2\n3=3\n4=4\n5=5\n6=6\n7=
 void WriteBytes(const fs::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void SetClipboardText(const std::string& text)
+{
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    EmptyClipboard();
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(text.size() + 1));
+    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
 }
 
 std::string ReadBytes(const fs::path& path)
@@ -310,4 +322,61 @@ TEST_F(WifOpenTest, TheRealOpenDialogShowsAllDraftsFirstAndImports)
     EXPECT_EQ(chosen, "All Drafts (*.lmw *.wif)");
     ASSERT_EQ(Drafts().size(), 2u);
     EXPECT_EQ(testing_hooks::WindowTitle(ActiveDraft()), "rose.wif (imported)");
+}
+
+// Files as other programs write them, with text before [WIF] or without the [WIF] line,
+// open as WIF, and paste as WIF: File > Open and Paste ask one detector.
+TEST_F(WifOpenTest, TextBeforeTheHeaderOrNoHeaderOpensAndPastesAsWif)
+{
+    const std::string afterHeader = std::string(FITTING).substr(std::strlen("[WIF]\r\nVersion=1.1\r\n"));
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"noted.wif", "Woven for the guild, 2019.\r\nVersion=1.1\r\n\r\n" + std::string(FITTING), {}},
+        {"headless.wif",
+         "Version=1.1\r\nSource Program=Another\r\n[CONTENTS]\r\nTHREADING=true\r\n" + afterHeader,
+         {"The file has no [WIF] header; it was read as WIF."}},
+    };
+    auto expectTheDraft = [](const WeavingData& data) {
+        EXPECT_EQ(data.shaft[0], 7);
+        EXPECT_EQ(data.shaft[3], 4);
+        EXPECT_EQ(data.pedal[ROWS - 1], 0);
+        EXPECT_EQ(data.pedal[ROWS - 4], 3);
+        EXPECT_NE(data.connected[0][7], 0);
+    };
+    auto boxesShown = [] {
+        std::vector<std::string> texts;
+        for (const auto& record : Shown(DialogKind::MessageBox)) {
+            EXPECT_EQ(record.style, uint32_t{MB_ICONINFORMATION | MB_OK});
+            texts.push_back(record.text);
+        }
+        return texts;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(folder / c.name, c.text);
+        testing_hooks::ClearDialogRecords();
+        const size_t before = Drafts().size();
+        testing_hooks::AnswerOpenFile((folder / c.name).string());
+        for (size_t i = 0; i < c.boxes.size(); ++i) testing_hooks::AnswerMessageBox(IDOK);
+        Command(IDM_OPEN);
+        ASSERT_EQ(Drafts().size(), before + 1);
+        HWND draft = ActiveDraft();
+        EXPECT_EQ(testing_hooks::WindowTitle(draft), std::string(c.name) + " (imported)");
+        expectTheDraft(Draft(draft));
+        EXPECT_EQ(Draft(draft).inverse, 1);
+        EXPECT_EQ(boxesShown(), c.boxes);
+
+        WithDraft(draft, [](WeavingData* data) { ResetDraft(HWND(), data, 0); });
+        SetClipboardText(c.text);
+        testing_hooks::ClearDialogRecords();
+        for (size_t i = 0; i < c.boxes.size(); ++i) testing_hooks::AnswerMessageBox(IDOK);
+        Command(IDM_PASTE);
+        expectTheDraft(Draft(draft));
+        EXPECT_EQ(boxesShown(), c.boxes);
+        EXPECT_EQ(testing_hooks::PendingAnswers(), 0u);
+    }
 }
