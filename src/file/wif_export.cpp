@@ -131,92 +131,111 @@ void PutTitle(Writer* w, const char* fileName)
     EndLine(w);
 }
 
-}  // namespace
-
-size_t ExportWif(const WeavingData* data, const char* fileName, char* text, size_t size)
+// Which sections the draft has: the listed ones only when they have a line.
+void ChooseSections(const WeavingData* data, bool written[SECTION_COUNT])
 {
-    Writer w{text, size, 0, false};
-    bool written[SECTION_COUNT];
-    for (bool& section : written) section = true;
+    for (int section = 0; section < SECTION_COUNT; ++section) written[section] = true;
     written[THREADING] = written[TIEUP] = written[TREADLING] = false;
     for (int h = 0; h < HEDDLES; ++h) written[THREADING] = written[THREADING] || Threaded(data, h);
     for (int p = 0; p < PEDALS; ++p) written[TIEUP] = written[TIEUP] || Tied(data, p);
     for (int r = 0; r < ROWS; ++r) written[TREADLING] = written[TREADLING] || Pedalled(data, r);
     // Some readers refuse a treadling without a tie-up, so it comes with one, empty or not.
     written[TIEUP] = written[TIEUP] || written[TREADLING];
+}
 
-    PutLine(&w, "[WIF]");
-    PutLine(&w, "Version=1.1");
-    PutLine(&w, "Date=April 20, 1997");
-    PutLine(&w, "Developers=wif@mhsoft.com");
-    PutLine(&w, "Source Program=Loomwright");
-    PutLine(&w, "Source Version=" LOOM_VERSION);
-    EndLine(&w);
-    PutLine(&w, "[CONTENTS]");
+void PutHeader(Writer* w, const bool written[SECTION_COUNT])
+{
+    PutLine(w, "[WIF]");
+    PutLine(w, "Version=1.1");
+    PutLine(w, "Date=April 20, 1997");
+    PutLine(w, "Developers=wif@mhsoft.com");
+    PutLine(w, "Source Program=Loomwright");
+    PutLine(w, "Source Version=" LOOM_VERSION);
+    EndLine(w);
+    PutLine(w, "[CONTENTS]");
     for (int section = 0; section < SECTION_COUNT; ++section) {
         if (!written[section]) continue;
-        Put(&w, SECTION_NAMES[section]);
-        PutLine(&w, "=true");
+        Put(w, SECTION_NAMES[section]);
+        PutLine(w, "=true");
     }
+}
 
-    PutSection(&w, TEXT);
-    PutTitle(&w, fileName);
-    PutSection(&w, WEAVING);
-    PutLine(&w, "Shafts=8");
-    PutLine(&w, "Treadles=8");
-    PutLine(&w, "Rising Shed=true");
-    PutSection(&w, WARP);
-    PutLine(&w, "Threads=36");
-    PutSection(&w, WEFT);
-    PutLine(&w, "Threads=20");
-    PutSection(&w, PALETTE);
-    PutLine(&w, "Entries=10");
-    PutLine(&w, "Form=RGB");
-    PutLine(&w, "Range=0,255");
+// The title, the loom, the threads' counts and the colours, which every draft has.
+void PutLoom(Writer* w, const WeavingData* data, const char* fileName)
+{
+    PutSection(w, TEXT);
+    PutTitle(w, fileName);
+    PutSection(w, WEAVING);
+    PutLine(w, "Shafts=8");
+    PutLine(w, "Treadles=8");
+    PutLine(w, "Rising Shed=true");
+    PutSection(w, WARP);
+    PutLine(w, "Threads=36");
+    PutSection(w, WEFT);
+    PutLine(w, "Threads=20");
+    PutSection(w, PALETTE);
+    PutLine(w, "Entries=10");
+    PutLine(w, "Form=RGB");
+    PutLine(w, "Range=0,255");
 
     // Each component as it is painted: its low byte.
-    PutSection(&w, TABLE);
+    PutSection(w, TABLE);
     for (int c = 0; c < SWATCHES; ++c) {
-        PutNumber(&w, c + 1);
+        PutNumber(w, c + 1);
         for (int k = 0; k < 3; ++k) {
-            Put(&w, k ? "," : "=", 1);
-            PutNumber(&w, data->palette[c][k] & 0xFF);
+            Put(w, k ? "," : "=", 1);
+            PutNumber(w, data->palette[c][k] & 0xFF);
         }
-        EndLine(&w);
+        EndLine(w);
     }
+}
 
-    // Heddle h is end h + 1, shaft s is shaft 8 - s, pedal p treadle p + 1, row r pick 20 - r.
+// Heddle h is end h + 1, shaft s is shaft 8 - s, pedal p treadle p + 1, row r pick 20 - r.
+void PutDraft(Writer* w, const WeavingData* data, const bool written[SECTION_COUNT])
+{
     if (written[THREADING]) {
-        PutSection(&w, THREADING);
+        PutSection(w, THREADING);
         for (int h = 0; h < HEDDLES; ++h) {
-            if (Threaded(data, h)) PutEntry(&w, h + 1, SHAFTS - data->shaft[h]);
+            if (Threaded(data, h)) PutEntry(w, h + 1, SHAFTS - data->shaft[h]);
         }
     }
     if (written[TIEUP]) {
-        PutSection(&w, TIEUP);
+        PutSection(w, TIEUP);
         for (int p = 0; p < PEDALS; ++p) {
             if (!Tied(data, p)) continue;
-            PutNumber(&w, p + 1);
+            PutNumber(w, p + 1);
             const char* separator = "=";
             for (int s = SHAFTS - 1; s >= 0; --s) {
                 if (data->connected[p][s] == 0) continue;
-                Put(&w, separator, 1);
-                PutNumber(&w, SHAFTS - s);
+                Put(w, separator, 1);
+                PutNumber(w, SHAFTS - s);
                 separator = ",";
             }
-            EndLine(&w);
+            EndLine(w);
         }
     }
     if (written[TREADLING]) {
-        PutSection(&w, TREADLING);
+        PutSection(w, TREADLING);
         for (int r = ROWS - 1; r >= 0; --r) {
-            if (Pedalled(data, r)) PutEntry(&w, ROWS - r, data->pedal[r] + 1);
+            if (Pedalled(data, r)) PutEntry(w, ROWS - r, data->pedal[r] + 1);
         }
     }
-    PutSection(&w, WARP_COLORS);
-    for (int h = 0; h < HEDDLES; ++h) PutEntry(&w, h + 1, ColourNumber(data->threadColour[h]));
-    PutSection(&w, WEFT_COLORS);
-    for (int r = ROWS - 1; r >= 0; --r) PutEntry(&w, ROWS - r, ColourNumber(data->rowColour[r]));
+    PutSection(w, WARP_COLORS);
+    for (int h = 0; h < HEDDLES; ++h) PutEntry(w, h + 1, ColourNumber(data->threadColour[h]));
+    PutSection(w, WEFT_COLORS);
+    for (int r = ROWS - 1; r >= 0; --r) PutEntry(w, ROWS - r, ColourNumber(data->rowColour[r]));
+}
+
+}  // namespace
+
+size_t ExportWif(const WeavingData* data, const char* fileName, char* text, size_t size)
+{
+    Writer w{text, size, 0, false};
+    bool written[SECTION_COUNT];
+    ChooseSections(data, written);
+    PutHeader(&w, written);
+    PutLoom(&w, data, fileName);
+    PutDraft(&w, data, written);
     PutSection(&w, PRIVATE);
     PutLine(&w, data->inverse != 0 ? "Reverse Side=true" : "Reverse Side=false");
     return w.full ? 0 : w.used;
