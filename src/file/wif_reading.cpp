@@ -66,6 +66,49 @@ bool ReadColourNumber(Span value, int64_t* colour)
     return false;
 }
 
+// An end's shafts: the lowest kept, and whether it names several. False when unreadable.
+bool TakeThreading(Reading* r, Span key, Span value)
+{
+    int64_t number = 0;
+    if (!ReadKey(key, &number)) return false;
+    int64_t lowest = 0;
+    bool several = false;
+    if (!ForEachNumber(value, [&](int64_t shaft) {
+            if (shaft == 0) return;
+            several = several || (lowest && shaft != lowest);
+            if (!lowest || shaft < lowest) lowest = shaft;
+        }))
+        return false;
+    r->highest[WARP] = std::max(r->highest[WARP], number);
+    if (number <= HEDDLES) {
+        r->endShaft[number - 1] = lowest;
+        r->endSeveral[number - 1] = several;
+    }
+    return true;
+}
+
+// A pick's treadles or lift, kept as written for the second pass.
+bool TakePick(Reading* r, Section section, Span key, Span value)
+{
+    int64_t number = 0;
+    if (!ReadKey(key, &number) || !ForEachNumber(value, [](int64_t) {})) return false;
+    const bool named = NamesAny(value);
+    (section == TREADLING ? r->hasTreadling : r->hasLiftplan) |= named;
+    r->highest[WEFT] = std::max(r->highest[WEFT], number);
+    if (number <= ROWS) (section == TREADLING ? r->treadles : r->lifts)[number - 1] = value;
+    return true;
+}
+
+// An end's or a pick's colour number.
+bool TakeThreadColour(Reading* r, int side, Span key, Span value)
+{
+    int64_t number = 0, colour = 0;
+    if (!ReadKey(key, &number) || !ReadColourNumber(value, &colour)) return false;
+    r->highest[side] = std::max(r->highest[side], number);
+    if (number <= (side == WARP ? HEDDLES : ROWS)) (side == WARP ? r->endColour : r->pickColour)[number - 1] = colour;
+    return true;
+}
+
 // First pass, one entry of a section it reads; false when the line does not read.
 bool TakeEntry(Reading* r, Section section, Span key, Span rawValue)
 {
@@ -98,47 +141,22 @@ bool TakeEntry(Reading* r, Section section, Span key, Span rawValue)
             r->rangeHigh = bounds[1];
             break;
         }
-        case THREADING: {
-            if (!ReadKey(key, &number)) return false;
-            int64_t lowest = 0;
-            bool several = false;
-            if (!ForEachNumber(value, [&](int64_t shaft) {
-                    if (shaft == 0) return;
-                    several = several || (lowest && shaft != lowest);
-                    if (!lowest || shaft < lowest) lowest = shaft;
-                }))
-                return false;
-            r->highest[WARP] = std::max(r->highest[WARP], number);
-            if (number <= HEDDLES) {
-                r->endShaft[number - 1] = lowest;
-                r->endSeveral[number - 1] = several;
-            }
+        case THREADING:
+            if (!TakeThreading(r, key, value)) return false;
             break;
-        }
         case TIEUP:
             // Taken in the second pass; here only checked.
             if (!ReadKey(key, &number) || !ForEachNumber(value, [](int64_t) {})) return false;
             r->hasTieup |= NamesAny(value);
             break;
         case TREADLING:
-        case LIFTPLAN: {
-            if (!ReadKey(key, &number) || !ForEachNumber(value, [](int64_t) {})) return false;
-            const bool named = NamesAny(value);
-            (section == TREADLING ? r->hasTreadling : r->hasLiftplan) |= named;
-            r->highest[WEFT] = std::max(r->highest[WEFT], number);
-            if (number <= ROWS) (section == TREADLING ? r->treadles : r->lifts)[number - 1] = value;
+        case LIFTPLAN:
+            if (!TakePick(r, section, key, value)) return false;
             break;
-        }
         case WARP_COLORS:
-        case WEFT_COLORS: {
-            const int side = section == WARP_COLORS ? WARP : WEFT;
-            int64_t colour = 0;
-            if (!ReadKey(key, &number) || !ReadColourNumber(value, &colour)) return false;
-            r->highest[side] = std::max(r->highest[side], number);
-            if (number <= (side == WARP ? HEDDLES : ROWS))
-                (side == WARP ? r->endColour : r->pickColour)[number - 1] = colour;
+        case WEFT_COLORS:
+            if (!TakeThreadColour(r, section == WARP_COLORS ? WARP : WEFT, key, value)) return false;
             break;
-        }
         case PRIVATE_LOOMWRIGHT:
             if (!SameName(key, "Reverse Side")) return true;
             if (!ReadTruth(value, &r->reverse)) return false;
