@@ -16,6 +16,10 @@ struct FileStamp {
     int64_t size;
     uint64_t device;  // which file: one put in its place by a rename has another inode
     uint64_t inode;
+    // The status-change time, which no program can set back: it tells a file rewritten
+    // with its modification time put back, or deleted and made again on the same inode.
+    int64_t changeSeconds;
+    int64_t changeNanoseconds;
 };
 
 // Window word 0 holds the record's handle, word 2 its undo history; the stamp follows,
@@ -25,6 +29,9 @@ constexpr int16_t FILE_STAMP_BYTES = static_cast<int16_t>(sizeof(FileStamp));
 constexpr int16_t IMPORTED_OFFSET = FILE_STAMP_OFFSET + FILE_STAMP_BYTES;
 constexpr int16_t DRAFT_WINDOW_EXTRA = IMPORTED_OFFSET + 2;
 static_assert(FILE_STAMP_BYTES % 2 == 0, "the stamp is stored in whole words");
+static_assert(FILE_STAMP_OFFSET + FILE_STAMP_BYTES <= IMPORTED_OFFSET && IMPORTED_OFFSET + 2 <= DRAFT_WINDOW_EXTRA,
+              "the stamp and the imported mark fit in the draft window's extra bytes");
+static_assert(DRAFT_WINDOW_EXTRA <= INT16_MAX, "the extra bytes' count fits the window class's field");
 
 FileStamp StampOf(const struct stat& status);
 void StoreFileStamp(HWND window, const FileStamp& stamp);

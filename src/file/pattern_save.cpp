@@ -251,6 +251,10 @@ bool WriteReplacing(const Content& content, const char* target, const char* temp
         return Fail(failure, WRITE_FAILED, writeErrorCode);
     }
     SyncFolder(target);
+    // The rename set the file's status-change time: the stamp is the file as it now stands.
+    struct stat placed;
+    if (stat(target, &placed) == 0 && placed.st_dev == written.st_dev && placed.st_ino == written.st_ino)
+        written = placed;
     *stamp = StampOf(written);
     return true;
 }
