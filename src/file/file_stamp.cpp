@@ -45,10 +45,7 @@ bool FileChangedSinceStamp(HWND window, const char* path)
     if (stored.device == 0 && stored.inode == 0) return false;
     struct stat status;
     if (stat(path, &status) != 0) return false;
-    const FileStamp now = StampOf(status);
-    return now.seconds != stored.seconds || now.nanoseconds != stored.nanoseconds ||
-           now.size != stored.size || now.device != stored.device || now.inode != stored.inode ||
-           now.changeSeconds != stored.changeSeconds || now.changeNanoseconds != stored.changeNanoseconds;
+    return !(StampOf(status) == stored);
 }
 
 void MarkImported(HWND window, bool imported)

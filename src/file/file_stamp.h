@@ -20,6 +20,8 @@ struct FileStamp {
     // with its modification time put back, or deleted and made again on the same inode.
     int64_t changeSeconds;
     int64_t changeNanoseconds;
+
+    bool operator==(const FileStamp&) const = default;
 };
 
 // Window word 0 holds the record's handle, word 2 its undo history; the stamp follows,

@@ -78,7 +78,7 @@ bool ExportPng(const WeavingData* data, const char* path, const char** reason)
     const int32_t length = DraftPicturePng(data, &png);
     if (!length) return Refuse(reason, ENOMEM);
     return WriteFileBytes(path, reinterpret_cast<const char*>(png.get()), static_cast<size_t>(length),
-                          reason);
+                          BytesKind::Picture, reason);
 }
 
 // The page printing would print, through the printer whose port is a file: into page.
@@ -133,7 +133,7 @@ bool ExportPdf(const WeavingData* data, const char* title, const char* path, con
     if (exported) {
         std::unique_ptr<char[]> bytes;
         size_t length = 0;
-        exported = ReadOwnFile(page, &bytes, &length) ? WriteFileBytes(path, bytes.get(), length, reason)
+        exported = ReadOwnFile(page, &bytes, &length) ? WriteFileBytes(path, bytes.get(), length, BytesKind::Picture, reason)
                                                       : Refuse(reason, errno);
     }
     unlink(page);
@@ -166,7 +166,7 @@ bool ExportDraft(const WeavingData* data, const char* fileName, const char* path
         default: {
             char text[WIF_TEXT_SIZE];
             const size_t length = ExportWif(data, fileName, text, sizeof text);
-            exported = length ? WriteFileBytes(path, text, length, &reason) : Refuse(&reason, ENOBUFS);
+            exported = length ? WriteFileBytes(path, text, length, BytesKind::Text, &reason) : Refuse(&reason, ENOBUFS);
             break;
         }
     }
