@@ -10,7 +10,7 @@ constexpr int16_t RECORD_WORD = 0;
 constexpr int16_t HISTORY_WORD = 2;
 // The stamp of the draft's file, in whole words (file/file_stamp.h's FileStamp).
 constexpr int16_t FILE_STAMP_OFFSET = 4;
-constexpr int16_t FILE_STAMP_BYTES = 40;
+constexpr int16_t FILE_STAMP_BYTES = 56;
 // Non-zero for a draft imported from another program's file (file/file_stamp.cpp).
 constexpr int16_t IMPORTED_WORD = FILE_STAMP_OFFSET + FILE_STAMP_BYTES;
 constexpr int16_t DRAFT_WINDOW_EXTRA = IMPORTED_WORD + 2;

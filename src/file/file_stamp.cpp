@@ -13,6 +13,8 @@ FileStamp StampOf(const struct stat& status)
     stamp.size = status.st_size;
     stamp.device = status.st_dev;
     stamp.inode = status.st_ino;
+    stamp.changeSeconds = status.st_ctim.tv_sec;
+    stamp.changeNanoseconds = status.st_ctim.tv_nsec;
     return stamp;
 }
 
@@ -43,9 +45,7 @@ bool FileChangedSinceStamp(HWND window, const char* path)
     if (stored.device == 0 && stored.inode == 0) return false;
     struct stat status;
     if (stat(path, &status) != 0) return false;
-    const FileStamp now = StampOf(status);
-    return now.seconds != stored.seconds || now.nanoseconds != stored.nanoseconds ||
-           now.size != stored.size || now.device != stored.device || now.inode != stored.inode;
+    return !(StampOf(status) == stored);
 }
 
 void MarkImported(HWND window, bool imported)

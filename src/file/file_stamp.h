@@ -17,6 +17,12 @@ struct FileStamp {
     int64_t size;
     uint64_t device;  // which file: one put in its place by a rename has another inode
     uint64_t inode;
+    // The status-change time, which no program can set back: it tells a file rewritten
+    // with its modification time put back, or deleted and made again on the same inode.
+    int64_t changeSeconds;
+    int64_t changeNanoseconds;
+
+    bool operator==(const FileStamp&) const = default;
 };
 
 static_assert(sizeof(FileStamp) == FILE_STAMP_BYTES, "the stamp fills its place in the window's words");

@@ -27,12 +27,18 @@ void ReportPatternFileError(const char* reason, const char* path, int code);
 // The same box with the system's reason as a text (none when null).
 void ShowFileError(const char* reason, const char* path, const char* detail);
 
+// What WriteFileBytes writes: text (WIF), which a write in place may pad with line ends,
+// or a picture (PNG, PDF), which nothing may follow and so is never written in place.
+enum class BytesKind { Text, Picture };
+// WriteFileBytes' reason (this very pointer) when a picture would have to be written in
+// place over a file that has other links.
+extern const char HAS_OTHER_LINKS[];
 // Writes the bytes to the file at path exactly as a save writes a pattern file: to a new
 // file that takes the old one's place (its links, owner and permissions kept) only when
-// complete and synced, or in place where that way cannot be taken, so that a failure
-// leaves the old file, or nothing, behind. False when not written, with the system's
-// reason in *reason.
-bool WriteFileBytes(const char* path, const char* bytes, size_t length, const char** reason);
+// complete and synced, or (text only) in place where that way cannot be taken, so that a
+// failure leaves the old file, or nothing, behind. False when not written, with the
+// system's reason, or HAS_OTHER_LINKS, in *reason.
+bool WriteFileBytes(const char* path, const char* bytes, size_t length, BytesKind kind, const char** reason);
 // Reads the whole file at path, opened as ReadPatternFile opens it (a regular file of at
 // most 16 MB, without waiting), into *bytes: *size bytes followed by a zero. False, after
 // telling the weaver why, when it could not be read.

@@ -21,7 +21,6 @@ namespace pattern_file {
 bool writeFailed = false;
 int writeErrorCode = 0;
 long bytesWritten = 0;
-char writtenCopy[8192];
 
 void FailWrite(int code)
 {
@@ -54,8 +53,6 @@ void WriteText(const char* text, size_t length)
         FailWrite(errno);
         return;
     }
-    if (bytesWritten + static_cast<long>(allowed) <= static_cast<long>(sizeof writtenCopy))
-        std::memcpy(writtenCopy + bytesWritten, text, allowed);
     bytesWritten += static_cast<long>(allowed);
     if (diskFull) FailWrite(ENOSPC);
 }

@@ -24,8 +24,6 @@ constexpr off_t LARGEST_FILE = 16 * 1024 * 1024;
 extern bool writeFailed;
 extern int writeErrorCode;
 extern long bytesWritten;
-// What this save has handed over, to check a file written in place against.
-extern char writtenCopy[8192];
 
 void FailWrite(int code);
 // Tells a test's watcher (the seam) how far the write has come.

@@ -1,8 +1,9 @@
 // Saving: a pattern file, or bytes made elsewhere, go to an unnamed file in the target's
 // folder that takes the target's place only when complete, so a save that fails or dies
 // leaves the old file as it was; where that way would cost a link or the owner, or the
-// folder takes no new file, the file is written in place and its old content put back
-// if the write fails.
+// folder takes no new file, text is written in place, padded with line ends so that a
+// save killed at any step leaves the old text or the new, and its old content put back
+// if the write fails. A picture, which no padding leaves whole, is never written in place.
 #include "file/pattern_file.h"
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -35,7 +37,6 @@ using pattern_file::writeErrorCode;
 using pattern_file::writeFailed;
 using pattern_file::WriteLayout;
 using pattern_file::WriteText;
-using pattern_file::writtenCopy;
 
 namespace {
 
@@ -80,6 +81,7 @@ struct Content {
     const WeavingData* data;  // null for bytes
     const char* bytes;
     size_t length;
+    BytesKind kind;  // a pattern file is text
 };
 
 // Follows the links of path to the file they end at, into target (PATH_MAX): a save
@@ -202,17 +204,14 @@ bool ReadAllAt(int descriptor, char* bytes, size_t length)
     return true;
 }
 
-// The file as it now is holds exactly what this save handed over: the copy kept of a
-// pattern file, or the bytes themselves.
-bool WrittenAsHandedOver(int descriptor, const Content& content)
+// The file as it now is holds exactly the text this save made.
+bool HoldsExactly(int descriptor, const char* expected, size_t length)
 {
     struct stat status;
-    if (fstat(descriptor, &status) != 0 || status.st_size != bytesWritten) return false;
-    if (content.data && bytesWritten > static_cast<long>(sizeof writtenCopy)) return false;
-    const char* expected = content.data ? writtenCopy : content.bytes;
-    char check[sizeof writtenCopy];
-    for (size_t done = 0; done < static_cast<size_t>(bytesWritten);) {
-        const size_t piece = std::min(sizeof check, static_cast<size_t>(bytesWritten) - done);
+    if (fstat(descriptor, &status) != 0 || status.st_size != static_cast<off_t>(length)) return false;
+    char check[8192];
+    for (size_t done = 0; done < length;) {
+        const size_t piece = std::min(sizeof check, length - done);
         const ssize_t n = pread(descriptor, check, piece, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0 || std::memcmp(check, expected + done, static_cast<size_t>(n)) != 0) return false;
@@ -251,24 +250,66 @@ bool WriteReplacing(const Content& content, const char* target, const char* temp
         return Fail(failure, WRITE_FAILED, writeErrorCode);
     }
     SyncFolder(target);
+    // The rename set the file's status-change time: the stamp is the file as it now stands.
+    struct stat placed;
+    if (stat(target, &placed) == 0 && placed.st_dev == written.st_dev && placed.st_ino == written.st_ino)
+        written = placed;
     *stamp = StampOf(written);
     return true;
 }
 
-// Puts the old content back after a write in place that failed, with its time, so that
-// the draft's stamp of the file still holds.
-void PutBack(int descriptor, const char* old, const struct stat& before)
+void TellInPlaceStep(bool watched, int step)
 {
-    const size_t length = static_cast<size_t>(before.st_size);
-    if (!WriteAllAt(descriptor, old, length) || ftruncate(descriptor, before.st_size) != 0) return;
-    fsync(descriptor);
-    const struct timespec times[2] = {before.st_atim, before.st_mtim};
-    futimens(descriptor, times);
+    if (watched && patternWriteHooks && patternWriteHooks->inPlaceStep) patternWriteHooks->inPlaceStep(step);
 }
 
-// The save in place: the old content kept in memory, the whole new content written over
-// it, synced and read back; on any failure the old content is written back.
-bool WriteInPlace(const Content& content, const char* target, FileStamp* stamp, FileFailure* failure)
+// Writes text over the open file, whose length is now present, so that a process killed
+// at any step leaves a file that reads as before or as the text: the text, padded with
+// line ends to the present length, in one write, synced; then cut to its own length and
+// synced. False, with the error number in *code, when a step fails.
+bool WritePaddedInPlace(int descriptor, const char* text, size_t length, size_t present, bool watched,
+                        int* code)
+{
+    const size_t whole = std::max(length, present);
+    std::unique_ptr<char[]> padded(new (std::nothrow) char[whole + 1]);
+    if (!padded) return NoteError(code, ENOMEM);
+    std::memcpy(padded.get(), text, length);
+    // CR LF pairs to the end, after one LF when the count is odd.
+    for (size_t i = length; i < whole; ++i) padded[i] = (whole - i) % 2 == 0 ? '\r' : '\n';
+    errno = 0;
+    if (!WriteAllAt(descriptor, padded.get(), whole)) return NoteError(code, errno ? errno : EIO);
+    TellInPlaceStep(watched, IN_PLACE_WRITTEN);
+    if (fsync(descriptor) != 0) return NoteError(code, errno);
+    TellInPlaceStep(watched, IN_PLACE_SYNCED);
+    if (whole == length) return true;
+    if (ftruncate(descriptor, static_cast<off_t>(length)) != 0) return NoteError(code, errno);
+    TellInPlaceStep(watched, IN_PLACE_CUT);
+    if (fsync(descriptor) != 0) return NoteError(code, errno);
+    TellInPlaceStep(watched, IN_PLACE_CUT_SYNCED);
+    return true;
+}
+
+// Puts the old content back after a write in place that failed, the same careful way,
+// with its times; true when it is back.
+bool PutBack(int descriptor, const char* old, const struct stat& before)
+{
+    struct stat now;
+    int code = 0;
+    if (fstat(descriptor, &now) != 0 ||
+        !WritePaddedInPlace(descriptor, old, static_cast<size_t>(before.st_size), static_cast<size_t>(now.st_size),
+                            false, &code))
+        return false;
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    return futimens(descriptor, times) == 0;
+}
+
+// The save in place: the old content kept in memory and the whole new content made in
+// memory before the file is touched, then written over it, synced and read back; on any
+// failure the old content is written back. When the old content is back and the draft's
+// stamp (held) was of the file as it stood, *stamp is the file put back and *restamp true,
+// so the draft knows its file again.
+bool WriteInPlace(const Content& content, const char* target, const FileStamp& held, FileStamp* stamp,
+                  bool* restamp, FileFailure* failure)
 {
     const int descriptor = open(target, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) return Fail(failure, CREATE_FAILED, errno);
@@ -294,33 +335,44 @@ bool WriteInPlace(const Content& content, const char* target, FileStamp* stamp, 
         return Fail(failure, CREATE_FAILED, code);
     }
 
-    // The stream writes through a copy of the descriptor, so that closing it leaves the
-    // descriptor open to put the old content back.
-    const int copy = dup(descriptor);
-    patternFile = copy >= 0 ? fdopen(copy, "wb") : nullptr;
+    char* made = nullptr;
+    size_t madeLength = 0;
+    patternFile = open_memstream(&made, &madeLength);
     if (!patternFile) {
         const int code = errno;
-        if (copy >= 0) close(copy);
         close(descriptor);
         return Fail(failure, CREATE_FAILED, code);
     }
     WriteWholeLayout(content);
     ClosePatternFile();
-    if (!writeFailed && ftruncate(descriptor, bytesWritten) != 0) FailWrite(errno);
-    if (!writeFailed && fsync(descriptor) != 0) FailWrite(errno);
+    const std::unique_ptr<char, void (*)(void*)> madeText(made, std::free);
+    if (!writeFailed && !made) FailWrite(ENOMEM);
+
+    bool touched = false;
+    if (!writeFailed) {
+        touched = true;
+        int code = 0;
+        if (!WritePaddedInPlace(descriptor, made, madeLength, oldLength, true, &code)) FailWrite(code);
+    }
     if (!writeFailed) TellWatcher();
-    if (!writeFailed && !WrittenAsHandedOver(descriptor, content)) FailWrite(EIO);
+    if (!writeFailed && !HoldsExactly(descriptor, made, madeLength)) FailWrite(EIO);
     struct stat written;
     if (!writeFailed && fstat(descriptor, &written) != 0) FailWrite(errno);
-    if (writeFailed) PutBack(descriptor, old.get(), before);
+    if (writeFailed && touched && PutBack(descriptor, old.get(), before) && held == StampOf(before) &&
+        fstat(descriptor, &written) == 0) {
+        *stamp = StampOf(written);
+        *restamp = true;
+    }
     close(descriptor);
     if (writeFailed) return Fail(failure, WRITE_FAILED, writeErrorCode);
     *stamp = StampOf(written);
     return true;
 }
 
-// Which way the content goes to the file named by path, and the writing.
-bool SaveTo(const Content& content, const char* path, FileStamp* stamp, FileFailure* failure)
+// Which way the content goes to the file named by path, and the writing. held is the
+// draft's stamp of its file, *restamp as WriteInPlace says.
+bool SaveTo(const Content& content, const char* path, const FileStamp& held, FileStamp* stamp, bool* restamp,
+            FileFailure* failure)
 {
     char target[PATH_MAX];
     int linkCode = 0;
@@ -338,31 +390,43 @@ bool SaveTo(const Content& content, const char* path, FileStamp* stamp, FileFail
     if (targetExists && faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0)
         return Fail(failure, CREATE_FAILED, errno);
 
-    // In place only where a new file would lose a link or the owner, or cannot be made.
-    if (targetExists && existing.st_nlink > 1) return WriteInPlace(content, target, stamp, failure);
+    // In place only where a new file would lose a link or the owner, or cannot be made;
+    // a picture then keeps the old file, with the reason.
+    const bool text = content.kind == BytesKind::Text;
+    if (targetExists && existing.st_nlink > 1) {
+        if (!text) return FailBecause(failure, CREATE_FAILED, HAS_OTHER_LINKS);
+        return WriteInPlace(content, target, held, stamp, restamp, failure);
+    }
     bool named = false;
     const int descriptor = CreateTemporary(target, temporary, &named);
     if (descriptor < 0) {
         const int code = errno;
-        if (targetExists && (code == EACCES || code == EPERM))
-            return WriteInPlace(content, target, stamp, failure);
+        if (text && targetExists && (code == EACCES || code == EPERM))
+            return WriteInPlace(content, target, held, stamp, restamp, failure);
         return Fail(failure, CREATE_FAILED, code);
     }
     if (targetExists && !TakeOwnerAndMode(descriptor, existing)) {
+        const int code = errno ? errno : EPERM;
         close(descriptor);
         if (named) unlink(temporary);
-        return WriteInPlace(content, target, stamp, failure);
+        if (!text) return Fail(failure, CREATE_FAILED, code);
+        return WriteInPlace(content, target, held, stamp, restamp, failure);
     }
     return WriteReplacing(content, target, temporary, descriptor, named, stamp, failure);
 }
 
 }  // namespace
 
+const char HAS_OTHER_LINKS[] = "the file has other links";
+
 bool WritePatternFile(HWND window, WeavingData* data)
 {
     FileStamp stamp{};
+    bool restamp = false;
     FileFailure failure{};
-    if (!SaveTo(Content{data, nullptr, 0}, data->fileName, &stamp, &failure)) {
+    if (!SaveTo(Content{data, nullptr, 0, BytesKind::Text}, data->fileName, StoredFileStamp(window), &stamp,
+                &restamp, &failure)) {
+        if (restamp) StoreFileStamp(window, stamp);
         pattern_file::ReportFileFailure(failure, data->fileName);
         return false;
     }
@@ -373,11 +437,12 @@ bool WritePatternFile(HWND window, WeavingData* data)
     return true;
 }
 
-bool WriteFileBytes(const char* path, const char* bytes, size_t length, const char** reason)
+bool WriteFileBytes(const char* path, const char* bytes, size_t length, BytesKind kind, const char** reason)
 {
     FileStamp stamp{};
+    bool restamp = false;
     FileFailure failure{};
-    if (SaveTo(Content{nullptr, bytes, length}, path, &stamp, &failure)) return true;
+    if (SaveTo(Content{nullptr, bytes, length, kind}, path, FileStamp{}, &stamp, &restamp, &failure)) return true;
     *reason = failure.detail ? failure.detail : std::strerror(failure.code ? failure.code : EIO);
     return false;
 }

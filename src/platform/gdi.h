@@ -62,8 +62,13 @@ int32_t WriteBitmapPng(HBITMAP bitmap, uint8_t* buffer, int32_t size);
 
 // ---- Printer device contexts -----------------------------------------------------------
 // driver "CUPS": device names a CUPS queue. driver "FILE": port is the output path.
+// driver "MEMORY" (Loomwright's own): the page of a file, kept in memory as a PDF.
 HDC CreateDC(const char* driver, const char* device, const char* port, const void* initData);
 BOOL DeleteDC(HDC dc);
+// Loomwright's own extension: the PDF of the last document a "MEMORY" printer DC ended
+// well. Copies it into buffer when it fits in size bytes (buffer may be null to ask);
+// returns its length, or 0 when there is none.
+uint32_t GetDocumentBits(HDC dc, uint32_t size, uint8_t* buffer);
 
 constexpr int16_t HORZRES = 8;
 constexpr int16_t VERTRES = 10;

@@ -1,6 +1,8 @@
 // Printer device contexts: a page drawn into a temporary PDF at 300 dpi, handed to CUPS
 // (or moved to the file a "FILE" port names) only at ENDDOC, and only when the PDF was
-// written in full. Nothing leaves the program before the job is complete.
+// written in full; a "MEMORY" printer draws it in memory and keeps it for the program.
+// Nothing leaves the program before the job is complete.
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +31,7 @@ constexpr double POINTS_PER_PIXEL = 72.0 / PRINTER_DPI;
 constexpr int DEFAULT_MARGIN = 600;  // hundredths of millimetres
 const char PDF_END[] = "%%EOF";
 
-enum class PrinterKind { Cups, File };
+enum class PrinterKind { Cups, File, Memory };
 
 // What a printer DC keeps besides the drawing state: where the job goes and its PDF.
 struct PrintState {
@@ -41,9 +43,10 @@ struct PrintState {
     int printableHeight = 0;  // device pixels
     ABORTPROC abortProc = nullptr;
     std::string jobName;
-    std::unique_ptr<QFile> pdf;  // the temporary PDF while a job runs
+    std::unique_ptr<QIODevice> pdf;  // the temporary PDF (or, in memory, its buffer) while a job runs
     std::unique_ptr<QPdfWriter> writer;
     QString pdfPath;
+    QByteArray document;  // MEMORY: the PDF drawn, whole once the job has ended
     bool started = false;
 };
 
@@ -108,6 +111,33 @@ void DropPdf(PrintState* state)
     state->pdfPath.clear();
 }
 
+// Opens where the job's PDF goes: a buffer in memory, or a new file in the temporary folder.
+bool OpenPdf(PrintState* state)
+{
+    if (state->kind == PrinterKind::Memory) {
+        state->document.clear();
+        auto buffer = std::make_unique<QBuffer>(&state->document);
+        if (!buffer->open(QIODevice::WriteOnly)) return false;
+        state->pdf = std::move(buffer);
+        return true;
+    }
+    // Qt gives no folder at all when the temporary folder it is told of does not exist.
+    QString folder = QDir::tempPath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
+    QTemporaryFile file(folder + QStringLiteral("/loomwright-print-XXXXXX.pdf"));
+    file.setAutoRemove(false);
+    if (!file.open()) return false;
+    state->pdfPath = file.fileName();
+    file.close();
+    auto pdf = std::make_unique<QFile>(state->pdfPath);
+    if (!pdf->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        DropPdf(state);
+        return false;
+    }
+    state->pdf = std::move(pdf);
+    return true;
+}
+
 int16_t StartDocument(platform::DeviceContext* dc, PrintState* state, int16_t count, const char* name)
 {
     if (state->started) return 0;
@@ -115,19 +145,7 @@ int16_t StartDocument(platform::DeviceContext* dc, PrintState* state, int16_t co
     if (count > 0 && static_cast<size_t>(count) < length) length = static_cast<size_t>(count);
     state->jobName.assign(name ? name : "", length);
 
-    // Qt gives no folder at all when the temporary folder it is told of does not exist.
-    QString folder = QDir::tempPath();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return 0;
-    QTemporaryFile file(folder + QStringLiteral("/loomwright-print-XXXXXX.pdf"));
-    file.setAutoRemove(false);
-    if (!file.open()) return 0;
-    state->pdfPath = file.fileName();
-    file.close();
-    state->pdf = std::make_unique<QFile>(state->pdfPath);
-    if (!state->pdf->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        DropPdf(state);
-        return 0;
-    }
+    if (!OpenPdf(state)) return 0;
 
     state->writer = std::make_unique<QPdfWriter>(state->pdf.get());
     QPdfWriter* writer = state->writer.get();
@@ -157,22 +175,29 @@ bool FinishPdf(platform::DeviceContext* dc, PrintState* state)
     state->writer.reset();
     state->started = false;
     if (!state->pdf) return false;
+    const qint64 tail = 32;
     qint64 written = state->pdf->pos();
-    bool flushed = state->pdf->flush() && state->pdf->error() == QFileDevice::NoError;
-    state->pdf->close();
-    bool closed = state->pdf->error() == QFileDevice::NoError;
+    if (state->kind == PrinterKind::Memory) {
+        state->pdf.reset();
+        return ended && written > 0 && state->document.size() == written &&
+               state->document.right(tail).trimmed().endsWith(PDF_END);
+    }
+    auto* file = static_cast<QFile*>(state->pdf.get());
+    bool flushed = file->flush() && file->error() == QFileDevice::NoError;
+    file->close();
+    bool closed = file->error() == QFileDevice::NoError;
     state->pdf.reset();
     if (!ended || !flushed || !closed || written <= 0) return false;
 
     QFile check(state->pdfPath);
     if (!check.open(QIODevice::ReadOnly) || check.size() != written) return false;
-    const qint64 tail = 32;
     check.seek(std::max<qint64>(0, written - tail));
     return check.read(tail).trimmed().endsWith(PDF_END);
 }
 
 bool HandOver(PrintState* state)
 {
+    if (state->kind == PrinterKind::Memory) return true;  // the program takes it from the DC
     if (state->kind == PrinterKind::File) {
         QString target = QString::fromStdString(state->outputPath);
         if (QFile::exists(target) && !QFile::remove(target)) return false;
@@ -190,6 +215,7 @@ int16_t EndDocument(platform::DeviceContext* dc, PrintState* state)
     bool goOn = !state->abortProc || state->abortProc(dc->handle, 0) != 0;
     bool sent = complete && goOn && HandOver(state);
     DropPdf(state);
+    if (!sent) state->document.clear();
     return sent ? 1 : -1;
 }
 
@@ -198,6 +224,7 @@ int16_t AbortDocument(platform::DeviceContext* dc, PrintState* state)
     if (!state->started) return -1;
     FinishPdf(dc, state);
     DropPdf(state);
+    state->document.clear();
     return 1;
 }
 
@@ -211,6 +238,9 @@ HDC CreateDC(const char* driver, const char* device, const char* port, const voi
         if (!port || !*port) return nullptr;
         state->kind = PrinterKind::File;
         state->outputPath = port;
+        state->layout = QueueLayout(platform::QueueMedia{});
+    } else if (std::strcmp(driver, "MEMORY") == 0) {
+        state->kind = PrinterKind::Memory;
         state->layout = QueueLayout(platform::QueueMedia{});
     } else if (std::strcmp(driver, "CUPS") == 0) {
         if (!device || !*device) return nullptr;
@@ -252,6 +282,15 @@ BOOL DeleteDC(HDC handle)
     }
     platform::FreeDC(handle);
     return TRUE;
+}
+
+uint32_t GetDocumentBits(HDC handle, uint32_t size, uint8_t* buffer)
+{
+    PrintState* state = StateOf(platform::FindDC(handle));
+    if (!state || state->kind != PrinterKind::Memory || state->started) return 0;
+    const auto length = static_cast<uint32_t>(state->document.size());
+    if (buffer && size >= length) std::memcpy(buffer, state->document.constData(), length);
+    return length;
 }
 
 int16_t GetDeviceCaps(HDC handle, int16_t index)

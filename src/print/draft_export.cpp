@@ -1,15 +1,13 @@
 // Exporting a draft. Every type is made whole in memory first and then written as Save
-// writes a pattern file, so that a failure leaves nothing behind.
+// writes a pattern file, so that a failure leaves nothing behind; never over the pattern
+// file of an open draft.
 #include "print/draft_export.h"
 
-#include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -32,6 +30,10 @@ const char EXPORT_FILTER[] =
     "Weaving Information File (*.WIF)\0*.wif\0PNG Picture (*.PNG)\0*.png\0PDF Document (*.PDF)\0*.pdf\0";
 const char* const EXTENSIONS[] = {"", "wif", "png", "pdf"};
 const char EXPORT_FAILED[] = "Unable to export draft";
+const char OPEN_DRAFTS_FILE[] = "%s is the pattern file of an open draft. Choose another name.";
+const char PICTURE_OVER_LINKS[] = "%s has other links; Loomwright will not write a picture over it in place.";
+const char ALREADY_THERE[] = "%s already exists.\nDo you want to replace it?";
+const char PATH_TOO_LONG[] = "The path is too long: at most %d characters can be used.\n\n%s";
 
 // Puts the system's text for the error number in *reason and gives false.
 bool Refuse(const char** reason, int code)
@@ -78,13 +80,13 @@ bool ExportPng(const WeavingData* data, const char* path, const char** reason)
     const int32_t length = DraftPicturePng(data, &png);
     if (!length) return Refuse(reason, ENOMEM);
     return WriteFileBytes(path, reinterpret_cast<const char*>(png.get()), static_cast<size_t>(length),
-                          reason);
+                          BytesKind::Picture, reason);
 }
 
-// The page printing would print, through the printer whose port is a file: into page.
-bool PrintToFile(const WeavingData* data, const char* title, const char* page, const char** reason)
+// The page printing would print, as a PDF made in memory, written to path.
+bool ExportPdf(const WeavingData* data, const char* title, const char* path, const char** reason)
 {
-    HDC printer = CreateDC("FILE", "PDF", page, nullptr);
+    HDC printer = CreateDC("MEMORY", "PDF", nullptr, nullptr);
     if (!printer) return Refuse(reason, EIO);
     bool printed = false;
     if (ScaleToPrinter(printer) &&
@@ -92,61 +94,108 @@ bool PrintToFile(const WeavingData* data, const char* title, const char* page, c
         PaintDraft(data, printer);
         printed = Escape(printer, ENDDOC, 0, nullptr, nullptr) > 0;
     }
+    const uint32_t length = printed ? GetDocumentBits(printer, 0, nullptr) : 0;
+    std::unique_ptr<uint8_t[]> pdf(length ? new (std::nothrow) uint8_t[length] : nullptr);
+    const bool made = pdf && GetDocumentBits(printer, length, pdf.get()) == length;
     DeleteDC(printer);
-    return printed || Refuse(reason, EIO);
+    if (!made) return Refuse(reason, printed ? ENOMEM : EIO);
+    return WriteFileBytes(path, reinterpret_cast<const char*>(pdf.get()), length, BytesKind::Picture, reason);
 }
 
-// The whole of a file of the program's own making.
-bool ReadOwnFile(const char* path, std::unique_ptr<char[]>* bytes, size_t* length)
+// The type a name asks for by its extension (.wif, .png or .pdf, in any case); 0 for none.
+int16_t TypeNamed(const char* path)
 {
-    const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return false;
-    struct stat status;
-    bool read = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-    if (read) {
-        *length = static_cast<size_t>(status.st_size);
-        bytes->reset(new (std::nothrow) char[*length + 1]);
-        read = *bytes != nullptr;
-        for (size_t done = 0; read && done < *length;) {
-            const ssize_t n = ::read(descriptor, bytes->get() + done, *length - done);
-            if (n < 0 && errno == EINTR) continue;
-            read = n > 0;
-            if (read) done += static_cast<size_t>(n);
+    const char* name = NameOf(path);
+    const char* dot = std::strrchr(name, '.');
+    if (!dot || dot == name) return 0;  // a name's leading dot starts no extension
+    for (int16_t type = EXPORT_WIF; type <= EXPORT_PDF; ++type)
+        if (strcasecmp(dot + 1, EXTENSIONS[type]) == 0) return type;
+    return 0;
+}
+
+// The file to write and its type, from the name the dialog gave and the type chosen in
+// it: a name ending in a type's extension is that type; any other gets the chosen type's
+// extension added. False when the name would not fit.
+bool SettleName(const char* typed, int16_t chosen, char* path, int16_t* type)
+{
+    *type = TypeNamed(typed);
+    if (*type) return std::snprintf(path, FILE_NAME_SIZE, "%s", typed) < FILE_NAME_SIZE;
+    *type = chosen;
+    return std::snprintf(path, FILE_NAME_SIZE, "%s.%s", typed, EXTENSIONS[chosen]) < FILE_NAME_SIZE;
+}
+
+struct DraftFileSearch {
+    struct stat target;
+    bool targetExists;
+    const char* path;
+    bool found;
+};
+
+// Whether this draft's pattern file is the one sought: the file it last read or wrote,
+// as its stamp knows it, or (when it has a file of its own) the file its name names now.
+BOOL FindDraftWithFile(HWND window, LPARAM search)
+{
+    if (GetWindow(window, GW_OWNER)) return 1;  // a minimised draft's title window
+    auto* sought = reinterpret_cast<DraftFileSearch*>(search);
+    const FileStamp stamp = StoredFileStamp(window);
+    if (sought->targetExists && (stamp.device || stamp.inode) && StampOf(sought->target) == stamp)
+        sought->found = true;
+    const WeavingData* data = LockDraft(window);
+    if (data && data->haveFileName) {
+        struct stat own;
+        if (std::strcmp(data->fileName, sought->path) == 0 ||
+            (sought->targetExists && stat(data->fileName, &own) == 0 && own.st_dev == sought->target.st_dev &&
+             own.st_ino == sought->target.st_ino))
+            sought->found = true;
+    }
+    if (data) UnlockDraft(window);
+    return sought->found ? 0 : 1;
+}
+
+// True when the file at path, whatever name it goes by, is an open draft's pattern file.
+bool IsOpenDraftsFile(const char* path)
+{
+    DraftFileSearch search{};
+    search.targetExists = stat(path, &search.target) == 0;
+    search.path = path;
+    EnumChildWindows(clientWindow, reinterpret_cast<WNDENUMPROC>(FindDraftWithFile),
+                     reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// One line of text about the file at path, in a box; the answer.
+int16_t Tell(const char* format, const char* path, UINT style)
+{
+    char text[FILE_NAME_SIZE + 128];
+    std::snprintf(text, sizeof text, format, path);
+    return MessageBox(frameWindow, text, appTitle, style);
+}
+
+// The name and type the weaver settles on, asked for until the name is one Export may
+// write (the question to replace a file comes here, once its name is settled); false
+// when the weaver cancels.
+bool AskForExportName(OPENFILENAME* settings, char* path, int16_t* type)
+{
+    for (;;) {
+        if (!GetSaveFileName(settings)) return false;
+        const int16_t chosen = settings->nFilterIndex >= EXPORT_WIF && settings->nFilterIndex <= EXPORT_PDF
+                                   ? static_cast<int16_t>(settings->nFilterIndex)
+                                   : EXPORT_WIF;
+        if (!SettleName(settings->lpstrFile, chosen, path, type)) {
+            char text[2 * FILE_NAME_SIZE + 96];
+            std::snprintf(text, sizeof text, PATH_TOO_LONG, FILE_NAME_SIZE - 1, settings->lpstrFile);
+            MessageBox(frameWindow, text, appTitle, MB_OK | MB_ICONEXCLAMATION);
+            continue;
         }
+        if (IsOpenDraftsFile(path)) {
+            Tell(OPEN_DRAFTS_FILE, path, MB_ICONHAND | MB_OK);
+            continue;
+        }
+        struct stat existing;
+        if (lstat(path, &existing) == 0 && Tell(ALREADY_THERE, path, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+            continue;
+        return true;
     }
-    const int code = errno;
-    close(descriptor);
-    errno = code;
-    return read;
-}
-
-// The printed page as a PDF: made in the temporary folder, then written to path.
-bool ExportPdf(const WeavingData* data, const char* title, const char* path, const char** reason)
-{
-    const char* folder = std::getenv("TMPDIR");
-    char page[PATH_MAX];
-    std::snprintf(page, sizeof page, "%s/loomwright-export-XXXXXX.pdf", folder && *folder ? folder : "/tmp");
-    const int descriptor = mkstemps(page, 4);
-    if (descriptor < 0) return Refuse(reason, errno);
-    close(descriptor);
-    bool exported = PrintToFile(data, title, page, reason);
-    if (exported) {
-        std::unique_ptr<char[]> bytes;
-        size_t length = 0;
-        exported = ReadOwnFile(page, &bytes, &length) ? WriteFileBytes(path, bytes.get(), length, reason)
-                                                      : Refuse(reason, errno);
-    }
-    unlink(page);
-    return exported;
-}
-
-// A typed name without an extension gets the type's.
-void AddExtension(char* path, const char* extension)
-{
-    if (std::strchr(NameOf(path), '.')) return;
-    char made[FILE_NAME_SIZE];
-    if (std::snprintf(made, sizeof made, "%s.%s", path, extension) < FILE_NAME_SIZE)
-        std::memcpy(path, made, std::strlen(made) + 1);
 }
 
 }  // namespace
@@ -166,11 +215,14 @@ bool ExportDraft(const WeavingData* data, const char* fileName, const char* path
         default: {
             char text[WIF_TEXT_SIZE];
             const size_t length = ExportWif(data, fileName, text, sizeof text);
-            exported = length ? WriteFileBytes(path, text, length, &reason) : Refuse(&reason, ENOBUFS);
+            exported = length ? WriteFileBytes(path, text, length, BytesKind::Text, &reason) : Refuse(&reason, ENOBUFS);
             break;
         }
     }
-    if (!exported) ShowFileError(EXPORT_FAILED, path, reason);
+    if (!exported && reason == HAS_OTHER_LINKS)
+        Tell(PICTURE_OVER_LINKS, path, MB_ICONHAND | MB_OK);
+    else if (!exported)
+        ShowFileError(EXPORT_FAILED, path, reason);
     return exported;
 }
 
@@ -182,25 +234,22 @@ void ExportDraftWindow(HWND window)
     // The export is named after the draft, in the draft's folder: a weaver exporting
     // rose.lmw expects rose.wif beside it.
     const bool named = data->haveFileName || IsImported(window);
-    char path[FILE_NAME_SIZE];
-    if (!named || !ReplaceExtension(data->fileName, EXTENSIONS[EXPORT_WIF], path))
-        std::snprintf(path, sizeof path, "Untitled.%s", EXTENSIONS[EXPORT_WIF]);
+    char name[FILE_NAME_SIZE];
+    if (!named || !ReplaceExtension(data->fileName, EXTENSIONS[EXPORT_WIF], name))
+        std::snprintf(name, sizeof name, "Untitled.%s", EXTENSIONS[EXPORT_WIF]);
 
     OPENFILENAME settings;
     InitFileDialog(frameWindow, &settings);
     settings.lpstrFilter = EXPORT_FILTER;
     settings.nFilterIndex = EXPORT_WIF;
     settings.lpstrDefExt = EXTENSIONS[EXPORT_WIF];
-    settings.lpstrFile = path;
+    settings.lpstrFile = name;
     settings.lpstrTitle = "Export Draft";
-    settings.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
-    if (GetSaveFileName(&settings)) {
-        const int16_t type = settings.nFilterIndex >= EXPORT_WIF && settings.nFilterIndex <= EXPORT_PDF
-                                 ? static_cast<int16_t>(settings.nFilterIndex)
-                                 : EXPORT_WIF;
-        AddExtension(path, EXTENSIONS[type]);
-        ExportDraft(data, named ? data->fileName : nullptr, path, type);
-    }
+    // No replace question in the dialog: the name it gives may still get an extension.
+    settings.Flags = OFN_HIDEREADONLY;
+    char path[FILE_NAME_SIZE];
+    int16_t type = EXPORT_WIF;
+    if (AskForExportName(&settings, path, &type)) ExportDraft(data, named ? data->fileName : nullptr, path, type);
     UnlockDraft(window);
     ReleaseDraftWindow(&hold);
 }

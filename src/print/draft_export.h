@@ -13,7 +13,9 @@ constexpr int16_t EXPORT_PNG = 2;
 constexpr int16_t EXPORT_PDF = 3;
 constexpr int16_t PICTURE_SCALE = 4;  // a PNG's pixels for one layout pixel, each way
 
-// The Export command: asks for a file and its type, then writes it.
+// The Export command: asks for a file and its type, then writes it. A name ending in
+// .wif, .png or .pdf (any case) is written as that type; any other gets the chosen type's
+// extension. The pattern file of an open draft is refused, and the dialog comes back.
 void ExportDraftWindow(HWND window);
 // Writes the draft to path as the type says, named after fileName (null: "Untitled");
 // false after telling the weaver why not.

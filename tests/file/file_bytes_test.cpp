@@ -1,6 +1,6 @@
 // WriteFileBytes, the pattern file's safe writer for bytes made elsewhere (the exports):
 // a new file, a replaced one that keeps its permissions, a hard-linked one written in
-// place, and a target that cannot be a file.
+// place (text) or left alone (a picture), and a target that cannot be a file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,10 +42,10 @@ protected:
         fs::remove_all(folder, ignored);
     }
     // Null when written, else the reason given.
-    const char* Write(const fs::path& path)
+    const char* Write(const fs::path& path, BytesKind kind = BytesKind::Text)
     {
         const char* reason = nullptr;
-        const bool written = WriteFileBytes(path.c_str(), bytes.data(), bytes.size(), &reason);
+        const bool written = WriteFileBytes(path.c_str(), bytes.data(), bytes.size(), kind, &reason);
         EXPECT_EQ(written, reason == nullptr) << "a failure gives its reason, a success none";
         return written ? nullptr : reason;
     }
@@ -74,6 +74,22 @@ TEST_F(FileBytesTest, AReplacedFileKeepsItsPermissionsAndAHardLinkedOneItsNames)
     EXPECT_EQ(ReadBytes(folder / "linked.wif"), bytes);
     EXPECT_EQ(ReadBytes(folder / "other-name.wif"), bytes) << "written in place, through both names";
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+}
+
+// Nothing may follow a picture's bytes, so it is never padded and written in place: over
+// a file with other links it is refused, and both names keep the old file.
+TEST_F(FileBytesTest, APictureIsNotWrittenInPlaceOverAFileWithOtherLinks)
+{
+    std::ofstream(folder / "linked.png") << "old";
+    fs::create_hard_link(folder / "linked.png", folder / "other-name.png");
+    EXPECT_EQ(Write(folder / "linked.png", BytesKind::Picture), HAS_OTHER_LINKS);
+    EXPECT_EQ(ReadBytes(folder / "linked.png"), "old");
+    EXPECT_EQ(ReadBytes(folder / "other-name.png"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    // With one link it is replaced as any file is.
+    fs::remove(folder / "other-name.png");
+    EXPECT_EQ(Write(folder / "linked.png", BytesKind::Picture), nullptr);
+    EXPECT_EQ(ReadBytes(folder / "linked.png"), bytes);
 }
 
 TEST_F(FileBytesTest, AFolderInTheWayIsTheReason)

@@ -28,6 +28,7 @@
 
 #include "../shell/shell_fixture.h"
 #include "base/layout.h"
+#include "file/file_stamp.h"
 #include "file/pattern_file.h"
 #include "platform/commdlg.h"
 #include "support/modal_dialogs.h"
@@ -453,32 +454,84 @@ struct StatusOf {
 
 struct ChangeCase {
     const char* name;
-    std::function<void(const std::string& path)> change;  // done behind the program's back
+    // Done behind the program's back to the file of the draft window.
+    std::function<void(const std::string& path, HWND draft)> change;
     bool asks;
 };
 
+// The bytes with one number changed, the length kept.
+std::string OtherContentSameLength(std::string bytes)
+{
+    bytes[bytes.find("\r\n-1\r\n") + 3] = '-';
+    return bytes;
+}
+
+// Puts the file's modification time back to what it was, as touch -r does, once the
+// clock has moved on from the file's status-change time before (which the system sets
+// to now on each change, in steps coarser than a nanosecond).
+void PutTimeBack(const std::string& path, const struct stat& before)
+{
+    struct stat now {};
+    do {
+        SetTimes(path, before.st_mtim);
+        stat(path.c_str(), &now);
+    } while (now.st_ctim.tv_sec == before.st_ctim.tv_sec && now.st_ctim.tv_nsec == before.st_ctim.tv_nsec);
+}
+
 // Each keeps something of the file's stamp as it was, so each part of it counts.
 const ChangeCase CHANGES[] = {
-    {"Untouched", [](const std::string&) {}, false},
-    {"RewrittenLonger", [](const std::string& path) { PutBytes(path, Bytes(path) + "*  more\r\n"); }, true},
+    {"Untouched", [](const std::string&, HWND) {}, false},
+    {"RewrittenLonger",
+     [](const std::string& path, HWND) { PutBytes(path, Bytes(path) + "*  more\r\n"); }, true},
     {"SameBytesTouched",
-     [](const std::string& path) {
+     [](const std::string& path, HWND) {
          struct timespec later = StatusOf(path).status.st_mtim;
          later.tv_sec += 10;
          SetTimes(path, later);
      },
      true},
     {"ReplacedBySameSizeAndTime",
-     [](const std::string& path) {
+     [](const std::string& path, HWND) {
          const struct timespec modified = StatusOf(path).status.st_mtim;
-         std::string bytes = Bytes(path);
-         bytes[bytes.find("\r\n-1\r\n") + 3] = '-';  // other content, the same length
-         PutBytes(path + ".new", bytes);
+         PutBytes(path + ".new", OtherContentSameLength(Bytes(path)));
          SetTimes(path + ".new", modified);
          ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
      },
      true},
-    {"Deleted", [](const std::string& path) { std::remove(path.c_str()); }, false},
+    // Written over in place, the same size, its modification time put back (touch -r,
+    // cp -p, rsync --inplace -t): only the status-change time tells.
+    {"RewrittenInPlaceWithItsTimePutBack",
+     [](const std::string& path, HWND) {
+         const struct stat before = StatusOf(path).status;
+         const std::string bytes = OtherContentSameLength(Bytes(path));
+         const int descriptor = open(path.c_str(), O_WRONLY);
+         ASSERT_GE(descriptor, 0);
+         ASSERT_EQ(pwrite(descriptor, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+         close(descriptor);
+         PutTimeBack(path, before);
+         ASSERT_EQ(StatusOf(path).status.st_ino, before.st_ino);
+     },
+     true},
+    // Deleted and made again, the same size and times, on the same inode number, which
+    // ext4 gives back at once. Where the file system gave another number, the draft's
+    // stamp is given that one, as though it had been the same.
+    {"DeletedAndMadeAgainOnTheSameInode",
+     [](const std::string& path, HWND draft) {
+         const struct stat before = StatusOf(path).status;
+         const std::string bytes = OtherContentSameLength(Bytes(path));
+         ASSERT_EQ(std::remove(path.c_str()), 0);
+         PutBytes(path, bytes);
+         PutTimeBack(path, before);
+         const struct stat now = StatusOf(path).status;
+         if (now.st_ino != before.st_ino) {
+             FileStamp stamp = StoredFileStamp(draft);
+             ASSERT_EQ(stamp.inode, before.st_ino);
+             stamp.inode = now.st_ino;
+             StoreFileStamp(draft, stamp);
+         }
+     },
+     true},
+    {"Deleted", [](const std::string& path, HWND) { std::remove(path.c_str()); }, false},
 };
 
 void PrintTo(const ChangeCase& c, std::ostream* out)
@@ -498,7 +551,7 @@ TEST_P(ChangedFileTest, SaveAsksBeforeWritingOverAFileChangedSince)
     const std::string path = PathOf("draft.lmw");
     SaveAs(draft, 1, path);
     Edit(draft, 3);
-    c.change(path);
+    c.change(path, draft);
     const std::string behind = Bytes(path);
 
     if (c.asks) testing_hooks::AnswerMessageBox(reply);

@@ -9,10 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <string>
 
 #include "file/pattern_file_fixture.h"
+#include "file/pattern_write_hooks.h"
+#include "file/wif_file.h"
 
 namespace file_test {
 namespace {
@@ -264,6 +268,10 @@ TEST_F(PatternFileFaultTest, FailedSaveShowsOneBoxAndKeepsTheOldFileAndTheDraft)
             const bool oldFileThere = std::filesystem::is_regular_file(path);
             const std::vector<std::string> namesBefore = FolderNames();
             PrepareEditedDraft(path, haveFileName);
+            // The draft read the old file: after the failure it still knows it as its own.
+            struct stat oldStatus {};
+            StoreFileStamp(window, oldFileThere && stat(path.c_str(), &oldStatus) == 0 ? StampOf(oldStatus)
+                                                                                      : FileStamp{});
             const std::vector<unsigned char> before = Snapshot();
             testing_hooks::AnswerMessageBox(IDOK);
             EXPECT_FALSE(WritePatternFile(window, data));
@@ -272,6 +280,7 @@ TEST_F(PatternFileFaultTest, FailedSaveShowsOneBoxAndKeepsTheOldFileAndTheDraft)
             EXPECT_EQ(data->haveFileName, haveFileName);
             if (oldFileThere) {
                 EXPECT_EQ(ReadBytes(path), OLD_FILE);
+                EXPECT_FALSE(FileChangedSinceStamp(window, path.c_str())) << "the old file put back is the draft's";
             }
             if (std::filesystem::exists(PathOf("other.lmw"))) {
                 EXPECT_EQ(ReadBytes(PathOf("other.lmw")), OLD_FILE);
@@ -361,6 +370,123 @@ TEST_F(PatternFileFaultTest, SaveKilledMidwayLeavesTheOldOrTheNewFileAndNothingE
         EXPECT_EQ(FolderNames(), std::vector<std::string>{"draft.lmw"}) << "the next save left a file";
     }
     AvoidUnnamedPatternFiles(false);
+}
+
+// What a file reads back as, in one comparable form: the pattern file a save would write
+// of the draft it reads as, or (for a WIF file) of the draft its import gives with the
+// import's notes; "unreadable" when it is neither.
+std::string ReadsAs(const std::string& path, bool wif)
+{
+    const std::string bytes = ReadBytes(path);
+    WeavingData read{};
+    if (wif) {
+        WifImport import{};
+        if (!ImportWif(bytes.data(), bytes.size(), &read, &import)) return "unreadable";
+        char layout[PATTERN_BYTES_SIZE];
+        const long length = WritePatternBytes(&read, layout, sizeof layout);
+        return std::string(layout, static_cast<size_t>(std::max(length, 0L))) + import.notes;
+    }
+    std::snprintf(read.fileName, FILE_NAME_SIZE, "%s", path.c_str());
+    testing_hooks::AnswerMessageBox(IDOK);
+    if (!ReadPatternFile(HWND(), &read)) return "unreadable";
+    testing_hooks::ClearAnswers();
+    char layout[PATTERN_BYTES_SIZE];
+    const long length = WritePatternBytes(&read, layout, sizeof layout);
+    return std::string(layout, static_cast<size_t>(std::max(length, 0L)));
+}
+
+long killAtByte = -1;
+int killAtStep = 0;
+
+// A save in place (the file has a second name) killed at any moment, as the write hands
+// over bytes or after any step of the write, leaves a file that reads as the old draft or
+// the new one, for a pattern file and for WIF text, the new one shorter or longer.
+TEST_F(PatternFileFaultTest, SaveInPlaceKilledAtAnyStepLeavesTheOldOrTheNewDraft)
+{
+    FillDraft();
+    const WeavingData full = *data;
+    ResetDraft(window, data, 0);
+    data->shaft[0] = 3;
+    const WeavingData plain = *data;
+    auto wifOf = [](const WeavingData& d) {
+        char text[WIF_TEXT_SIZE];
+        return std::string(text, ExportWif(&d, "draft.wif", text, sizeof text));
+    };
+    for (bool wif : {false, true}) {
+        for (bool shorter : {true, false}) {
+            auto textOf = [&](const WeavingData& d) { return wif ? wifOf(d) : ExpectedFileText(d); };
+            const bool fullIsLonger = textOf(full).size() > textOf(plain).size();
+            const WeavingData& newDraft = shorter == fullIsLonger ? plain : full;
+            const std::string oldText = textOf(&newDraft == &full ? plain : full);
+            const std::string newText = textOf(newDraft);
+            ASSERT_EQ(newText.size() < oldText.size(), shorter);
+            const std::string path = PathOf(wif ? "draft.wif" : "draft.lmw");
+            WriteBytes(path, oldText);
+            const std::string oldReading = ReadsAs(path, wif);
+            WriteBytes(path, newText);
+            const std::string newReading = ReadsAs(path, wif);
+            ASSERT_NE(oldReading, "unreadable");
+            ASSERT_NE(oldReading, newReading);
+
+            const long size = static_cast<long>(newText.size());
+            struct Kill {
+                long atByte;
+                int atStep;
+            };
+            const Kill kills[] = {{0, 0},
+                                  {1, 0},
+                                  {300, 0},
+                                  {size / 2, 0},
+                                  {size - 2, 0},
+                                  {size, 0},
+                                  {-1, IN_PLACE_WRITTEN},
+                                  {-1, IN_PLACE_SYNCED},
+                                  {-1, IN_PLACE_CUT},
+                                  {-1, IN_PLACE_CUT_SYNCED}};
+            for (const Kill& kill : kills) {
+                SCOPED_TRACE(std::string(wif ? "WIF" : "pattern file") + (shorter ? ", shorter" : ", longer") +
+                             ", killed at byte " + std::to_string(kill.atByte) + " step " +
+                             std::to_string(kill.atStep));
+                std::filesystem::remove(PathOf("other"));
+                WriteBytes(path, oldText);
+                ASSERT_EQ(link(path.c_str(), PathOf("other").c_str()), 0);
+                const pid_t child = fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    killAtByte = kill.atByte;
+                    killAtStep = kill.atStep;
+                    WatchPatternWrites([](long written) {
+                        if (killAtByte < 0 || written < killAtByte) return;
+                        if (patternFile) std::fflush(patternFile);
+                        raise(SIGKILL);
+                    });
+                    WatchInPlaceSteps([](int step) {
+                        if (step == killAtStep) raise(SIGKILL);
+                    });
+                    testing_hooks::AnswerMessageBox(IDOK);
+                    if (wif) {
+                        const char* reason = nullptr;
+                        WriteFileBytes(path.c_str(), newText.data(), newText.size(), BytesKind::Text, &reason);
+                    } else {
+                        *data = newDraft;
+                        UseFile(path, 1);
+                        WritePatternFile(window, data);
+                    }
+                    _exit(0);
+                }
+                int status = 0;
+                ASSERT_EQ(waitpid(child, &status, 0), child);
+                // Only a shorter text is cut to its length.
+                const bool reached = kill.atStep < IN_PLACE_CUT || shorter;
+                EXPECT_EQ(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, reached) << "status " << status;
+                const std::string reading = ReadsAs(path, wif);
+                EXPECT_TRUE(reading == oldReading || reading == newReading)
+                    << "a mix of " << ReadBytes(path).size() << " bytes";
+                EXPECT_EQ(ReadBytes(PathOf("other")), ReadBytes(path)) << "written in place";
+            }
+            std::filesystem::remove(PathOf("other"));
+        }
+    }
 }
 
 // ---- Saves the weaver's rights allow ----------------------------------------------------

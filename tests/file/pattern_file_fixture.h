@@ -162,6 +162,7 @@ public:
     {
         FailPatternWritesAfter(-1);
         WatchPatternWrites(nullptr);
+        WatchInPlaceSteps(nullptr);
         EXPECT_EQ(patternFile, nullptr) << "a pattern file was left open";
         EXPECT_EQ(testing_hooks::PendingAnswers(), 0u) << "a scripted box was not shown";
         testing_hooks::ClearAnswers();

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -193,14 +194,15 @@ protected:
         return shown;
     }
 
-    // Exports through the menu command with a scripted answer; the record is compared
-    // before and after, byte for byte, and so is the title. A failing one answers its box.
-    void ExportAs(const std::string& typed, uint32_t filterIndex, bool failing = false)
+    // Exports through the menu command with a scripted answer, and the answers to the
+    // boxes that follow; the record is compared before and after, byte for byte, and so
+    // is the title.
+    void ExportAs(const std::string& typed, uint32_t filterIndex, std::initializer_list<int16_t> boxes = {})
     {
         const WeavingData before = Draft(draft);
         const std::string title = testing_hooks::WindowTitle(draft);
         testing_hooks::AnswerSaveFile(typed, filterIndex);
-        if (failing) testing_hooks::AnswerMessageBox(IDOK);
+        for (int16_t answer : boxes) testing_hooks::AnswerMessageBox(answer);
         Command(IDM_EXPORT);
         const WeavingData after = Draft(draft);
         EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "the export changed the draft";
@@ -250,21 +252,51 @@ void ExpectEightBitRgbPng(const std::string& bytes, int width, int height)
     EXPECT_EQ(bytes[25], 2) << "colour type";
 }
 
+// Which type a file holds: what ExportWif gives for the draft, a PNG of the picture's size
+// or a PDF.
+void ExpectType(const std::string& bytes, int16_t type, WeavingData data)
+{
+    ASSERT_FALSE(bytes.empty());
+    switch (type) {
+        case EXPORT_WIF: {
+            char expected[WIF_TEXT_SIZE];
+            const size_t length = ExportWif(&data, data.fileName, expected, sizeof expected);
+            EXPECT_EQ(bytes, std::string(expected, length));
+            break;
+        }
+        case EXPORT_PNG:
+            ExpectEightBitRgbPng(bytes, PictureWidth() * 4, PictureHeight() * 4);
+            break;
+        default:
+            EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    }
+}
+
 }  // namespace
 
-TEST_F(ExportTest, EachTypeIsWrittenFromTheDialogsChoiceAndTheDraftIsLeftAsItWas)
+// The name typed decides the type when it ends in one's extension, whatever the list
+// shows; any other name gets the chosen type's extension, the draft's own file name too.
+TEST_F(ExportTest, TheTypedExtensionOrElseTheChosenTypeDecidesAndTheDraftIsLeftAsItWas)
 {
     Name((folder / "rose.lmw").string());
+    const std::string own = "*  the draft's own file\r\n";
+    std::ofstream(folder / "rose.lmw", std::ios::binary) << own;
     struct Case {
         const char* typed;
         uint32_t filter;
         const char* written;
+        int16_t type;
     };
     const Case cases[] = {
-        {"woven", 1, "woven.wif"},      // the type's extension added to a name without one
-        {"picture", 2, "picture.png"},  //
-        {"page.pdf", 3, "page.pdf"},    // a name with its extension kept
-        {"odd.txt", 2, "odd.txt"},      // any extension typed is the weaver's choice
+        {"woven", EXPORT_WIF, "woven.wif", EXPORT_WIF},  // the type's extension added
+        {"picture", EXPORT_PNG, "picture.png", EXPORT_PNG},
+        {"page.pdf", EXPORT_PDF, "page.pdf", EXPORT_PDF},  // a name with its extension kept
+        {"typed.png", EXPORT_WIF, "typed.png", EXPORT_PNG},  // the extension typed wins
+        {"typed.PDF", EXPORT_PNG, "typed.PDF", EXPORT_PDF},
+        {"typed.Wif", EXPORT_PDF, "typed.Wif", EXPORT_WIF},
+        {"odd.txt", EXPORT_PNG, "odd.txt.png", EXPORT_PNG},  // another extension is part of the name
+        {"rose.lmw", EXPORT_PNG, "rose.lmw.png", EXPORT_PNG},  // so the draft's own file is not hit
+        {".hidden", EXPORT_PDF, ".hidden.pdf", EXPORT_PDF},    // a leading dot starts no extension
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -275,29 +307,170 @@ TEST_F(ExportTest, EachTypeIsWrittenFromTheDialogsChoiceAndTheDraftIsLeftAsItWas
         EXPECT_EQ(dialogs[0].caption, "Export Draft");
         EXPECT_EQ(dialogs[0].text, (folder / "rose.wif").string()) << "the draft's name and folder";
         EXPECT_EQ(dialogs[0].owner, frameWindow);
-        EXPECT_TRUE(dialogs[0].style & OFN_OVERWRITEPROMPT);
+        EXPECT_FALSE(dialogs[0].style & OFN_OVERWRITEPROMPT) << "the question comes once the name is settled";
         EXPECT_TRUE(Shown(DialogKind::MessageBox).empty());
-        const std::string bytes = ReadBytes(folder / c.written);
-        ASSERT_FALSE(bytes.empty());
-        switch (c.filter) {
-            case 1: {
-                WeavingData data = Draft(draft);
-                char expected[WIF_TEXT_SIZE];
-                const size_t length = ExportWif(&data, data.fileName, expected, sizeof expected);
-                EXPECT_EQ(bytes, std::string(expected, length));
-                EXPECT_NE(bytes.find("Title=rose.lmw\r\n"), std::string::npos);
-                break;
-            }
-            case 2:
-                ExpectEightBitRgbPng(bytes, PictureWidth() * 4, PictureHeight() * 4);
-                break;
-            default:
-                EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+        ExpectType(ReadBytes(folder / c.written), c.type, Draft(draft));
+        if (c.type == EXPORT_WIF) {
+            EXPECT_NE(ReadBytes(folder / c.written).find("Title=rose.lmw\r\n"), std::string::npos);
         }
     }
+    EXPECT_EQ(ReadBytes(folder / "rose.lmw"), own);
     // Nothing else was left in the folder or in the temporary folder.
-    EXPECT_EQ(NamesIn(folder).size(), std::size(cases) + 1);
+    EXPECT_EQ(NamesIn(folder).size(), std::size(cases) + 2);
     EXPECT_TRUE(fs::is_empty(temporary));
+}
+
+// Export never writes over the pattern file of an open draft, whatever name it goes by:
+// one box, and the dialog comes back with the name typed.
+TEST_F(ExportTest, AnOpenDraftsPatternFileIsRefusedAndTheDialogComesBack)
+{
+    const std::string own = "*  the draft's own file\r\n";
+    const std::string other = "*  another draft's file\r\n";
+    Name((folder / "own.wif").string());  // a pattern file by a WIF's name: Export proposes it
+    std::ofstream(folder / "own.wif", std::ios::binary) << own;
+    fs::create_symlink("own.wif", folder / "link.png");
+    const HWND second = NewDraft();
+    ASSERT_TRUE(second);
+    WithDraft(second, [&](WeavingData* data) {
+        std::snprintf(data->fileName, FILE_NAME_SIZE, "%s", (folder / "other.pdf").c_str());
+        data->haveFileName = 1;
+    });
+    std::ofstream(folder / "other.pdf", std::ios::binary) << other;
+    SendMessage(clientWindow, WM_MDIACTIVATE, static_cast<WPARAM>(draft), 0);
+    Pump();
+    ASSERT_EQ(ActiveDraft(), draft);
+    const std::vector<std::string> namesBefore = NamesIn(folder);
+
+    struct Case {
+        const char* name;
+        std::string typed;
+        uint32_t filter;
+        std::string refused;  // the file named in the box
+    };
+    const std::string ownPath = (folder / "own.wif").string();
+    const std::string linkPath = (folder / "link.png").string();
+    const std::string otherPath = (folder / "other.pdf").string();
+    const Case cases[] = {
+        {"the name proposed, the draft's own", ownPath, EXPORT_WIF, ownPath},
+        {"the draft's own file through a link", linkPath, EXPORT_PNG, linkPath},
+        {"another open draft's file", otherPath, EXPORT_WIF, otherPath},
+        {"another draft's file named without its extension", (folder / "other").string(), EXPORT_PDF,
+         otherPath},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_hooks::ClearDialogRecords();
+        testing_hooks::AnswerSaveFile(c.typed, c.filter);
+        testing_hooks::AnswerMessageBox(IDOK);
+        testing_hooks::CancelFileDialog(DialogKind::SaveFile);
+        Command(IDM_EXPORT);
+        EXPECT_EQ(testing_hooks::PendingAnswers(), 0u);
+        const auto& shown = testing_hooks::DialogsShown();
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown[0].kind, DialogKind::SaveFile);
+        EXPECT_EQ(shown[1].kind, DialogKind::MessageBox);
+        EXPECT_EQ(shown[1].text, c.refused + " is the pattern file of an open draft. Choose another name.");
+        EXPECT_EQ(shown[1].caption, "Loomwright");
+        EXPECT_EQ(shown[1].owner, frameWindow);
+        EXPECT_EQ(shown[1].style, uint32_t{MB_ICONHAND | MB_OK});
+        EXPECT_EQ(shown[2].kind, DialogKind::SaveFile) << "the dialog comes back";
+        EXPECT_EQ(shown[2].text, c.typed) << "with the name typed";
+        EXPECT_EQ(ReadBytes(folder / "own.wif"), own);
+        EXPECT_EQ(ReadBytes(folder / "other.pdf"), other);
+        EXPECT_TRUE(fs::is_symlink(folder / "link.png"));
+        EXPECT_EQ(NamesIn(folder), namesBefore);
+    }
+    // The dialog that came back takes another name.
+    testing_hooks::ClearDialogRecords();
+    testing_hooks::AnswerSaveFile(ownPath, EXPORT_WIF);
+    testing_hooks::AnswerMessageBox(IDOK);
+    testing_hooks::AnswerSaveFile((folder / "fresh").string(), EXPORT_WIF);
+    Command(IDM_EXPORT);
+    EXPECT_EQ(testing_hooks::PendingAnswers(), 0u);
+    ExpectType(ReadBytes(folder / "fresh.wif"), EXPORT_WIF, Draft(draft));
+    EXPECT_EQ(ReadBytes(folder / "own.wif"), own);
+}
+
+// The replace question comes once the name is settled, about the file that would be
+// written; No brings the dialog back. A picture is not written in place over a file
+// with other links.
+TEST_F(ExportTest, TheReplaceQuestionNamesTheFileWrittenAndAPictureSparesALinkedFile)
+{
+    const std::string old = "old";
+    std::ofstream(folder / "odd.txt.png", std::ios::binary) << old;
+    auto question = [](const fs::path& path) {
+        return path.string() + " already exists.\nDo you want to replace it?";
+    };
+
+    // No: the dialog comes back, and is cancelled.
+    testing_hooks::AnswerSaveFile((folder / "odd.txt").string(), EXPORT_PNG);
+    testing_hooks::AnswerMessageBox(IDNO);
+    testing_hooks::CancelFileDialog(DialogKind::SaveFile);
+    Command(IDM_EXPORT);
+    EXPECT_EQ(testing_hooks::PendingAnswers(), 0u);
+    auto shown = testing_hooks::DialogsShown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1].text, question(folder / "odd.txt.png"));
+    EXPECT_EQ(shown[1].style, uint32_t{MB_YESNO | MB_ICONEXCLAMATION});
+    EXPECT_EQ(shown[2].kind, DialogKind::SaveFile);
+    EXPECT_EQ(ReadBytes(folder / "odd.txt.png"), old);
+
+    // Yes: replaced.
+    testing_hooks::ClearDialogRecords();
+    ExportAs((folder / "odd.txt").string(), EXPORT_PNG, {IDYES});
+    ExpectType(ReadBytes(folder / "odd.txt.png"), EXPORT_PNG, Draft(draft));
+
+    // A picture over a file with a second name: one box after the question, nothing written.
+    for (int16_t type : {EXPORT_PNG, EXPORT_PDF}) {
+        SCOPED_TRACE(type);
+        const fs::path linked = folder / (type == EXPORT_PNG ? "linked.png" : "linked.pdf");
+        std::ofstream(linked, std::ios::binary) << old;
+        fs::create_hard_link(linked, folder / (linked.filename().string() + ".other"));
+        testing_hooks::ClearDialogRecords();
+        ExportAs(linked.string(), type, {IDYES, IDOK});
+        shown = testing_hooks::DialogsShown();
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown[1].text, question(linked));
+        EXPECT_EQ(shown[2].text,
+                  linked.string() + " has other links; Loomwright will not write a picture over it in place.");
+        EXPECT_EQ(shown[2].style, uint32_t{MB_ICONHAND | MB_OK});
+        EXPECT_EQ(ReadBytes(linked), old);
+        EXPECT_EQ(ReadBytes(linked.string() + ".other"), old);
+    }
+    // WIF text is written in place through both names.
+    std::ofstream(folder / "linked.wif", std::ios::binary) << old;
+    fs::create_hard_link(folder / "linked.wif", folder / "linked.wif.other");
+    ExportAs((folder / "linked.wif").string(), EXPORT_WIF, {IDYES});
+    ExpectType(ReadBytes(folder / "linked.wif"), EXPORT_WIF, Draft(draft));
+    EXPECT_EQ(ReadBytes(folder / "linked.wif.other"), ReadBytes(folder / "linked.wif"));
+    EXPECT_TRUE(fs::is_empty(temporary));
+}
+
+// A name that the type's extension would make too long is refused as the dialog refuses one.
+TEST_F(ExportTest, ANameTooLongForItsExtensionBringsTheDialogBack)
+{
+    const std::string typed = (folder / std::string(FILE_NAME_SIZE - 3 - folder.string().size(), 'a')).string();
+    ASSERT_EQ(typed.size(), static_cast<size_t>(FILE_NAME_SIZE - 2));
+    testing_hooks::AnswerSaveFile(typed, EXPORT_PNG);
+    testing_hooks::AnswerMessageBox(IDOK);
+    testing_hooks::CancelFileDialog(DialogKind::SaveFile);
+    Command(IDM_EXPORT);
+    const auto& shown = testing_hooks::DialogsShown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1].text, "The path is too long: at most 255 characters can be used.\n\n" + typed);
+    EXPECT_EQ(shown[2].kind, DialogKind::SaveFile);
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"tmp"});
+}
+
+// The PDF is made in memory: a temporary folder that is missing plays no part.
+TEST_F(ExportTest, ThePdfNeedsNoTemporaryFolder)
+{
+    setenv("TMPDIR", (folder / "missing").c_str(), 1);
+    ExportAs((folder / "page.pdf").string(), EXPORT_PDF);
+    EXPECT_TRUE(testing_hooks::DialogsShown().size() == 1u) << "no error box";
+    const Picture page = RenderPdf(folder / "page.pdf", folder);
+    EXPECT_NEAR(page.width, 2480, 2);
+    EXPECT_FALSE(fs::exists(folder / "missing"));
 }
 
 TEST_F(ExportTest, AnUntitledDraftIsExportedAsUntitled)
@@ -406,7 +579,7 @@ TEST_F(ExportTest, AFailedExportShowsOneBoxAndLeavesNothing)
                                      .string();
         {
             OrdinaryUser user;
-            ExportAs(path, filter, true);
+            ExportAs(path, filter, {IDOK});
         }
         const auto boxes = Shown(DialogKind::MessageBox);
         ASSERT_EQ(boxes.size(), 1u);

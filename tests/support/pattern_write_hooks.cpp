@@ -26,3 +26,9 @@ void AvoidUnnamedPatternFiles(bool avoid)
     table.namedTemporaryOnly = avoid;
     patternWriteHooks = &table;
 }
+
+void WatchInPlaceSteps(void (*watcher)(int step))
+{
+    table.inPlaceStep = watcher;
+    patternWriteHooks = &table;
+}

@@ -10,3 +10,6 @@ void WatchPatternWrites(void (*watcher)(long bytesWritten));
 // Saves make their new file under its fixed temporary name, as on a file system without
 // unnamed files; false goes back to unnamed ones.
 void AvoidUnnamedPatternFiles(bool avoid);
+// Called after each step of a write in place (file/pattern_write_hooks.h names them);
+// null switches it off.
+void WatchInPlaceSteps(void (*watcher)(int step));
