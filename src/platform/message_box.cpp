@@ -48,7 +48,9 @@ ButtonSet ButtonsOf(UINT style)
             return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
                     QMessageBox::Cancel};
         case MB_YESNO:
-            return {QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::NoButton};
+            // The second button first, for a question whose safe answer is No.
+            return {QMessageBox::Yes | QMessageBox::No,
+                    (style & MB_DEFBUTTON2) ? QMessageBox::No : QMessageBox::Yes, QMessageBox::NoButton};
         default:
             return {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
     }

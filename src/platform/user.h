@@ -251,6 +251,7 @@ constexpr UINT MB_ICONEXCLAMATION = 0x0030;
 constexpr UINT MB_ICONWARNING = MB_ICONEXCLAMATION;
 constexpr UINT MB_ICONASTERISK = 0x0040;
 constexpr UINT MB_ICONINFORMATION = MB_ICONASTERISK;
+constexpr UINT MB_DEFBUTTON2 = 0x0100;  // Yes/No: No is the default button
 
 constexpr int16_t IDOK = 1;
 constexpr int16_t IDCANCEL = 2;

@@ -192,7 +192,7 @@ bool AskForExportName(OPENFILENAME* settings, char* path, int16_t* type)
             continue;
         }
         struct stat existing;
-        if (lstat(path, &existing) == 0 && Tell(ALREADY_THERE, path, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+        if (lstat(path, &existing) == 0 && Tell(ALREADY_THERE, path, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
             continue;
         return true;
     }

@@ -411,7 +411,7 @@ TEST_F(ExportTest, TheReplaceQuestionNamesTheFileWrittenAndAPictureSparesALinked
     auto shown = testing_hooks::DialogsShown();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[1].text, question(folder / "odd.txt.png"));
-    EXPECT_EQ(shown[1].style, uint32_t{MB_YESNO | MB_ICONEXCLAMATION});
+    EXPECT_EQ(shown[1].style, uint32_t{MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2});
     EXPECT_EQ(shown[2].kind, DialogKind::SaveFile);
     EXPECT_EQ(ReadBytes(folder / "odd.txt.png"), old);
 
