@@ -20,24 +20,14 @@
 #include "platform/kernel.h"
 #include "platform/testing.h"
 #include "platform/user.h"
+#include "support/file_bytes.h"
 #include "support/lone_draft_window.h"
 #include "support/pattern_write_hooks.h"
 
 namespace file_test {
 
-inline std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using test_support::ReadBytes;
+using test_support::WriteBytes;
 
 // The file text a draft must give, line by line as the pattern file layout lists it:
 // every line ends in CR LF, palette components are unsigned 16-bit, the rest signed.

@@ -24,6 +24,7 @@
 #include "model/drawdown.h"
 #include "platform/commdlg.h"
 #include "platform/kernel.h"
+#include "support/file_bytes.h"
 #include "support/modal_dialogs.h"
 
 using shell_test::ShellTest;
@@ -57,10 +58,7 @@ std::string Adjusted()
 
 const char NINE_SHAFTS[] = "[WIF]\n[THREADING]\n1=1\n2=2\n3=3\n4=4\n5=5\n6=6\n7=7\n8=8\n9=9\n";
 
-void WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test_support::WriteBytes;
 
 void SetClipboardText(const std::string& text)
 {
@@ -73,11 +71,7 @@ void SetClipboardText(const std::string& text)
     CloseClipboard();
 }
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::ReadBytes;
 
 }  // namespace
 

@@ -34,6 +34,7 @@
 #include "platform/gdi.h"
 #include "print/draft_export.h"
 #include "print/printing.h"
+#include "support/file_bytes.h"
 #include "support/modal_dialogs.h"
 
 using shell_test::ShellTest;
@@ -48,11 +49,7 @@ namespace fs = std::filesystem;
 constexpr uint32_t WHITE = 0xFFFFFF;
 constexpr uint32_t GRID = 0x808080;
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::ReadBytes;
 
 std::vector<std::string> NamesIn(const fs::path& folder)
 {
