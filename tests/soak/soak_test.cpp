@@ -35,8 +35,10 @@
 #include "platform/kernel.h"
 #include "print/printing.h"
 #include "shell/shell_fixture.h"
+#include "support/reference_drawdown.h"
 
 using shell_test::ShellTest;
+using test_support::ReferenceCell;
 using testing_hooks::DialogAnswer;
 using testing_hooks::DialogKind;
 
@@ -129,16 +131,6 @@ Hit HitTest(int x, int y)
             if (PatternCell(h, r).Holds(x, y)) return {Area::Pattern, h, r};
     if (CURRENT_COLOUR_BOX.Holds(x, y)) return {Area::CurrentColour, 0, 0};
     return {};
-}
-
-// ---- The drawdown, from its rule ------------------------------------------------------
-
-int16_t ReferenceCell(const WeavingData& d, int h, int r)
-{
-    if (d.pedal[r] == -1 || d.shaft[h] == -1) return COLOUR_EMPTY;
-    bool raised = d.connected[d.pedal[r]][d.shaft[h]] != 0;
-    if (d.inverse) raised = !raised;
-    return raised ? d.threadColour[h] : d.rowColour[r];
 }
 
 // ---- What a pattern file keeps of a draft ---------------------------------------------
