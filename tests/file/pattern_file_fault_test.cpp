@@ -89,7 +89,7 @@ struct HangGuard {
 
 TEST_F(PatternFileFaultTest, FailedReadShowsOneBoxAndChangesNothing)
 {
-    const std::string full = ExpectedFileText(*data);
+    const std::string full = GoldenFileText("new_draft.lmw");
     const std::vector<ReadFault> faults = {
         {"a missing file", [](PatternFileFaultTest* t) { return t->PathOf("missing.lmw"); }, OPEN_FAILED,
          ENOENT},
@@ -188,7 +188,7 @@ void CorruptWhenWritten(long written)
 TEST_F(PatternFileFaultTest, FailedSaveShowsOneBoxAndKeepsTheOldFileAndTheDraft)
 {
     FillDraft();
-    const long fileSize = static_cast<long>(ExpectedFileText(*data).size());
+    const long fileSize = static_cast<long>(GoldenFileText("filled_draft.lmw").size());
     const std::vector<WriteFault> faults = {
         {"a folder that is a plain file", false,
          [](PatternFileFaultTest* t) {
@@ -300,7 +300,7 @@ TEST_F(PatternFileFaultTest, SaveKeepsPermissionsAndFollowsLinks)
     UseFile(link, 1);
     ASSERT_TRUE(WritePatternFile(window, data));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(ReadBytes(path), ExpectedFileText(*data));
+    EXPECT_EQ(ReadBytes(path), GoldenFileText("filled_draft.lmw"));
     struct stat status;
     ASSERT_EQ(stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
@@ -324,7 +324,7 @@ TEST_F(PatternFileFaultTest, SaveKilledMidwayLeavesTheOldOrTheNewFileAndNothingE
     const std::string path = PathOf("draft.lmw");
     FillDraft();
     UseFile(path, 1);
-    const std::string newFile = ExpectedFileText(*data);
+    const std::string newFile = GoldenFileText("filled_draft.lmw");
     const long size = static_cast<long>(newFile.size());
     for (bool unnamed : {true, false}) {
         SCOPED_TRACE(unnamed ? "an unnamed temporary file" : "a named temporary file");
@@ -403,7 +403,7 @@ struct RightsCase {
 TEST_F(PatternFileFaultTest, SaveWritesWhereverTheRightsAllowAndKeepsWhatTheFileWas)
 {
     FillDraft();
-    const std::string newFile = ExpectedFileText(*data);
+    const std::string newFile = GoldenFileText("filled_draft.lmw");
     const bool root = geteuid() == 0;
     const std::vector<RightsCase> cases = {
         {"an ordinary file is replaced whole",
