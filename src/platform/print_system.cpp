@@ -151,12 +151,15 @@ void Wait(const Call& call)
     --callsWaiting;
 }
 
-// Runs the work on a worker thread within the time limit: the finished call, or none
-// when libcups is missing, the work failed or it did not end in time.
+// Runs the work on a worker thread within the time limit (which a test may shorten
+// through the seam): the finished call, or none when libcups is missing, the work
+// failed or it did not end in time.
 std::shared_ptr<Call> Run(int milliseconds, std::function<bool(const Cups&, http_t*, Call*)> work)
 {
     const Cups* library = Library();
     if (!library) return nullptr;
+    const platform::TestHooks* hooks = platform::testHooks;
+    if (hooks && hooks->printSystemTime) milliseconds = hooks->printSystemTime(milliseconds);
     auto call = std::make_shared<Call>();
     call->cups = *library;
     call->deadline = Clock::now() + std::chrono::milliseconds(milliseconds);

@@ -1,8 +1,8 @@
 // The one seam through which the test library (src/platform/testing/) takes over where
 // a test must stand in for the weaver or the system: a table of hooks, null in the
 // program. The layer consults it in a few places only: a box or dialog about to be
-// shown, a setting read, the tick count, an allocation, a printer's width and the
-// print system's library.
+// shown, a setting read, the tick count, an allocation, a printer's width, the print
+// system's library and its time limits.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +46,8 @@ struct TestHooks {
     int (*printerWidth)();
     // The print system's library file; null for the real one.
     const char* (*printSystemLibrary)();
+    // The time limit of a print system call whose own limit is this, in milliseconds.
+    int (*printSystemTime)(int milliseconds);
 };
 
 // Null in the program; the test library points it at its table.

@@ -118,6 +118,9 @@ void SetPrinterWidth(int pixels);
 // real one), to see what a missing library does; whether it is loaded now.
 void UseCupsLibrary(const std::string& name);
 bool CupsLibraryLoaded();
+// Every print system call waits at most this long from now on, in milliseconds (0: each
+// its own limit), so that a test of a server that never answers ends soon.
+void SetPrintSystemTimeLimit(int milliseconds);
 // Calls to the print system whose caller is waiting for them now.
 int PrintSystemCallsWaiting();
 

@@ -151,13 +151,4 @@ TEST_F(LayoutTest, NeighboursShareEdgeLinesButPartsNeverOverlap)
     }
 }
 
-TEST_F(LayoutTest, DraftWindowAndPrintWidthFollowFromTheRightHandColumn)
-{
-    EXPECT_EQ(coloursArea.right + 25, 617);
-    EXPECT_EQ(coloursArea.bottom + 70, 436);
-    EXPECT_EQ(currentColourBox.right + 20, 617);
-    // The small boxes stand 6 pixels in from the big box's left edge.
-    EXPECT_EQ(colourBoxes[0].left - currentColourBox.left, 6);
-}
-
 }  // namespace

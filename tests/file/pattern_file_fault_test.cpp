@@ -93,7 +93,7 @@ struct HangGuard {
 
 TEST_F(PatternFileFaultTest, FailedReadShowsOneBoxAndChangesNothing)
 {
-    const std::string full = ExpectedFileText(*data);
+    const std::string full = GoldenFileText("new_draft.lmw");
     const std::vector<ReadFault> faults = {
         {"a missing file", [](PatternFileFaultTest* t) { return t->PathOf("missing.lmw"); }, OPEN_FAILED,
          ENOENT},
@@ -192,7 +192,7 @@ void CorruptWhenWritten(long written)
 TEST_F(PatternFileFaultTest, FailedSaveShowsOneBoxAndKeepsTheOldFileAndTheDraft)
 {
     FillDraft();
-    const long fileSize = static_cast<long>(ExpectedFileText(*data).size());
+    const long fileSize = static_cast<long>(GoldenFileText("filled_draft.lmw").size());
     const std::vector<WriteFault> faults = {
         {"a folder that is a plain file", false,
          [](PatternFileFaultTest* t) {
@@ -309,7 +309,7 @@ TEST_F(PatternFileFaultTest, SaveKeepsPermissionsAndFollowsLinks)
     UseFile(link, 1);
     ASSERT_TRUE(WritePatternFile(window, data));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(ReadBytes(path), ExpectedFileText(*data));
+    EXPECT_EQ(ReadBytes(path), GoldenFileText("filled_draft.lmw"));
     struct stat status;
     ASSERT_EQ(stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
@@ -333,7 +333,7 @@ TEST_F(PatternFileFaultTest, SaveKilledMidwayLeavesTheOldOrTheNewFileAndNothingE
     const std::string path = PathOf("draft.lmw");
     FillDraft();
     UseFile(path, 1);
-    const std::string newFile = ExpectedFileText(*data);
+    const std::string newFile = GoldenFileText("filled_draft.lmw");
     const long size = static_cast<long>(newFile.size());
     for (bool unnamed : {true, false}) {
         SCOPED_TRACE(unnamed ? "an unnamed temporary file" : "a named temporary file");
@@ -412,9 +412,14 @@ TEST_F(PatternFileFaultTest, SaveInPlaceKilledAtAnyStepLeavesTheOldOrTheNewDraft
         char text[WIF_TEXT_SIZE];
         return std::string(text, ExportWif(&d, "draft.wif", text, sizeof text));
     };
+    auto patternOf = [](const WeavingData& d) {
+        char text[PATTERN_BYTES_SIZE];
+        const long length = WritePatternBytes(&d, text, sizeof text);
+        return std::string(text, static_cast<size_t>(std::max(length, 0L)));
+    };
     for (bool wif : {false, true}) {
         for (bool shorter : {true, false}) {
-            auto textOf = [&](const WeavingData& d) { return wif ? wifOf(d) : ExpectedFileText(d); };
+            auto textOf = [&](const WeavingData& d) { return wif ? wifOf(d) : patternOf(d); };
             const bool fullIsLonger = textOf(full).size() > textOf(plain).size();
             const WeavingData& newDraft = shorter == fullIsLonger ? plain : full;
             const std::string oldText = textOf(&newDraft == &full ? plain : full);
@@ -529,7 +534,7 @@ struct RightsCase {
 TEST_F(PatternFileFaultTest, SaveWritesWhereverTheRightsAllowAndKeepsWhatTheFileWas)
 {
     FillDraft();
-    const std::string newFile = ExpectedFileText(*data);
+    const std::string newFile = GoldenFileText("filled_draft.lmw");
     const bool root = geteuid() == 0;
     const std::vector<RightsCase> cases = {
         {"an ordinary file is replaced whole",

@@ -1,5 +1,5 @@
 // A top-level window holding a draft record, a scratch folder for pattern files, and the
-// helpers the pattern file tests share: the expected file text, file bytes, record checks.
+// helpers the pattern file tests share: the golden files, file bytes, record checks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,48 +29,15 @@ namespace file_test {
 using test_support::ReadBytes;
 using test_support::WriteBytes;
 
-// The file text a draft must give, line by line as the pattern file layout lists it:
-// every line ends in CR LF, palette components are unsigned 16-bit, the rest signed.
-inline std::string ExpectedFileText(const WeavingData& d)
+// A checked-in pattern file, byte for byte: tests/file/golden/ holds what the program
+// wrote for a new draft (new_draft.lmw), for FillDraft's draft (filled_draft.lmw) and
+// for a draft read from a file of values beyond what editing makes (odd_values.lmw),
+// each read through once against the pattern file's layout.
+inline std::string GoldenFileText(const std::string& name)
 {
-    std::vector<std::string> lines = {"*  Weaving pattern file.",
-                                      "",
-                                      "*  File version:",
-                                      "2",
-                                      "*  Number of shafts:",
-                                      "8",
-                                      "*  Number of heddles:",
-                                      "36",
-                                      "*  Number of rows:",
-                                      "20",
-                                      "*  Number of pedals:",
-                                      "8",
-                                      "*  Number of colour swatches:",
-                                      "10",
-                                      "*  Inverse flag:",
-                                      std::to_string(d.inverse),
-                                      "*  Spare flags:"};
-    for (int i = 0; i < 10; ++i) lines.push_back("0");
-    lines.insert(lines.end(), {"", "*  Which shaft each heddle is on:", ""});
-    for (int h = 0; h < HEDDLES; ++h) lines.push_back(std::to_string(d.shaft[h]));
-    lines.insert(lines.end(), {"", "*  Colour for each thread in each heddle:", ""});
-    for (int h = 0; h < HEDDLES; ++h) lines.push_back(std::to_string(d.threadColour[h]));
-    lines.insert(lines.end(), {"", "*  Which pedal is pressed for each row:", ""});
-    for (int r = ROWS - 1; r >= 0; --r) lines.push_back(std::to_string(d.pedal[r]));
-    lines.insert(lines.end(), {"", "*  Colour used in each pedalling row:", ""});
-    for (int r = ROWS - 1; r >= 0; --r) lines.push_back(std::to_string(d.rowColour[r]));
-    lines.insert(lines.end(), {"", "*  Which pedal is connected to which shaft:", ""});
-    for (int p = 0; p < PEDALS; ++p) {
-        for (int s = 0; s < SHAFTS; ++s) lines.push_back(std::to_string(d.connected[p][s]));
-    }
-    lines.insert(lines.end(), {"", "*  RGB component of each palette entry:", ""});
-    for (int k = 0; k < SWATCHES; ++k) {
-        for (int c = 0; c < 3; ++c) lines.push_back(std::to_string(static_cast<uint16_t>(d.palette[k][c])));
-    }
-    lines.insert(lines.end(), {"", "*  -- End of pattern details file --", ""});
-    EXPECT_EQ(lines.size(), 254u);
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
+    const std::string path = LOOM_SOURCE_DIR "/tests/file/golden/" + name;
+    const std::string text = ReadBytes(path);
+    EXPECT_FALSE(text.empty()) << path << " is missing";
     return text;
 }
 

@@ -45,7 +45,7 @@ TEST_F(PatternFileTest, NewDraftIsWrittenAsTheExact254LineLayout)
     ASSERT_TRUE(WritePatternFile(window, data));
 
     const std::string written = ReadBytes(path);
-    EXPECT_EQ(written, ExpectedFileText(*data));
+    EXPECT_EQ(written, GoldenFileText("new_draft.lmw"));
     size_t lineEnds = 0;
     for (size_t at = written.find("\r\n"); at != std::string::npos; at = written.find("\r\n", at + 2))
         ++lineEnds;
@@ -65,7 +65,7 @@ TEST_F(PatternFileTest, AnyDraftReadsBackAsWrittenWithThePatternRecalculated)
     FillDraft();
     UseFile(path, 0);
     ASSERT_TRUE(WritePatternFile(window, data));
-    EXPECT_EQ(ReadBytes(path), ExpectedFileText(*data));
+    EXPECT_EQ(ReadBytes(path), GoldenFileText("filled_draft.lmw"));
     const WeavingData saved = *data;
 
     ResetDraft(window, data, 1);
@@ -122,7 +122,7 @@ TEST_F(PatternFileTest, ValuesFromAFileAreWrittenBackWhole)
 
     ASSERT_TRUE(WritePatternFile(window, data));
     const std::string written = ReadBytes(path);
-    EXPECT_EQ(written, ExpectedFileText(*data));
+    EXPECT_EQ(written, GoldenFileText("odd_values.lmw"));
     EXPECT_NE(written.find("*  Inverse flag:\r\n5\r\n"), std::string::npos);
     EXPECT_NE(written.find("*  RGB component of each palette entry:\r\n\r\n300\r\n65531\r\n65535\r\n"),
               std::string::npos);

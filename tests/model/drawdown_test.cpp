@@ -1,10 +1,15 @@
 #include "model/drawdown.h"
 
+#include <cstdint>
+#include <random>
+
 #include "draft_window_fixture.h"
+#include "support/reference_drawdown.h"
 
 namespace {
 
 using model_test::ModelDraftWindowTest;
+using test_support::ReferenceCell;
 
 class DrawdownTest : public ModelDraftWindowTest {
 protected:
@@ -154,6 +159,50 @@ TEST_F(DrawdownTest, RepaintsThePatternAreaAndMarksChangedOnlyWhenACellChanges)
     EXPECT_EQ(data->pattern[HEDDLES - 1][ROWS - 1], COLOUR_EMPTY);
     ExpectUpdateRegion({patternArea});
     EXPECT_EQ(data->changed, 1);
+}
+
+// Random drafts of every kind, each on both sides, against the plain rule: threads on
+// any shaft or none, pedals tied to any set of shafts (with tie values other than 1,
+// which count as tied), rows on any pedal or none, all in random colours. How often a
+// heddle or a row is left empty changes from draft to draft, so that full, sparse and
+// empty columns and rows all come up. The seed is fixed, so a failure repeats.
+TEST_F(DrawdownTest, RandomDraftsAgreeWithThePlainRuleOnBothSides)
+{
+    constexpr uint32_t SEED = 20270103;
+    constexpr int DRAFTS = 1000;
+    std::mt19937 random(SEED);
+    auto below = [&](int count) { return static_cast<int>(random() % static_cast<uint32_t>(count)); };
+    static const int16_t TIE_VALUES[] = {1, 1, 1, 1, 2, -1, 0x4000, -32768};
+    for (int n = 0; n < DRAFTS; ++n) {
+        ResetDraft(window, data, 0);
+        const int emptyHeddles = below(101);  // percent
+        const int emptyRows = below(101);
+        const int tiesPerHundred = below(101);
+        for (int h = 0; h < HEDDLES; ++h) {
+            data->shaft[h] = static_cast<int16_t>(below(100) < emptyHeddles ? -1 : below(SHAFTS));
+            data->threadColour[h] = static_cast<int16_t>(below(SWATCHES));
+        }
+        for (int p = 0; p < PEDALS; ++p) {
+            for (int s = 0; s < SHAFTS; ++s)
+                data->connected[p][s] = below(100) < tiesPerHundred ? TIE_VALUES[below(8)] : 0;
+        }
+        for (int r = 0; r < ROWS; ++r) {
+            data->pedal[r] = static_cast<int16_t>(below(100) < emptyRows ? -1 : below(PEDALS));
+            data->rowColour[r] = static_cast<int16_t>(below(SWATCHES));
+        }
+        // The front, the reverse, and the reverse as another non-zero value.
+        for (int32_t inverse : {0, 1, 1 << (16 + below(15))}) {
+            data->inverse = inverse;
+            CalculatePattern(window, data);
+            for (int h = 0; h < HEDDLES; ++h) {
+                for (int r = 0; r < ROWS; ++r) {
+                    ASSERT_EQ(data->pattern[h][r], ReferenceCell(*data, h, r))
+                        << "draft " << n << " of seed " << SEED << ", inverse " << inverse << ": heddle " << h
+                        << " on shaft " << data->shaft[h] << ", row " << r << " on pedal " << data->pedal[r];
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -102,6 +102,7 @@ protected:
         DestroyWindow(helper);
         testing_hooks::ClearProfileStrings();
         testing_hooks::UseCupsLibrary("");
+        testing_hooks::SetPrintSystemTimeLimit(0);
         ShellTest::TearDown();
         fs::remove_all(scratch);
     }
@@ -150,6 +151,8 @@ TEST_F(PrintSystemTest, AServerThatNeverAnswersTimesOutWhileTheProgramGoesOn)
     ScopedEnv printer("PRINTER", nullptr);
     ScopedEnv lpdest("LPDEST", nullptr);
     ScopedEnv tmpdir("TMPDIR", (scratch / "tmp").c_str());
+    // The calls give up as they would at their own limits, only sooner.
+    testing_hooks::SetPrintSystemTimeLimit(100);
 
     HWND other = NewDraft();
     ASSERT_TRUE(other);

@@ -7,7 +7,6 @@
 #include <string>
 #include <utility>
 
-#include "base/layout.h"
 #include "drafts/draft_window_list.h"
 #include "shell_fixture.h"
 
@@ -24,15 +23,6 @@ TEST_F(ShellTest, StartsWithTheFrameAndOneUntitledNewDraft)
     EXPECT_EQ(testing_hooks::WindowTitle(drafts[0]), "Untitled");
     EXPECT_EQ(ActiveDraft(), drafts[0]);
 
-    // The creation record's size: coloursArea.right + 25 by coloursArea.bottom + 70.
-    int width = 0;
-    int height = 0;
-    testing_hooks::WindowOuterSize(drafts[0], &width, &height);
-    EXPECT_EQ(width, coloursArea.right + 25);
-    EXPECT_EQ(height, coloursArea.bottom + 70);
-    EXPECT_EQ(width, 617);
-    EXPECT_EQ(height, 436);
-
     // A reset record: nothing to save, automatic redraw on.
     WeavingData draft = Draft(drafts[0]);
     EXPECT_EQ(draft.haveFileName, 0);
@@ -40,6 +30,25 @@ TEST_F(ShellTest, StartsWithTheFrameAndOneUntitledNewDraft)
     EXPECT_EQ(draft.autoRedraw, 1);
     EXPECT_EQ(draft.shaft[0], -1);
     EXPECT_EQ(testing_hooks::TakeQuitCode(), -1);
+}
+
+// The window made for a draft, at start or by New: 617 by 436 pixels, its client area
+// holding the whole picture, right to the colour marker's column and down to the labels
+// under the tables.
+TEST_F(ShellTest, EveryDraftWindowIs617By436AndShowsTheWholePicture)
+{
+    const std::vector<HWND> windows = {Drafts().at(0), NewDraft()};
+    for (HWND window : windows) {
+        int width = 0;
+        int height = 0;
+        testing_hooks::WindowOuterSize(window, &width, &height);
+        EXPECT_EQ(width, 617);
+        EXPECT_EQ(height, 436);
+        RECT client;
+        GetClientRect(window, &client);
+        EXPECT_GE(client.right, 607) << "the marker column ends at 607";
+        EXPECT_GE(client.bottom, 386) << "the labels end at 386";
+    }
 }
 
 TEST_F(ShellTest, ClosingTheLastDraftKeepsTheProgramRunning)

@@ -182,66 +182,67 @@ TEST_F(UndoTest, EveryKindOfActionUndoesAndRedoesExactly)
         std::function<void(HWND)> act;
         std::vector<RECT> areas;  // what its undo and its redo repaint; none: the whole client
         const char* undoText;
+        const char* redoText;  // once it is undone
     };
     const std::vector<Case> cases = {
         {"threading click",
          [](HWND d) { Click(d, ThreadingPoint(2, 6)); },
          {threadingArea, patternArea},
-         "&Undo threading\tCtrl+Z"},
+         "&Undo threading\tCtrl+Z", "&Redo threading\tCtrl+Y"},
         {"threading Ctrl-click",
          [](HWND d) { Click(d, ThreadingPoint(1, 0), MK_CONTROL); },
          {threadingArea, patternArea},
-         "&Undo threading\tCtrl+Z"},
+         "&Undo threading\tCtrl+Z", "&Redo threading\tCtrl+Y"},
         {"tie-up click",
          [](HWND d) { Click(d, TieUpPoint(1, 3)); },
          {tieUpArea, patternArea},
-         "&Undo tie-up\tCtrl+Z"},
+         "&Undo tie-up\tCtrl+Z", "&Redo tie-up\tCtrl+Y"},
         {"pedalling click",
          [](HWND d) { Click(d, PedallingPoint(2, 14)); },
          {pedallingArea, patternArea},
-         "&Undo pedalling\tCtrl+Z"},
+         "&Undo pedalling\tCtrl+Z", "&Redo pedalling\tCtrl+Y"},
         {"pedalling Ctrl-click",
          [](HWND d) { Click(d, PedallingPoint(3, 15), MK_CONTROL); },
          {pedallingArea, patternArea},
-         "&Undo pedalling\tCtrl+Z"},
+         "&Undo pedalling\tCtrl+Z", "&Redo pedalling\tCtrl+Y"},
         {"colour dialog",
          [](HWND d) {
              testing_hooks::AnswerColour(RGB(10, 20, 30));
              Click(d, ColourBoxPoint(2), MK_CONTROL);
          },
          {},
-         "&Undo colour\tCtrl+Z"},
+         "&Undo colour\tCtrl+Z", "&Redo colour\tCtrl+Y"},
         {"Duplicate threading right",
          [](HWND) { Send(IDM_DUPLICATE_THREADING); },
          {threadingArea, patternArea},
-         "&Undo Duplicate threading right\tCtrl+Z"},
+         "&Undo Duplicate threading right\tCtrl+Z", "&Redo Duplicate threading right\tCtrl+Y"},
         {"Duplicate pedalling up",
          [](HWND) { Send(IDM_DUPLICATE_PEDALLING); },
          {pedallingArea, patternArea},
-         "&Undo Duplicate pedalling up\tCtrl+Z"},
+         "&Undo Duplicate pedalling up\tCtrl+Z", "&Redo Duplicate pedalling up\tCtrl+Y"},
         {"Clear threading",
          [](HWND) { Send(IDM_CLEAR_THREADING); },
          {threadingArea, patternArea},
-         "&Undo Clear threading\tCtrl+Z"},
+         "&Undo Clear threading\tCtrl+Z", "&Redo Clear threading\tCtrl+Y"},
         {"Clear tie-up",
          [](HWND) { Send(IDM_CLEAR_TIEUP); },
          {tieUpArea, patternArea},
-         "&Undo Clear tie-up\tCtrl+Z"},
+         "&Undo Clear tie-up\tCtrl+Z", "&Redo Clear tie-up\tCtrl+Y"},
         {"Clear pedalling",
          [](HWND) { Send(IDM_CLEAR_PEDALLING); },
          {pedallingArea, patternArea},
-         "&Undo Clear pedalling\tCtrl+Z"},
+         "&Undo Clear pedalling\tCtrl+Z", "&Redo Clear pedalling\tCtrl+Y"},
         {"Revert",
          [](HWND) {
              testing_hooks::AnswerMessageBox(IDYES);
              Send(IDM_REVERT);
          },
          {threadingArea, tieUpArea, patternArea},
-         "&Undo Revert\tCtrl+Z"},
+         "&Undo Revert\tCtrl+Z", "&Redo Revert\tCtrl+Y"},
         {"Paste",
          [](HWND) { Send(IDM_PASTE); },
          {threadingArea, tieUpArea, patternArea},
-         "&Undo Paste\tCtrl+Z"},
+         "&Undo Paste\tCtrl+Z", "&Redo Paste\tCtrl+Y"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,9 +272,7 @@ TEST_F(UndoTest, EveryKindOfActionUndoesAndRedoesExactly)
         Pump();
         OpenMenu();
         EXPECT_FALSE(testing_hooks::MenuItem(frameWindow, IDM_UNDO).enabled);
-        EXPECT_EQ(
-            testing_hooks::MenuItem(frameWindow, IDM_REDO).text,
-            "&Redo" + std::string(c.undoText).substr(5, std::string(c.undoText).size() - 12) + "\tCtrl+Y");
+        EXPECT_EQ(testing_hooks::MenuItem(frameWindow, IDM_REDO).text, c.redoText);
 
         ValidateRect(draft, nullptr);
         Send(IDM_REDO);

@@ -263,21 +263,31 @@ TEST_F(PaintingTest, HourglassOnlyAfterFortyFiveCoarseTicks)
     HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
     HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
     ASSERT_NE(arrow, wait);
+    // The clock is read in ticks of 16 ms, counted from the clock's own tick edges: a
+    // paint begun at the last millisecond of a tick shows the hourglass 15 ms sooner.
     struct Case {
+        uint32_t start;  // the clock when the paint begins, in milliseconds
         uint32_t elapsedMilliseconds;
         bool hourglass;
-    } cases[] = {{0, false}, {45 * 16, false}, {46 * 16 - 1, false}, {46 * 16, true}, {100000, true}};
+    } cases[] = {
+        {50000, 0, false},      {50000, 45 * 16, false}, {50000, 46 * 16 - 1, false},
+        {50000, 46 * 16, true}, {50000, 100000, true},   {50015, 45 * 16, false},
+        {50015, 45 * 16 + 1, true},
+    };
+    WeavingData draft = Draft();
+    HDC paintDc = GetDC(window);
     for (const Case& c : cases) {
-        testing_hooks::SetTickCount(50000);
-        paintStartTicks = CoarseTickCount();
-        EXPECT_EQ(paintStartTicks, 50000u >> 4);
-        busyCursorShown = 0;
+        testing_hooks::SetTickCount(c.start);
+        PaintDraft(&draft, paintDc);
+        EXPECT_EQ(busyCursorShown, 0) << "the clock stood still while the paint ran";
         SetCursor(arrow);
-        testing_hooks::SetTickCount(50000 + c.elapsedMilliseconds);
+        testing_hooks::SetTickCount(c.start + c.elapsedMilliseconds);
         UpdateBusyCursor();
-        EXPECT_EQ(testing_hooks::CurrentCursor() == wait, c.hourglass) << c.elapsedMilliseconds << " ms";
-        EXPECT_EQ(busyCursorShown != 0, c.hourglass) << c.elapsedMilliseconds << " ms";
+        EXPECT_EQ(testing_hooks::CurrentCursor() == wait, c.hourglass)
+            << c.elapsedMilliseconds << " ms after " << c.start;
+        EXPECT_EQ(busyCursorShown != 0, c.hourglass) << c.elapsedMilliseconds << " ms after " << c.start;
     }
+    ReleaseDC(window, paintDc);
     // Set at most once per paint: it is not set again once shown.
     SetCursor(arrow);
     UpdateBusyCursor();
@@ -308,8 +318,15 @@ TEST_F(PaintingTest, EveryPaintEndsWithTheArrow)
     SetCursor(wait);
     RepaintAll();
     EXPECT_EQ(testing_hooks::CurrentCursor(), arrow);
-    EXPECT_EQ(paintStartTicks, 1000u >> 4);
     EXPECT_EQ(busyCursorShown, 0) << "the clock did not move, so no hourglass";
+    // Counted from this paint: 45 ticks later still no hourglass, one more and it shows.
+    testing_hooks::SetTickCount(1000 + 45 * 16);
+    UpdateBusyCursor();
+    EXPECT_EQ(testing_hooks::CurrentCursor(), arrow);
+    testing_hooks::SetTickCount(1000 + 46 * 16);
+    UpdateBusyCursor();
+    EXPECT_EQ(testing_hooks::CurrentCursor(), wait);
+    busyCursorShown = 0;
     // Also a paint of label space alone.
     SetCursor(wait);
     RECT labelSpace = Rect(0, 0, CLIENT_WIDTH, 19);

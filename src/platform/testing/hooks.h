@@ -25,5 +25,6 @@ bool TickCount(DWORD* ticks);
 bool FailAllocation();
 int PrinterWidth();
 const char* PrintSystemLibrary();
+int PrintSystemTime(int milliseconds);
 
 }  // namespace testing_internal

@@ -1,6 +1,6 @@
 // The testing hooks of the system's side: settings a test sets, a tick count held still,
-// an allocation made to fail, a printer's width, the print system's library, and what
-// the cursor and the print system are doing.
+// an allocation made to fail, a printer's width, the print system's library and time
+// limits, and what the cursor and the print system are doing.
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -22,6 +22,7 @@ bool failNextAllocation = false;
 int printerWidth = 0;
 bool printSystemNamed = false;
 std::string printSystemName;
+int printSystemTimeLimit = 0;
 
 using platform::Folded;
 
@@ -59,6 +60,11 @@ int PrinterWidth()
 const char* PrintSystemLibrary()
 {
     return printSystemNamed ? printSystemName.c_str() : nullptr;
+}
+
+int PrintSystemTime(int milliseconds)
+{
+    return printSystemTimeLimit > 0 ? std::min(milliseconds, printSystemTimeLimit) : milliseconds;
 }
 
 }  // namespace testing_internal
@@ -105,6 +111,12 @@ void UseCupsLibrary(const std::string& name)
     testing_internal::InstallHooks();
     printSystemNamed = !name.empty();
     printSystemName = name;
+}
+
+void SetPrintSystemTimeLimit(int milliseconds)
+{
+    testing_internal::InstallHooks();
+    printSystemTimeLimit = milliseconds > 0 ? milliseconds : 0;
 }
 
 bool CupsLibraryLoaded()

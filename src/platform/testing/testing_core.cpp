@@ -26,6 +26,7 @@ platform::TestHooks hookTable = {
     .failAllocation = testing_internal::FailAllocation,
     .printerWidth = testing_internal::PrinterWidth,
     .printSystemLibrary = testing_internal::PrintSystemLibrary,
+    .printSystemTime = testing_internal::PrintSystemTime,
 };
 
 using platform::FindWindowRecord;
