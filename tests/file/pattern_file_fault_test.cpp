@@ -15,11 +15,15 @@
 #include <string>
 
 #include "file/pattern_file_fixture.h"
+#include "support/ordinary_user.h"
 #include "file/pattern_write_hooks.h"
 #include "file/wif_file.h"
 
 namespace file_test {
 namespace {
+
+using test_support::OrdinaryUser;
+using test_support::ORDINARY_USER;
 
 const char OPEN_FAILED[] = "Unable to open pattern file for input";
 const char READ_FAILED[] = "Error reading pattern file";
@@ -161,7 +165,7 @@ TEST_F(PatternFileFaultTest, FailedReadShowsOneBoxAndChangesNothing)
 
 struct WriteFault {
     const char* name;
-    bool needsPermissions;  // root ignores file permissions
+    bool ordinaryUser;  // saved with an ordinary user's rights, whom permissions bind
     // Makes the situation; returns the path to save to. An old file there is OLD_FILE.
     std::function<std::string(PatternFileFaultTest*)> prepare;
     const char* reason;
@@ -208,6 +212,7 @@ TEST_F(PatternFileFaultTest, FailedSaveShowsOneBoxAndKeepsTheOldFileAndTheDraft)
          CREATE_FAILED, EISDIR},
         {"a new file in a read-only folder", true,
          [](PatternFileFaultTest* t) {
+             chmod(t->folder.c_str(), 0755);  // an ordinary user may look in the scratch folder
              std::filesystem::create_directory(t->PathOf("locked"));
              chmod(t->PathOf("locked").c_str(), 0555);
              return t->PathOf("locked/draft.lmw");
@@ -221,6 +226,7 @@ TEST_F(PatternFileFaultTest, FailedSaveShowsOneBoxAndKeepsTheOldFileAndTheDraft)
          CREATE_FAILED, 0, NOT_REGULAR},
         {"a read-only file", true,
          [](PatternFileFaultTest* t) {
+             chmod(t->folder.c_str(), 0755);
              WriteBytes(t->PathOf("kept.lmw"), OLD_FILE);
              chmod(t->PathOf("kept.lmw").c_str(), 0444);
              return t->PathOf("kept.lmw");
@@ -260,7 +266,6 @@ TEST_F(PatternFileFaultTest, FailedSaveShowsOneBoxAndKeepsTheOldFileAndTheDraft)
     };
     for (const WriteFault& fault : faults) {
         SCOPED_TRACE(fault.name);
-        if (fault.needsPermissions && geteuid() == 0) continue;
         for (int16_t haveFileName : {0, 1}) {
             FailPatternWritesAfter(-1);
             WatchPatternWrites(nullptr);
@@ -274,7 +279,10 @@ TEST_F(PatternFileFaultTest, FailedSaveShowsOneBoxAndKeepsTheOldFileAndTheDraft)
                                                                                       : FileStamp{});
             const std::vector<unsigned char> before = Snapshot();
             testing_hooks::AnswerMessageBox(IDOK);
-            EXPECT_FALSE(WritePatternFile(window, data));
+            {
+                OrdinaryUser user(fault.ordinaryUser);
+                EXPECT_FALSE(WritePatternFile(window, data));
+            }
             ExpectOneErrorBox(fault.reason, path, fault.code, fault.detail);
             ExpectDraftUntouched(before);
             EXPECT_EQ(data->haveFileName, haveFileName);
@@ -496,26 +504,7 @@ TEST_F(PatternFileFaultTest, SaveInPlaceKilledAtAnyStepLeavesTheOldOrTheNewDraft
 
 // ---- Saves the weaver's rights allow ----------------------------------------------------
 
-constexpr uid_t ORDINARY_USER = 65534;  // nobody
 constexpr uid_t OTHER_USER = 4321;
-
-// Makes the file-system checks of this thread an ordinary user's while it lives, when
-// the tests run as root; otherwise they are an ordinary user's already.
-struct OrdinaryUser {
-    bool switched = false;
-    explicit OrdinaryUser(bool wanted) : switched(wanted && geteuid() == 0)
-    {
-        if (!switched) return;
-        setfsgid(ORDINARY_USER);
-        setfsuid(ORDINARY_USER);
-    }
-    ~OrdinaryUser()
-    {
-        if (!switched) return;
-        setfsuid(0);
-        setfsgid(0);
-    }
-};
 
 struct RightsCase {
     const char* name;
@@ -632,9 +621,13 @@ TEST_F(PatternFileFaultTest, SaveWritesWhereverTheRightsAllowAndKeepsWhatTheFile
          -1,
          -1},
     };
+    std::string skipped;  // cases only root can set up
     for (const RightsCase& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.needsRoot && !root) continue;
+        if (c.needsRoot && !root) {
+            skipped += skipped.empty() ? c.name : std::string("; ") + c.name;
+            continue;
+        }
         std::error_code ignored;
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             std::filesystem::remove_all(entry.path(), ignored);
@@ -669,6 +662,7 @@ TEST_F(PatternFileFaultTest, SaveWritesWhereverTheRightsAllowAndKeepsWhatTheFile
             EXPECT_EQ(after.st_gid, static_cast<gid_t>(c.group));
         }
     }
+    if (!skipped.empty()) GTEST_SKIP() << "another user's files can only be made by root: skipped " << skipped;
 }
 
 // The child's checks on a really full file system; 0 when all held, 77 when it could not

@@ -35,6 +35,7 @@
 #include "print/draft_export.h"
 #include "print/printing.h"
 #include "support/file_bytes.h"
+#include "support/ordinary_user.h"
 #include "support/modal_dialogs.h"
 
 using shell_test::ShellTest;
@@ -89,23 +90,7 @@ Picture RenderPdf(const fs::path& pdf, const fs::path& scratch)
     return page.isNull() ? Picture{} : FromImage(page);
 }
 
-// The file-system checks of this thread an ordinary user's while it lives (the tests
-// may run as root, whom no folder refuses).
-struct OrdinaryUser {
-    bool switched = geteuid() == 0;
-    OrdinaryUser()
-    {
-        if (!switched) return;
-        setfsgid(65534);
-        setfsuid(65534);
-    }
-    ~OrdinaryUser()
-    {
-        if (!switched) return;
-        setfsuid(0);
-        setfsgid(0);
-    }
-};
+using test_support::OrdinaryUser;
 
 }  // namespace
 
