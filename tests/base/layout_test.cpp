@@ -6,14 +6,23 @@
 #include <vector>
 
 #include "platform/user.h"
+#include "support/expected_layout.h"
 #include "support/regions.h"
 
 namespace {
+
+using test_support::Box;
+using test_support::ColourBoxAt;
+using test_support::PatternCell;
+using test_support::PedallingCell;
+using test_support::ThreadingCell;
+using test_support::TieUpCell;
 
 bool Same(const RECT& a, int left, int top, int right, int bottom)
 {
     return a.left == left && a.top == top && a.right == right && a.bottom == bottom;
 }
+bool Same(const RECT& a, const Box& b) { return Same(a, b.left, b.top, b.right, b.bottom); }
 
 std::string Text(const RECT& r)
 {
@@ -65,27 +74,26 @@ TEST_F(LayoutTest, EveryCellFollowsItsTableFormula)
 {
     for (int h = 0; h < 36; ++h) {
         for (int s = 0; s < 8; ++s) {
-            EXPECT_TRUE(Same(threadingCells[h * 8 + s], 15 + 12 * h, 20 + 12 * s, 28 + 12 * h, 33 + 12 * s))
+            EXPECT_TRUE(Same(threadingCells[h * 8 + s], ThreadingCell(h, s)))
                 << "threading " << h << "," << s;
         }
         for (int r = 0; r < 20; ++r) {
-            EXPECT_TRUE(Same(patternCells[h * 20 + r], 14 + 12 * h, 124 + 12 * r, 28 + 12 * h, 138 + 12 * r))
+            EXPECT_TRUE(Same(patternCells[h * 20 + r], PatternCell(h, r)))
                 << "pattern " << h << "," << r;
         }
     }
     for (int p = 0; p < 8; ++p) {
         for (int s = 0; s < 8; ++s) {
-            EXPECT_TRUE(Same(tieUpCells[p * 8 + s], 456 + 12 * p, 20 + 12 * s, 469 + 12 * p, 33 + 12 * s))
+            EXPECT_TRUE(Same(tieUpCells[p * 8 + s], TieUpCell(p, s)))
                 << "tie-up " << p << "," << s;
         }
         for (int r = 0; r < 20; ++r) {
-            EXPECT_TRUE(
-                Same(pedallingCells[p * 20 + r], 456 + 12 * p, 125 + 12 * r, 469 + 12 * p, 138 + 12 * r))
+            EXPECT_TRUE(Same(pedallingCells[p * 20 + r], PedallingCell(p, r)))
                 << "pedalling " << p << "," << r;
         }
     }
     for (int i = 0; i < 10; ++i) {
-        EXPECT_TRUE(Same(colourBoxes[i], 567, 125 + 24 * i, 592, 150 + 24 * i)) << "colour box " << i;
+        EXPECT_TRUE(Same(colourBoxes[i], ColourBoxAt(i))) << "colour box " << i;
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/testing.h"
 #include "shell/shell_fixture.h"
+#include "support/expected_layout.h"
 
 namespace soak_test {
 
@@ -24,31 +25,13 @@ using testing_hooks::DialogKind;
 
 // ---- The screen layout, from its formulas -------------------------------------------
 
-struct Box {
-    int left, top, right, bottom;
-    bool Holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-};
+using test_support::Box;
+using test_support::ColourBoxAt;
+using test_support::PatternCell;
+using test_support::PedallingCell;
+using test_support::ThreadingCell;
+using test_support::TieUpCell;
 
-inline Box ThreadingCell(int heddle, int shaft)
-{
-    return {15 + 12 * heddle, 20 + 12 * shaft, 28 + 12 * heddle, 33 + 12 * shaft};
-}
-inline Box TieUpCell(int pedal, int shaft)
-{
-    return {456 + 12 * pedal, 20 + 12 * shaft, 469 + 12 * pedal, 33 + 12 * shaft};
-}
-inline Box PedallingCell(int pedal, int row)
-{
-    return {456 + 12 * pedal, 125 + 12 * row, 469 + 12 * pedal, 138 + 12 * row};
-}
-inline Box PatternCell(int heddle, int row)
-{
-    return {14 + 12 * heddle, 124 + 12 * row, 28 + 12 * heddle, 138 + 12 * row};
-}
-inline Box ColourBoxAt(int swatch)
-{
-    return {567, 125 + 24 * swatch, 592, 150 + 24 * swatch};
-}
 constexpr Box CURRENT_COLOUR_BOX{561, 20, 597, 117};
 // The colour marker beside a colour box.
 inline Box MarkerFor(int swatch)
