@@ -17,6 +17,7 @@
 #include "model/undo_history.h"
 #include "platform/kernel.h"
 #include "shell_fixture.h"
+#include "support/regions.h"
 
 using shell_test::ShellTest;
 
@@ -92,17 +93,6 @@ std::string Differences(const WeavingData& a, const WeavingData& b)
     return text;
 }
 
-// Pixels covered by rectangles, so that regions compare however they are cut.
-std::vector<bool> Coverage(const std::vector<RECT>& rects)
-{
-    constexpr int W = 700, H = 500;
-    std::vector<bool> covered(W * H, false);
-    for (const RECT& r : rects)
-        for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, H); ++y)
-            for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, W); ++x)
-                covered[y * W + x] = true;
-    return covered;
-}
 
 class UndoTest : public ShellTest {
 protected:
@@ -267,7 +257,7 @@ TEST_F(UndoTest, EveryKindOfActionUndoesAndRedoesExactly)
 
         ValidateRect(draft, nullptr);
         Send(IDM_UNDO);
-        EXPECT_TRUE(Coverage(Region(draft)) == Coverage(areas)) << "undo repainted the wrong areas";
+        EXPECT_TRUE(test_support::SameCoverage(Region(draft), areas)) << "after undo";
         EXPECT_EQ(Differences(Draft(draft), before), "") << "after undo";
         Pump();
         OpenMenu();
@@ -276,7 +266,7 @@ TEST_F(UndoTest, EveryKindOfActionUndoesAndRedoesExactly)
 
         ValidateRect(draft, nullptr);
         Send(IDM_REDO);
-        EXPECT_TRUE(Coverage(Region(draft)) == Coverage(areas)) << "redo repainted the wrong areas";
+        EXPECT_TRUE(test_support::SameCoverage(Region(draft), areas)) << "after redo";
         EXPECT_EQ(Differences(Draft(draft), after), "") << "after redo";
         Pump();
 
