@@ -33,6 +33,7 @@
 #include "platform/commdlg.h"
 #include "support/modal_dialogs.h"
 #include "support/pattern_write_hooks.h"
+#include "support/scratch_folder.h"
 
 using shell_test::ShellTest;
 using test_support::PressAccept;
@@ -83,22 +84,13 @@ QMdiSubWindow* ActiveSubWindow()
 
 class FileCommandsTest : public ShellTest {
 protected:
-    std::string folder;
-
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        char pattern[] = "/tmp/loomwright-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
+    test_support::ScratchFolder scratch{"files"};
+    const std::string folder = scratch.path;
 
     void TearDown() override
     {
         FailPatternWritesAfter(-1);
         ShellTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     std::string PathOf(const char* name) const { return folder + "/" + name; }

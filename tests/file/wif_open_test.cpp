@@ -26,6 +26,7 @@
 #include "platform/kernel.h"
 #include "support/file_bytes.h"
 #include "support/modal_dialogs.h"
+#include "support/scratch_folder.h"
 
 using shell_test::ShellTest;
 using testing_hooks::DialogKind;
@@ -77,22 +78,8 @@ using test_support::ReadBytes;
 
 class WifOpenTest : public ShellTest {
 protected:
-    fs::path folder;
-
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        char pattern[] = "/tmp/loomwright-wif-open-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-
-    void TearDown() override
-    {
-        ShellTest::TearDown();
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
+    test_support::ScratchFolder scratch{"wif-open"};
+    const fs::path folder = scratch.path;
 
     static std::vector<testing_hooks::DialogRecord> Shown(DialogKind kind)
     {

@@ -18,6 +18,7 @@
 #include "platform/kernel.h"
 #include "shell_fixture.h"
 #include "support/regions.h"
+#include "support/scratch_folder.h"
 
 using shell_test::ShellTest;
 
@@ -96,21 +97,8 @@ std::string Differences(const WeavingData& a, const WeavingData& b)
 
 class UndoTest : public ShellTest {
 protected:
-    std::string folder;
-
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        char pattern[] = "/tmp/loomwright-undo-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override
-    {
-        ShellTest::TearDown();
-        std::string command = "rm -rf '" + folder + "'";
-        if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << folder;
-    }
+    test_support::ScratchFolder scratch{"undo"};
+    const std::string folder = scratch.path;
 
     // A new draft set up directly, before any action, so its history starts here.
     HWND FreshDraft(const std::function<void(WeavingData*)>& setUp)
