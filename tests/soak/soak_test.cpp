@@ -539,6 +539,12 @@ protected:
     std::vector<HWND> creationOrder;  // the window list's order
     HWND heldDraft{};                 // a button pressed there is not yet released
     bool buttonHeld = false;
+    // A release away from its press drags over the cells between: what that changes
+    // joins the undo step the press made (pressStepAt, or none).
+    HWND releasedDraft{};
+    HWND pressedDraft{};  // the press of the action just run
+    size_t pressStepAt = 0;
+    bool pressMadeStep = false;
     struct Tally {
         long count = 0;
         double seconds = 0;
@@ -591,9 +597,13 @@ protected:
                 found = histories.emplace(draft.value, fresh).first;
             }
             History& h = found->second;
+            const size_t before = h.at;
             if (!h.known) {
                 h.states = {BodyOf(d)};
                 h.at = 0;
+            } else if (draft == releasedDraft && pressMadeStep && h.at == pressStepAt &&
+                       !SameContent(BodyOf(d), h.states[h.at])) {
+                h.states[h.at] = BodyOf(d);
             } else if (!SameContent(BodyOf(d), h.states[h.at])) {
                 h.states.resize(h.at + 1);
                 h.states.push_back(BodyOf(d));
@@ -604,8 +614,14 @@ protected:
                 h.haveClean = true;
                 h.clean = ContentOf(d);
             }
+            if (draft == pressedDraft && h.known) {
+                pressMadeStep = h.at != before;
+                pressStepAt = h.at;
+            }
         }
         madeByPaste.clear();
+        releasedDraft = HWND();
+        pressedDraft = HWND();
     }
 
     // Undo or Redo of the active draft: the content one step away, and `changed` clear
@@ -1405,6 +1421,7 @@ protected:
         if (hands == Hands::Release) {
             const HWND pressed = IsWindow(heldDraft) ? heldDraft : active;
             buttonHeld = false;
+            releasedDraft = pressed;
             step.name += Problem(" (released over draft %d)", pressed.value);
             step.act = [pressed, x, y, keys]() { testing_hooks::MouseUp(pressed, x, y, keys); };
             step.expect = [pressed]() {
@@ -1420,6 +1437,7 @@ protected:
         if (hands == Hands::Press) {
             buttonHeld = true;
             heldDraft = active;
+            pressedDraft = active;
         }
         step.act = [active, x, y, keys, release]() {
             if (release)
