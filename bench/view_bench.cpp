@@ -107,6 +107,52 @@ void BM_ClickToPixels(benchmark::State& state)
 }
 BENCHMARK(BM_ClickToPixels)->Unit(benchmark::kMicrosecond);
 
+// Threading cell (heddle, shaft)'s centre, as a button message's point.
+LPARAM ThreadingPoint(int heddle, int shaft)
+{
+    return MAKELPARAM(21 + 12 * heddle, 26 + 12 * shaft);
+}
+
+// A stroke across the 36 threading cells of one shaft, to the repainted pixels after
+// each move, as the weaver sees it; the shaft changes each time, so every cell changes.
+void BM_DragAcross36ThreadingCells(benchmark::State& state)
+{
+    HWND window = MakeDesignedDraftWindow();
+    int shaft = 0;
+    for (auto _ : state) {
+        shaft = (shaft + 1) % SHAFTS;
+        PostMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, ThreadingPoint(0, shaft));
+        testing_hooks::PumpUntilIdle();
+        for (int h = 1; h < HEDDLES; h++) {
+            PostMessage(window, WM_MOUSEMOVE, MK_LBUTTON, ThreadingPoint(h, shaft));
+            testing_hooks::PumpUntilIdle();
+        }
+        PostMessage(window, WM_LBUTTONUP, 0, ThreadingPoint(HEDDLES - 1, shaft));
+        testing_hooks::PumpUntilIdle();
+    }
+    DestroyWindow(window);
+    testing_hooks::PumpUntilIdle();
+}
+BENCHMARK(BM_DragAcross36ThreadingCells)->Unit(benchmark::kMicrosecond);
+
+// Its floor: the same 36 cells clicked one by one, each to its repainted pixels.
+void BM_36ThreadingClicks(benchmark::State& state)
+{
+    HWND window = MakeDesignedDraftWindow();
+    int shaft = 0;
+    for (auto _ : state) {
+        shaft = (shaft + 1) % SHAFTS;
+        for (int h = 0; h < HEDDLES; h++) {
+            PostMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, ThreadingPoint(h, shaft));
+            PostMessage(window, WM_LBUTTONUP, 0, ThreadingPoint(h, shaft));
+            testing_hooks::PumpUntilIdle();
+        }
+    }
+    DestroyWindow(window);
+    testing_hooks::PumpUntilIdle();
+}
+BENCHMARK(BM_36ThreadingClicks)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 // Weak, so that one program-wide bench main elsewhere takes its place; the application

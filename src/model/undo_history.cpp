@@ -71,6 +71,7 @@ bool StepTo(HWND window, int offset)
         return false;
     }
     history->at = static_cast<int16_t>(target);
+    ++history->mark;
     WeavingData* data = LockDraft(window);
     const DraftContent* content = &State(history, target);
     PutDraftContent(window, data, content);
@@ -92,6 +93,7 @@ bool AllocateDraftHistory(HWND window)
     history->count = 0;
     history->at = 0;
     history->haveClean = 0;
+    history->mark = 0;
     GlobalUnlock(block);
     SetWindowWord(window, HISTORY_WORD, block.value);
     return true;
@@ -173,38 +175,88 @@ void BeginDraftAction(HWND window)
     UnlockHistory(window);
 }
 
-void RecordDraftAction(HWND window, int16_t kind)
+namespace {
+
+// A new present state reached by a step of this kind; what could be redone goes, and
+// beyond the limit the oldest state goes.
+void PushState(DraftHistory* history, const DraftContent& now, int16_t kind)
+{
+    history->count = static_cast<int16_t>(history->at + 1);
+    if (history->count == RING) {
+        history->first = static_cast<int16_t>((history->first + 1) % RING);
+        --history->count;
+    }
+    history->at = history->count;
+    ++history->count;
+    State(history, history->at) = now;
+    Kind(history, history->at) = kind;
+    ++history->mark;
+}
+
+// The history locked with its first state noted, as BeginDraftAction leaves it.
+DraftHistory* LockBegunHistory(HWND window)
 {
     DraftHistory* history = LockHistory(window);
-    if (!history) return;
-    if (history->count == 0) {
+    if (history && history->count == 0) {
         // No action began here: nothing to compare with.
         UnlockHistory(window);
         BeginDraftAction(window);
         history = LockHistory(window);
     }
+    return history;
+}
+
+void NoteCleanState(DraftHistory* history, const WeavingData* data, const DraftContent& now)
+{
+    if (data->changed) return;
+    history->haveClean = 1;
+    history->clean = now;
+    history->cleanInverse = data->inverse;
+}
+
+}  // namespace
+
+void RecordDraftAction(HWND window, int16_t kind)
+{
+    DraftHistory* history = LockBegunHistory(window);
+    if (!history) return;
     const WeavingData* data = LockDraft(window);
     DraftContent now;
     TakeDraftContent(data, &now);
     const DraftContent* present = &State(history, history->at);
     if (!SameContent(&now, present)) {
         if (kind == STEP_BY_PART) kind = KindOfParts(ContentPartsDiffering(present, &now));
-        // What could be redone goes; beyond the limit the oldest state goes.
-        history->count = static_cast<int16_t>(history->at + 1);
-        if (history->count == RING) {
-            history->first = static_cast<int16_t>((history->first + 1) % RING);
-            --history->count;
-        }
-        history->at = history->count;
-        ++history->count;
-        State(history, history->at) = now;
-        Kind(history, history->at) = kind;
+        PushState(history, now, kind);
     }
-    if (!data->changed) {
-        history->haveClean = 1;
-        history->clean = now;
-        history->cleanInverse = data->inverse;
+    NoteCleanState(history, data, now);
+    UnlockDraft(window);
+    UnlockHistory(window);
+}
+
+int32_t DraftHistoryMark(HWND window)
+{
+    DraftHistory* history = LockHistory(window);
+    if (!history) return 0;
+    const int32_t mark = history->mark;
+    UnlockHistory(window);
+    return mark;
+}
+
+void JoinDraftAction(HWND window, int16_t kind, int32_t* stepMark)
+{
+    DraftHistory* history = LockBegunHistory(window);
+    if (!history) return;
+    const WeavingData* data = LockDraft(window);
+    DraftContent now;
+    TakeDraftContent(data, &now);
+    if (!SameContent(&now, &State(history, history->at))) {
+        if (*stepMark == history->mark && history->at > 0)
+            State(history, history->at) = now;
+        else
+            PushState(history, now, kind);
     }
+    NoteCleanState(history, data, now);
+    *stepMark = history->mark;
     UnlockDraft(window);
     UnlockHistory(window);
 }

@@ -49,6 +49,7 @@ struct DraftHistory {
     int16_t count;  // states kept; 0 until the draft's first action
     int16_t at;     // the present state, counted from the oldest
     int16_t haveClean;
+    int32_t mark;  // counts the steps recorded, undone and redone
     DraftContent clean;  // the content as last saved or read
     int32_t cleanInverse;
 };
@@ -71,6 +72,14 @@ void PutDraftContent(HWND window, WeavingData* data, const DraftContent* content
 // is not `changed` then holds what was last saved or read.
 void BeginDraftAction(HWND window);
 void RecordDraftAction(HWND window, int16_t kind);
+
+// A drag's later cells join the step its first click made. The mark changes whenever a
+// step is recorded, undone or redone (0 without a history). JoinDraftAction records
+// content that differs from the present state into the present step while the history's
+// mark is still *stepMark, else as a new step of this kind, and leaves the mark of the
+// step that holds it in *stepMark.
+int32_t DraftHistoryMark(HWND window);
+void JoinDraftAction(HWND window, int16_t kind, int32_t* stepMark);
 
 // Back or forward one step; false when there is none. `changed` is then 0 exactly when
 // the draft is as last saved or read.

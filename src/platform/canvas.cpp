@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 
 #include "platform/internal.h"
+#include "platform/state.h"
 #include "platform/user.h"
 
 namespace platform {
@@ -126,17 +127,17 @@ WPARAM VirtualKeyFromQt(int qtKey)
         case Qt::Key_PageDown:
             return 0x22;
         case Qt::Key_End:
-            return 0x23;
+            return VK_END;
         case Qt::Key_Home:
-            return 0x24;
+            return VK_HOME;
         case Qt::Key_Left:
-            return 0x25;
+            return VK_LEFT;
         case Qt::Key_Up:
-            return 0x26;
+            return VK_UP;
         case Qt::Key_Right:
-            return 0x27;
+            return VK_RIGHT;
         case Qt::Key_Down:
-            return 0x28;
+            return VK_DOWN;
         case Qt::Key_Insert:
             return 0x2D;
         case Qt::Key_Delete:
@@ -197,13 +198,21 @@ bool PostKeyEvent(HWND window, const QKeyEvent* event, bool down)
 void PostMouseEvent(HWND window, const QMouseEvent* event, UINT message)
 {
     if (!IsWindow(window)) return;
+    // A window with the capture takes the mouse, in its own coordinates.
+    QPoint at = event->position().toPoint();
+    const HWND capture = state().input.capture;
+    if (capture && capture != window) {
+        Window* record = FindWindowRecord(capture);
+        if (!record || !record->canvas) return;
+        at = record->canvas->mapFromGlobal(event->globalPosition().toPoint());
+        window = capture;
+    }
     WPARAM keys = 0;
     Qt::MouseButtons buttons = event->buttons();
     if (buttons & Qt::LeftButton) keys |= MK_LBUTTON;
     if (buttons & Qt::RightButton) keys |= MK_RBUTTON;
     if (event->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
     if (event->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
-    QPoint at = event->position().toPoint();
     MSG msg{};
     msg.hwnd = window;
     msg.message = message;
@@ -215,3 +224,23 @@ void PostMouseEvent(HWND window, const QMouseEvent* event, UINT message)
 }
 
 }  // namespace platform
+
+HWND SetCapture(HWND window)
+{
+    HWND& capture = platform::state().input.capture;
+    const HWND before = capture;
+    if (IsWindow(window)) capture = window;
+    return before;
+}
+
+void ReleaseCapture()
+{
+    platform::state().input.capture = HWND();
+}
+
+HWND GetCapture()
+{
+    HWND& capture = platform::state().input.capture;
+    if (capture && !IsWindow(capture)) capture = HWND();
+    return capture;
+}

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cwchar>
 #include <utility>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -208,6 +209,54 @@ int16_t FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
         if (width > 1) FillSolid(record, rect->right - 1, rect->top + 1, 1, height - 2, *fill);
     }
     return 1;
+}
+
+namespace {
+
+// Inverts one pixel of a screen DC's image where its clip lets a fill write it.
+void InvertPixel(const DeviceContext& dc, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= dc.pixelsWidth || y >= dc.pixelsHeight) return;
+    if (dc.clipped) {
+        bool inside = false;
+        for (const platform::PixelRect& clip : dc.clipRects)
+            if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom) {
+                inside = true;
+                break;
+            }
+        if (!inside) return;
+    }
+    dc.pixels[static_cast<ptrdiff_t>(y) * dc.pixelsPerLine + x] ^= 0x00FFFFFFu;
+}
+
+}  // namespace
+
+void DrawFocusRect(HDC dc, const RECT* rect)
+{
+    DeviceContext* record = FindDC(dc);
+    if (!record || !rect || rect->right <= rect->left || rect->bottom <= rect->top) return;
+    const int left = rect->left, top = rect->top, right = rect->right - 1, bottom = rect->bottom - 1;
+    // The outline's pixels, each once, clockwise from the top-left corner.
+    std::vector<QPoint> dots;
+    for (int x = left; x <= right; ++x) dots.emplace_back(x, top);
+    for (int y = top + 1; y <= bottom; ++y) dots.emplace_back(right, y);
+    if (bottom > top)
+        for (int x = right - 1; x >= left; --x) dots.emplace_back(x, bottom);
+    if (right > left)
+        for (int y = bottom - 1; y > top; --y) dots.emplace_back(left, y);
+    if (WritesPixels(record)) {
+        if (IsEmpty(Reachable(*record, platform::PixelRect{left, top, right + 1, bottom + 1}))) return;
+        for (const QPoint& dot : dots)
+            if (((dot.x() + dot.y()) & 1) == 0) InvertPixel(*record, dot.x(), dot.y());
+        return;
+    }
+    QPainter* painter = ActivePainter(record);
+    if (!painter) return;
+    painter->save();
+    painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+    for (const QPoint& dot : dots)
+        if (((dot.x() + dot.y()) & 1) == 0) painter->fillRect(QRect(dot.x(), dot.y(), 1, 1), Qt::black);
+    painter->restore();
 }
 
 namespace {

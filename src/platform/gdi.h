@@ -26,6 +26,11 @@ int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 // A one-pixel (one logical unit) outline along the inside edges.
 int16_t FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 
+// The focus rectangle: every other pixel of a one-pixel outline along the inside edges
+// inverted, in a checkerboard of the device's pixels, so that drawing it twice takes it
+// away again.
+void DrawFocusRect(HDC dc, const RECT* rect);
+
 constexpr UINT DT_TOP = 0x0000;
 constexpr UINT DT_LEFT = 0x0000;
 constexpr UINT DT_CENTER = 0x0001;

@@ -77,6 +77,20 @@ HWND WindowNeedingPaint(HWND filter)
     return found;
 }
 
+// GetKeyState answers for the key or mouse message taken last, as the system's does.
+void NoteInputState(const MSG& msg)
+{
+    InputState& input = state().input;
+    if (msg.message >= WM_KEYDOWN && msg.message <= WM_SYSCHAR) {
+        input.shiftDown = KeyShift(msg.lParam);
+        input.controlDown = KeyControl(msg.lParam);
+        input.altDown = KeyAlt(msg.lParam);
+    } else if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_RBUTTONUP) {
+        input.shiftDown = (msg.wParam & MK_SHIFT) != 0;
+        input.controlDown = (msg.wParam & MK_CONTROL) != 0;
+    }
+}
+
 bool TakeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove, bool quitToo = true)
 {
     UpdateCoveredChildren();
@@ -84,7 +98,10 @@ bool TakeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool rem
     for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
         if (!Matches(*it, window, filterMin, filterMax)) continue;
         *msg = *it;
-        if (remove) queue.posted.erase(it);
+        if (remove) {
+            NoteInputState(*msg);
+            queue.posted.erase(it);
+        }
         return true;
     }
     MSG quit{};
@@ -236,6 +253,15 @@ LRESULT DispatchMessage(const MSG* msg)
 {
     if (!msg || !msg->hwnd) return 0;
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+int16_t GetKeyState(int16_t virtualKey)
+{
+    const platform::InputState& input = platform::state().input;
+    const bool down = (virtualKey == static_cast<int16_t>(VK_SHIFT) && input.shiftDown) ||
+                      (virtualKey == static_cast<int16_t>(VK_CONTROL) && input.controlDown) ||
+                      (virtualKey == static_cast<int16_t>(VK_MENU) && input.altDown);
+    return down ? static_cast<int16_t>(0x8000) : 0;
 }
 
 void PostQuitMessage(int16_t exitCode)

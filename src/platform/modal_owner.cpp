@@ -6,6 +6,7 @@
 
 #include "platform/internal.h"
 #include "platform/ui_internal.h"
+#include "platform/user.h"
 
 namespace platform {
 
@@ -28,6 +29,9 @@ QWidget* WindowWidget(HWND window)
 
 ModalOwner::ModalOwner(HWND owner) : topLevel(TopLevelWindow(owner))
 {
+    // The box takes the mouse: a held button's release goes to it, not to the window
+    // that had the capture.
+    ReleaseCapture();
     if (!topLevel) return;
     wasEnabled = IsWindowEnabled(topLevel);
     QWidget* top = WindowWidget(topLevel);

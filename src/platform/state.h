@@ -110,6 +110,14 @@ struct QueueState {
     QElapsedTimer startTime;   // GetTickCount counts from its start
 };
 
+struct InputState {
+    HWND capture;  // SetCapture's window, or none
+    // The modifiers of the key or mouse message taken last (GetKeyState).
+    bool shiftDown = false;
+    bool controlDown = false;
+    bool altDown = false;
+};
+
 struct ClipboardState {
     bool open = false;
     QMimeData* pending = nullptr;          // what the close hands over; null when nothing was set
@@ -140,6 +148,7 @@ struct State {
     CursorState cursors;
     MemoryState memory;
     QueueState queue;
+    InputState input;
     ClipboardState clipboard;
     PrintSystemState printSystem;
     LoaderState loader;

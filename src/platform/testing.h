@@ -57,6 +57,9 @@ int LiveGdiObjects();
 void MouseDown(HWND window, int x, int y, uint16_t keys = 0);
 void MouseUp(HWND window, int x, int y, uint16_t keys = 0);
 void Click(HWND window, int x, int y, uint16_t keys = 0);
+// Moves the mouse to the point with the buttons as the last MouseDown or MouseUp left
+// them, as a weaver's drag would.
+void MouseMove(HWND window, int x, int y, uint16_t keys = 0);
 // A Qt key (Qt::Key value) with Qt keyboard modifiers, into the window that has focus
 // in the given window's top-level window.
 void KeyClick(HWND window, int qtKey, int qtModifiers = 0);

@@ -64,6 +64,12 @@ constexpr WPARAM VK_CONTROL = 0x11;
 constexpr WPARAM VK_MENU = 0x12;
 constexpr WPARAM VK_ESCAPE = 0x1B;
 constexpr WPARAM VK_SPACE = 0x20;
+constexpr WPARAM VK_END = 0x23;
+constexpr WPARAM VK_HOME = 0x24;
+constexpr WPARAM VK_LEFT = 0x25;
+constexpr WPARAM VK_UP = 0x26;
+constexpr WPARAM VK_RIGHT = 0x27;
+constexpr WPARAM VK_DOWN = 0x28;
 constexpr WPARAM VK_F4 = 0x73;
 constexpr WPARAM VK_F6 = 0x75;
 constexpr WPARAM VK_OEM_PLUS = 0xBB;  // the key that carries = and +
@@ -192,6 +198,16 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefFrameProc(HWND frame, HWND client, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefMDIChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL TranslateMDISysAccel(HWND client, MSG* msg);
+
+// ---- The mouse and the keyboard --------------------------------------------------
+// While a window has the capture, every mouse message goes to it, in its own client
+// coordinates, wherever the mouse is. A destroyed window loses it.
+HWND SetCapture(HWND window);  // returns the window that had it
+void ReleaseCapture();
+HWND GetCapture();
+// The state of a key (VK_SHIFT, VK_CONTROL, VK_MENU) when the message now being handled
+// was sent: negative while it was held down.
+int16_t GetKeyState(int16_t virtualKey);
 
 // ---- Menus and accelerators ----------------------------------------------------
 constexpr UINT MF_BYCOMMAND = 0x0000;

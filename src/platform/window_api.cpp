@@ -60,6 +60,7 @@ BOOL DestroyWindow(HWND handle)
     if (window->canvas && window->canvas != window->outer)
         window->canvas->setProperty("loomWindowHandle", QVariant());
     platform::DropMessagesFor(handle);
+    if (GetCapture() == handle) ReleaseCapture();
     platform::EndPaintingOn(&window->image);
     platform::FreeWindowRecord(handle);
     return TRUE;

@@ -36,6 +36,7 @@ constexpr UINT IDM_TILE = 111;
 constexpr UINT IDM_CASCADE = 112;
 constexpr UINT IDM_ARRANGE_ICONS = 113;
 constexpr UINT IDM_EXPORT = 114;
+constexpr UINT IDM_HELP_KEYBOARD = 119;
 constexpr UINT IDM_UNDO = 24321;
 constexpr UINT IDM_CUT = 24322;
 constexpr UINT IDM_COPY = 24323;

@@ -38,6 +38,7 @@ bool RunFrameCommand(HWND frame, WPARAM command)
         case IDM_HELP_BLANK:
         case IDM_HELP_SAME_COLOUR:
         case IDM_HELP_PEDAL_ERROR:
+        case IDM_HELP_KEYBOARD:
             ShowHelpText(command);
             return true;
         case IDM_NEW:

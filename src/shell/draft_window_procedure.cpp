@@ -4,8 +4,54 @@
 #include "model/weaving_data.h"
 #include "platform/user.h"
 #include "shell/shell.h"
+#include "view/cell_cursor.h"
 #include "view/mouse_editing.h"
 #include "view/painting.h"
+
+namespace {
+
+// A click changes one part at most, which names its step; a drag that follows joins it.
+void ClickDraftCell(HWND window, int16_t x, int16_t y, WPARAM keyFlags)
+{
+    const int32_t markBefore = DraftHistoryMark(window);
+    BeginDraftAction(window);
+    DraftButtonDown(window, x, y, keyFlags);
+    if (!IsWindow(window)) return;
+    RecordDraftAction(window, STEP_BY_PART);
+    NoteCellDragStep(window, markBefore);
+}
+
+bool IsArrowKey(WPARAM key)
+{
+    return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+}
+
+// The keyboard as the mouse: Space or Enter clicks the cursor's cell (Ctrl+Space
+// Ctrl-clicks it), Shift and an arrow after it go on as a drag to the next cell; the
+// arrows, Home and End move the cursor. Any other key ends such a drag; the modifiers
+// alone do not.
+void DraftKeyDown(HWND window, WPARAM key)
+{
+    const bool shift = GetKeyState(static_cast<int16_t>(VK_SHIFT)) < 0;
+    const WPARAM keys = GetKeyState(static_cast<int16_t>(VK_CONTROL)) < 0 ? MK_CONTROL : 0;
+    if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) return;
+    if (key == VK_SPACE || key == VK_RETURN) {
+        if (!CellCursorShown(window)) return;
+        const POINT at = CellCursorPoint();
+        ClickDraftCell(window, at.x, at.y, keys);
+        return;
+    }
+    if (shift && IsArrowKey(key) && CellDragActive(window)) {
+        MoveCellCursor(window, key);
+        const POINT at = CellCursorPoint();
+        DraftMouseMove(window, at.x, at.y, keys);
+        return;
+    }
+    EndCellDrag(window);
+    MoveCellCursor(window, key);
+}
+
+}  // namespace
 
 LRESULT DraftWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -36,6 +82,8 @@ LRESULT DraftWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         }
 
         case WM_NCDESTROY:
+            EndCellDrag(window);
+            ForgetCellCursor(window);
             FreeDraftHistory(window);
             FreeDraft(window);
             return 0;
@@ -45,15 +93,26 @@ LRESULT DraftWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
 
         case WM_LBUTTONDOWN:
-            // A click changes one part at most, which names its step.
-            BeginDraftAction(window);
-            DraftButtonDown(window, static_cast<int16_t>(LOWORD(lParam)),
-                            static_cast<int16_t>(HIWORD(lParam)), wParam);
-            if (IsWindow(window)) RecordDraftAction(window, STEP_BY_PART);
+            HideCellCursor();
+            // The moves of the drag come here wherever the mouse goes.
+            SetCapture(window);
+            ClickDraftCell(window, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)),
+                           wParam);
+            return 0;
+
+        case WM_MOUSEMOVE:
+            if (wParam & MK_LBUTTON)
+                DraftMouseMove(window, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)),
+                               wParam);
             return 0;
 
         case WM_LBUTTONUP:
+            if (GetCapture() == window) ReleaseCapture();
             DraftButtonUp(window);
+            return 0;
+
+        case WM_KEYDOWN:
+            DraftKeyDown(window, wParam);
             return 0;
 
         default:

@@ -118,6 +118,19 @@ const HelpText helpTexts[] = {
      "  of the screen (in effect, the part of the loom that is closest\n"
      "  to you), and then work upwards, leaving no blank rows in the\n"
      "  pedalling sequence"},
+    {IDM_HELP_KEYBOARD, "Keyboard and zoom",
+     "Zoom: Ctrl++ makes the draft larger, Ctrl+- smaller and\n"
+     "  Ctrl+0 shows it at its actual size; so do Ctrl with the\n"
+     "  mouse wheel and the View menu\n"
+     "\n"
+     "Drag: hold the button down after clicking a threading,\n"
+     "  tie-up or pedalling box and move over more boxes to enter\n"
+     "  them in one stroke; one Undo takes the whole stroke back\n"
+     "\n"
+     "Keyboard: an arrow key shows the box cursor; the arrows,\n"
+     "  Home and End move it. Space or Enter clicks its box,\n"
+     "  Ctrl+Space Control-clicks it, and Shift with the arrows\n"
+     "  after Space goes on as a drag"},
 };
 
 }  // namespace

@@ -68,7 +68,8 @@ const MENUITEMTEMPLATE frameMenu[] = {
     {0, IDM_HELP_SAME_COLOUR, "Calculated pattern is all same &colour"},
     {MF_END, IDM_HELP_PEDAL_ERROR, "Error message when entering &pedalling"},
     SEPARATOR,
-    {MF_END, IDM_ABOUT, "&About Loomwright"},
+    {0, IDM_ABOUT, "&About Loomwright"},
+    {MF_END, IDM_HELP_KEYBOARD, "&Keyboard and zoom"},
 };
 
 // Character entries match the control characters that Ctrl with a letter gives (Tab

@@ -2,10 +2,14 @@
 // colour marker.
 #include "view/mouse_editing.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "base/globals.h"
 #include "base/layout.h"
 #include "drafts/draft_window_list.h"
 #include "model/drawdown.h"
+#include "model/undo_history.h"
 #include "platform/commdlg.h"
 #include "platform/user.h"
 #include "view/painting.h"
@@ -29,7 +33,27 @@ void InvalidateCell(HWND window, const RECT* cell)
     InvalidateRect(window, &inner, FALSE);
 }
 
-void ClickThreading(HWND window, WeavingData* data, int h, int r, bool control)
+// The parts a drag draws in; a drag that starts elsewhere draws nothing.
+constexpr int16_t DRAG_NONE = 0;
+constexpr int16_t DRAG_THREADING = 1;
+constexpr int16_t DRAG_TIEUP = 2;
+constexpr int16_t DRAG_PEDALLING = 3;
+
+// The one drag there can be: the button held after a click on a threading, tie-up or
+// pedalling cell, or Space followed by Shift and the arrows.
+struct CellDrag {
+    HWND window;
+    int16_t part;
+    int16_t cell;        // the cell last acted on, in its part's table
+    int16_t tieUpState;  // what the first tie-up cell became
+    POINT last;          // where the drag was last seen
+    int32_t stepMark;    // the mark of the drag's undo step, or NO_STEP
+};
+constexpr int32_t NO_STEP = -1;
+CellDrag cellDrag;
+
+// Sets or clears a thread; true when the draft changed. The caller recalculates.
+bool ChangeThreading(HWND window, WeavingData* data, int h, int r, bool control)
 {
     int16_t old = data->shaft[h];
     int16_t oldColour = data->threadColour[h];
@@ -40,44 +64,66 @@ void ClickThreading(HWND window, WeavingData* data, int h, int r, bool control)
         data->threadColour[h] = data->currentColour;
     }
     // An edit is a change to keep, whether or not the pattern shows it.
-    if (data->shaft[h] != old || data->threadColour[h] != oldColour) data->changed = 1;
-    if (data->autoRedraw) CalculatePattern(window, data);
+    const bool edited = data->shaft[h] != old || data->threadColour[h] != oldColour;
+    if (edited) data->changed = 1;
     if (old != -1) InvalidateCell(window, &threadingCells[h * SHAFTS + old]);
     if (data->shaft[h] != -1) InvalidateCell(window, &threadingCells[h * SHAFTS + data->shaft[h]]);
+    return edited;
+}
+
+void ClickThreading(HWND window, WeavingData* data, int h, int r, bool control)
+{
+    ChangeThreading(window, data, h, r, control);
+    if (data->autoRedraw) CalculatePattern(window, data);
 }
 
 // Pedalling runs from the bottom row upwards without gaps: a row may be set only on
-// top of a set row, and cleared only from under an empty one.
-void ClickPedalling(HWND window, WeavingData* data, int p, int r, bool control)
+// top of a set row, and cleared only from under an empty one. A drag passes over a row
+// that would leave a gap without the warning. True when the draft changed; the caller
+// recalculates.
+bool ChangePedalling(HWND window, WeavingData* data, int p, int r, bool control, bool quiet)
 {
     int16_t oldPedal = data->pedal[r];
     int16_t oldColour = data->rowColour[r];
     if (control) {
         if (r == 0 || data->pedal[r - 1] == -1)
             data->pedal[r] = -1;
-        else
+        else if (!quiet)
             MessageBox(frameWindow, GAP_WARNING, appTitle, MB_ICONWARNING | MB_OK);
     } else {
         if (r < ROWS - 1 && data->pedal[r + 1] == -1) {
-            MessageBox(frameWindow, GAP_WARNING, appTitle, MB_ICONWARNING | MB_OK);
+            if (!quiet) MessageBox(frameWindow, GAP_WARNING, appTitle, MB_ICONWARNING | MB_OK);
         } else {
             data->pedal[r] = static_cast<int16_t>(p);
             data->rowColour[r] = data->currentColour;
         }
     }
-    if (data->pedal[r] == oldPedal && data->rowColour[r] == oldColour) return;
+    if (data->pedal[r] == oldPedal && data->rowColour[r] == oldColour) return false;
     data->changed = 1;
-    if (data->autoRedraw) CalculatePattern(window, data);
     if (oldPedal != -1) InvalidateCell(window, &pedallingCells[oldPedal * ROWS + r]);
     if (data->pedal[r] != -1) InvalidateCell(window, &pedallingCells[data->pedal[r] * ROWS + r]);
+    return true;
+}
+
+void ClickPedalling(HWND window, WeavingData* data, int p, int r, bool control)
+{
+    if (ChangePedalling(window, data, p, r, control, false) && data->autoRedraw) CalculatePattern(window, data);
+}
+
+// A click toggles the connection; a drag gives each cell the state its first took.
+bool ChangeTieUp(HWND window, WeavingData* data, int p, int s, int16_t state)
+{
+    if (data->connected[p][s] == state) return false;
+    data->connected[p][s] = state;
+    data->changed = 1;
+    InvalidateCell(window, &tieUpCells[p * SHAFTS + s]);
+    return true;
 }
 
 void ClickTieUp(HWND window, WeavingData* data, int p, int s)
 {
-    data->connected[p][s] = data->connected[p][s] ? 0 : 1;
-    data->changed = 1;
+    ChangeTieUp(window, data, p, s, data->connected[p][s] ? 0 : 1);
     if (data->autoRedraw) CalculatePattern(window, data);
-    InvalidateCell(window, &tieUpCells[p * SHAFTS + s]);
 }
 
 void ClickColourBox(HWND window, WeavingData* data, int i, bool control)
@@ -118,6 +164,52 @@ void ShowColourMarker(HWND window, WeavingData* data, int16_t colour)
 
 namespace {
 
+void StartCellDrag(HWND window, int16_t part, int cell, POINT point)
+{
+    cellDrag.window = window;
+    cellDrag.part = part;
+    cellDrag.cell = static_cast<int16_t>(cell);
+    cellDrag.tieUpState = 0;
+    cellDrag.last = point;
+    cellDrag.stepMark = NO_STEP;
+}
+
+// The cell of the drag's part under the point, or -1.
+int DragCellAt(POINT point)
+{
+    const RECT* cells = cellDrag.part == DRAG_THREADING ? threadingCells
+                        : cellDrag.part == DRAG_TIEUP   ? tieUpCells
+                                                        : pedallingCells;
+    const int count = cellDrag.part == DRAG_THREADING ? HEDDLES * SHAFTS
+                      : cellDrag.part == DRAG_TIEUP   ? PEDALS * SHAFTS
+                                                      : PEDALS * ROWS;
+    // The cell last acted on is the likeliest; otherwise first hit wins, as for a click.
+    if (cellDrag.cell >= 0 && PtInRect(&cells[cellDrag.cell], point)) {
+        for (int i = 0; i < cellDrag.cell; i++)
+            if (PtInRect(&cells[i], point)) return i;
+        return cellDrag.cell;
+    }
+    for (int i = 0; i < count; i++)
+        if (PtInRect(&cells[i], point)) return i;
+    return -1;
+}
+
+// Acts on a cell the drag has come to as a click with these keys would; true when the
+// draft changed.
+bool DragOverCell(HWND window, WeavingData* data, int cell, bool control)
+{
+    switch (cellDrag.part) {
+        case DRAG_THREADING:
+            return ChangeThreading(window, data, cell / SHAFTS, cell % SHAFTS, control);
+        case DRAG_TIEUP:
+            return ChangeTieUp(window, data, cell / SHAFTS, cell % SHAFTS, cellDrag.tieUpState);
+        case DRAG_PEDALLING:
+            return ChangePedalling(window, data, cell / ROWS, cell % ROWS, control, true);
+        default:
+            return false;
+    }
+}
+
 void ButtonDownOnLockedDraft(HWND window, WeavingData* data, int16_t x, int16_t y, WPARAM keyFlags)
 {
     POINT point = {x, y};
@@ -126,19 +218,23 @@ void ButtonDownOnLockedDraft(HWND window, WeavingData* data, int16_t x, int16_t 
     // First hit wins, so a point on a shared edge belongs to the lower index.
     for (int i = 0; i < HEDDLES * SHAFTS; i++) {
         if (PtInRect(&threadingCells[i], point)) {
+            StartCellDrag(window, DRAG_THREADING, i, point);
             ClickThreading(window, data, i / SHAFTS, i % SHAFTS, control);
             return;
         }
     }
     for (int i = 0; i < PEDALS * ROWS; i++) {
         if (PtInRect(&pedallingCells[i], point)) {
+            StartCellDrag(window, DRAG_PEDALLING, i, point);
             ClickPedalling(window, data, i / ROWS, i % ROWS, control);
             return;
         }
     }
     for (int i = 0; i < PEDALS * SHAFTS; i++) {
         if (PtInRect(&tieUpCells[i], point)) {
+            StartCellDrag(window, DRAG_TIEUP, i, point);
             ClickTieUp(window, data, i / SHAFTS, i % SHAFTS);
+            cellDrag.tieUpState = data->connected[i / SHAFTS][i % SHAFTS];
             return;
         }
     }
@@ -163,6 +259,7 @@ void ButtonDownOnLockedDraft(HWND window, WeavingData* data, int16_t x, int16_t 
 // is held for that time, and released once the record is unlocked.
 void DraftButtonDown(HWND window, int16_t x, int16_t y, WPARAM keyFlags)
 {
+    EndCellDrag(window);
     DraftHold hold;
     HoldDraftWindow(&hold, window, HOLD_FOR_DIALOG);
     WeavingData* data = LockDraft(window);
@@ -171,8 +268,56 @@ void DraftButtonDown(HWND window, int16_t x, int16_t y, WPARAM keyFlags)
     ReleaseDraftWindow(&hold);
 }
 
+void NoteCellDragStep(HWND window, int32_t markBefore)
+{
+    if (cellDrag.window != window || cellDrag.part == DRAG_NONE) return;
+    const int32_t mark = DraftHistoryMark(window);
+    cellDrag.stepMark = mark != markBefore ? mark : NO_STEP;
+}
+
+bool CellDragActive(HWND window)
+{
+    return cellDrag.part != DRAG_NONE && cellDrag.window == window;
+}
+
+void EndCellDrag(HWND window)
+{
+    if (cellDrag.window == window) cellDrag.part = DRAG_NONE;
+}
+
+// Every cell on the straight way from the last point to this one is passed, so that a
+// quick stroke between two moves misses none. Pixel by pixel: a cell is 12 pixels on.
+void DraftMouseMove(HWND window, int16_t x, int16_t y, WPARAM keyFlags)
+{
+    if (!CellDragActive(window)) return;
+    const bool control = (keyFlags & MK_CONTROL) != 0;
+    const POINT from = cellDrag.last;
+    const POINT to = {x, y};
+    cellDrag.last = to;
+    const int dx = to.x - from.x, dy = to.y - from.y;
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    WeavingData* data = LockDraft(window);
+    bool edited = false;
+    for (int i = 1; i <= steps; i++) {
+        const POINT point = {static_cast<int16_t>(from.x + dx * i / steps),
+                             static_cast<int16_t>(from.y + dy * i / steps)};
+        const int cell = DragCellAt(point);
+        if (cell < 0 || cell == cellDrag.cell) continue;
+        cellDrag.cell = static_cast<int16_t>(cell);
+        if (DragOverCell(window, data, cell, control)) edited = true;
+    }
+    // One recalculation for the cells of a move: the same pattern as a click per cell.
+    if (edited && data->autoRedraw) CalculatePattern(window, data);
+    const int16_t kind = cellDrag.part == DRAG_THREADING ? STEP_THREADING
+                         : cellDrag.part == DRAG_TIEUP   ? STEP_TIEUP
+                                                         : STEP_PEDALLING;
+    UnlockDraft(window);
+    if (edited) JoinDraftAction(window, kind, &cellDrag.stepMark);
+}
+
 void DraftButtonUp(HWND window)
 {
+    EndCellDrag(window);
     WeavingData* data = LockDraft(window);
     if (data->markerShown) {
         InvalidateRect(window, &data->markerRect, TRUE);

@@ -4,6 +4,7 @@
 #include "base/layout.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
+#include "view/cell_cursor.h"
 
 HBRUSH cachedBrush;
 int16_t cachedColour;
@@ -193,6 +194,7 @@ void PaintDraftWindow(HWND window, const WeavingData* data)
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     PaintDraft(data, dc);
+    PaintCellCursor(window, dc);
     EndPaint(window, &paint);
 }
 

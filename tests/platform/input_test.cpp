@@ -49,6 +49,89 @@ TEST_F(PlatformInput, AClickGivesButtonMessagesWithClientCoordinatesAndKeys)
     for (const SeenMessage& seen : Only({WM_LBUTTONDOWN, WM_LBUTTONUP})) EXPECT_NE(seen.window, child);
 }
 
+TEST_F(PlatformInput, MovesWithTheButtonHeldGoToThePressedWindowAndTheCaptureTakesThemAll)
+{
+    HWND frame = MakeShownWindow();
+    HWND left = MakeChild(frame, 10, 10, 60, 60);
+    HWND right = MakeChild(frame, 100, 10, 60, 60);
+    auto moves = [] { return Only({WM_MOUSEMOVE}); };
+
+    // Held down in one window, the button's moves come there with the keys held, even
+    // over the other window (as client coordinates of the first).
+    testing_hooks::MouseDown(left, 5, 5);
+    testing_hooks::MouseMove(left, 20, 30, MK_CONTROL);
+    testing_hooks::PumpUntilIdle();
+    testing_hooks::MouseMove(right, 10, 10, MK_SHIFT);
+    testing_hooks::PumpUntilIdle();
+    testing_hooks::MouseUp(right, 10, 10);
+    testing_hooks::PumpUntilIdle();
+    std::vector<SeenMessage> seen = moves();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].window, left);
+    EXPECT_EQ(seen[0].wParam, MK_LBUTTON | MK_CONTROL);
+    EXPECT_EQ(seen[0].lParam, MAKELPARAM(20, 30));
+    EXPECT_EQ(seen[1].window, left);
+    EXPECT_EQ(seen[1].wParam, MK_LBUTTON | MK_SHIFT);
+    EXPECT_EQ(seen[1].lParam, MAKELPARAM(100, 10));
+
+    // With the capture, a press in another window comes to the capture, in its coordinates.
+    EXPECT_EQ(SetCapture(left), HWND());
+    EXPECT_EQ(GetCapture(), left);
+    Seen().clear();
+    testing_hooks::MouseDown(right, 10, 20);
+    testing_hooks::MouseMove(right, 15, 20);
+    testing_hooks::MouseUp(right, 15, 20);
+    testing_hooks::PumpUntilIdle();
+    std::vector<SeenMessage> buttons = Only({WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP});
+    ASSERT_EQ(buttons.size(), 3u);
+    for (const SeenMessage& message : buttons) EXPECT_EQ(message.window, left);
+    EXPECT_EQ(buttons[0].lParam, MAKELPARAM(100, 20));
+    EXPECT_EQ(buttons[2].lParam, MAKELPARAM(105, 20));
+    ReleaseCapture();
+    EXPECT_EQ(GetCapture(), HWND());
+
+    // A destroyed window loses it.
+    SetCapture(right);
+    DestroyWindow(right);
+    EXPECT_EQ(GetCapture(), HWND());
+}
+
+TEST_F(PlatformInput, KeyStateIsThatOfTheMessageTakenLast)
+{
+    HWND window = MakeShownWindow();
+    struct Case {
+        int modifiers;
+        bool shift;
+        bool control;
+    };
+    const Case cases[] = {{0, false, false},
+                          {Qt::ShiftModifier, true, false},
+                          {Qt::ControlModifier, false, true},
+                          {Qt::ShiftModifier | Qt::ControlModifier, true, true}};
+    for (const Case& c : cases) {
+        testing_hooks::KeyClick(window, Qt::Key_Left, c.modifiers);
+        MSG msg;
+        bool found = false;
+        while (PeekMessage(&msg, window, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
+            if (msg.wParam == VK_LEFT) {
+                found = true;
+                break;
+            }
+        ASSERT_TRUE(found) << c.modifiers;
+        EXPECT_EQ(GetKeyState(static_cast<int16_t>(VK_SHIFT)) < 0, c.shift) << c.modifiers;
+        EXPECT_EQ(GetKeyState(static_cast<int16_t>(VK_CONTROL)) < 0, c.control) << c.modifiers;
+        EXPECT_EQ(GetKeyState(static_cast<int16_t>(VK_MENU)), 0) << c.modifiers;
+        testing_hooks::PumpUntilIdle();
+    }
+    // A mouse message's keys count too.
+    testing_hooks::Click(window, 5, 5, MK_CONTROL);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, window, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE));
+    EXPECT_LT(GetKeyState(static_cast<int16_t>(VK_CONTROL)), 0);
+    EXPECT_EQ(GetKeyState(static_cast<int16_t>(VK_SHIFT)), 0);
+    testing_hooks::PumpUntilIdle();
+}
+
 TEST_F(PlatformInput, KeysGiveKeyDownAndTranslatedCharacters)
 {
     HWND window = MakeShownWindow();
@@ -68,6 +151,13 @@ TEST_F(PlatformInput, KeysGiveKeyDownAndTranslatedCharacters)
         {Qt::Key_3, 0, '3', '3'},
         {Qt::Key_Equal, 0, VK_OEM_PLUS, '='},
         {Qt::Key_F6, Qt::ControlModifier, VK_F6, 0},
+        {Qt::Key_Left, 0, VK_LEFT, 0},
+        {Qt::Key_Up, 0, VK_UP, 0},
+        {Qt::Key_Right, 0, VK_RIGHT, 0},
+        {Qt::Key_Down, 0, VK_DOWN, 0},
+        {Qt::Key_Home, 0, VK_HOME, 0},
+        {Qt::Key_End, 0, VK_END, 0},
+        {Qt::Key_Space, 0, VK_SPACE, ' '},
     };
     for (const Case& c : cases) {
         Seen().clear();

@@ -560,3 +560,39 @@ TEST_F(PlatformPaint, ObjectsSelectAndDeleteAsTheirKindAsks)
     EXPECT_FALSE(DeleteObject(GetStockObject(WHITE_BRUSH)));
     EXPECT_EQ(testing_hooks::LiveGdiObjects(), live);
 }
+
+TEST_F(PlatformPaint, DrawFocusRectInvertsEveryOtherOutlinePixelWithinTheClipAndTwiceTakesItAway)
+{
+    HWND window = MakeShownWindow();
+    FillClient(window, RGB(255, 0, 0));
+    struct Case {
+        RECT rect;
+        RECT clip;  // what the paint's update region is
+    };
+    // A square, a one-pixel-wide one, a 1 x 1, and one the update region cuts.
+    const Case cases[] = {
+        {{10, 10, 19, 19}, {0, 0, 240, 180}},
+        {{30, 5, 31, 12}, {0, 0, 240, 180}},
+        {{40, 40, 41, 41}, {0, 0, 240, 180}},
+        {{60, 60, 80, 70}, {65, 0, 240, 66}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rect.left);
+        for (int times = 1; times <= 2; ++times) {
+            InvalidateRect(window, &c.clip, FALSE);
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(window, &paint);
+            DrawFocusRect(dc, &c.rect);
+            EndPaint(window, &paint);
+            testing_hooks::Pixels pixels = testing_hooks::WindowPixels(window);
+            const RECT& r = c.rect;
+            for (int y = 0; y < 90; ++y)
+                for (int x = 0; x < 90; ++x) {
+                    const bool outline =
+                        Inside(r, x, y) && (x == r.left || x == r.right - 1 || y == r.top || y == r.bottom - 1);
+                    const bool inverted = times == 1 && outline && (x + y) % 2 == 0 && Inside(c.clip, x, y);
+                    ASSERT_EQ(pixels.at(x, y), inverted ? 0x00FFFFu : RED) << "at " << x << "," << y;
+                }
+        }
+    }
+}

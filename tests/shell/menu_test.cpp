@@ -90,7 +90,8 @@ TEST_F(ShellTest, MenuBarHoldsEveryItemInOrder)
               (Texts{"&Tile", "&Cascade", "Arrange &icons", "-", "Close a&ll"}));
     EXPECT_EQ(testing_hooks::MenuPopupTexts(frameWindow, 4),
               (Texts{"&General hints", "Entering th&reading", "Entering &tie-up", "Entering p&edalling",
-                     "Changing &colours", "> &Problem Solving", "-", "&About Loomwright"}));
+                     "Changing &colours", "> &Problem Solving", "-", "&About Loomwright",
+                     "&Keyboard and zoom"}));
     EXPECT_EQ(testing_hooks::MenuItem(frameWindow, IDM_HELP_BLANK).text, "Calculated pattern is &blank");
     EXPECT_EQ(testing_hooks::MenuItem(frameWindow, IDM_HELP_SAME_COLOUR).text,
               "Calculated pattern is all same &colour");

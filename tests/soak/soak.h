@@ -159,6 +159,12 @@ protected:
     std::vector<HWND> creationOrder;  // the window list's order
     HWND heldDraft{};                 // a button pressed there is not yet released
     bool buttonHeld = false;
+    // A release away from its press drags over the cells between: what that changes
+    // joins the undo step the press made (pressStepAt, or none).
+    HWND releasedDraft{};
+    HWND pressedDraft{};  // the press of the action just run
+    size_t pressStepAt = 0;
+    bool pressMadeStep = false;
     struct Tally {
         long count = 0;
         double seconds = 0;

@@ -290,6 +290,7 @@ Soak::Step Soak::MouseStep(Area target)
     if (hands == Hands::Release) {
         const HWND pressed = IsWindow(heldDraft) ? heldDraft : active;
         buttonHeld = false;
+        releasedDraft = pressed;
         step.name += Problem(" (released over draft %d)", pressed.value);
         step.act = [pressed, x, y, keys]() { testing_hooks::MouseUp(pressed, x, y, keys); };
         step.expect = [pressed]() {
@@ -305,6 +306,7 @@ Soak::Step Soak::MouseStep(Area target)
     if (hands == Hands::Press) {
         buttonHeld = true;
         heldDraft = active;
+        pressedDraft = active;
     }
     step.act = [active, x, y, keys, release]() {
         if (release)

@@ -184,9 +184,13 @@ void Soak::TrackHistories()
             found = histories.emplace(draft.value, fresh).first;
         }
         History& h = found->second;
+        const size_t before = h.at;
         if (!h.known) {
             h.states = {BodyOf(d)};
             h.at = 0;
+        } else if (draft == releasedDraft && pressMadeStep && h.at == pressStepAt &&
+                   !SameContent(BodyOf(d), h.states[h.at])) {
+            h.states[h.at] = BodyOf(d);
         } else if (!SameContent(BodyOf(d), h.states[h.at])) {
             h.states.resize(h.at + 1);
             h.states.push_back(BodyOf(d));
@@ -197,8 +201,14 @@ void Soak::TrackHistories()
             h.haveClean = true;
             h.clean = ContentOf(d);
         }
+        if (draft == pressedDraft && h.known) {
+            pressMadeStep = h.at != before;
+            pressStepAt = h.at;
+        }
     }
     madeByPaste.clear();
+    releasedDraft = HWND();
+    pressedDraft = HWND();
 }
 
 // Undo or Redo of the active draft: the content one step away, and `changed` clear

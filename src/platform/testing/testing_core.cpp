@@ -216,6 +216,20 @@ void MouseUp(HWND handle, int x, int y, uint16_t keys)
     QTest::mouseRelease(native, Qt::LeftButton, MouseModifiers(keys), TopLevelPoint(window, x, y));
 }
 
+void MouseMove(HWND handle, int x, int y, uint16_t keys)
+{
+    Window* window = FindWindowRecord(handle);
+    QWindow* native = NativeWindow(window);
+    if (!native) return;
+    // QTest's own move carries no modifiers; its button state and clock are used as its
+    // presses and releases use them.
+    const QPoint at = TopLevelPoint(window, x, y);
+    QTest::lastMouseTimestamp += 1;
+    qt_handleMouseEvent(native, at, native->mapToGlobal(at), QTestPrivate::qtestMouseButtons, Qt::NoButton,
+                        QEvent::MouseMove, MouseModifiers(keys), QTest::lastMouseTimestamp);
+    qApp->processEvents();
+}
+
 void Click(HWND window, int x, int y, uint16_t keys)
 {
     MouseDown(window, x, y, keys);
