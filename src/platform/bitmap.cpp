@@ -9,6 +9,7 @@
 
 #include "platform/gdi.h"
 #include "platform/internal.h"
+#include "platform/kernel.h"
 
 HDC CreateCompatibleDC(HDC)
 {
@@ -100,16 +101,33 @@ bool EncodePng(const QImage& image, std::vector<uint8_t>* out)
     return true;
 }
 
+// The bitmap's PNG file in *png; false when it cannot be written.
+bool BitmapPng(HBITMAP bitmap, std::vector<uint8_t>* png)
+{
+    const platform::GdiObject* object = platform::FindGdiObject(bitmap);
+    if (!object || object->kind != platform::GdiKind::Bitmap || !object->bitmap) return false;
+    const QImage rgb = object->bitmap->convertToFormat(QImage::Format_RGB32);
+    return !rgb.isNull() && EncodePng(rgb, png) && png->size() <= INT32_MAX;
+}
+
 }  // namespace
 
 int32_t WriteBitmapPng(HBITMAP bitmap, uint8_t* buffer, int32_t size)
 {
-    const platform::GdiObject* object = platform::FindGdiObject(bitmap);
-    if (!object || object->kind != platform::GdiKind::Bitmap || !object->bitmap) return 0;
-    const QImage rgb = object->bitmap->convertToFormat(QImage::Format_RGB32);
     std::vector<uint8_t> png;
-    if (rgb.isNull() || !EncodePng(rgb, &png) || png.size() > INT32_MAX) return 0;
+    if (!BitmapPng(bitmap, &png)) return 0;
     const auto length = static_cast<int32_t>(png.size());
     if (buffer && length <= size) std::memcpy(buffer, png.data(), static_cast<size_t>(length));
     return length;
+}
+
+HGLOBAL BitmapPngBlock(HBITMAP bitmap)
+{
+    std::vector<uint8_t> png;
+    if (!BitmapPng(bitmap, &png)) return HGLOBAL();
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(png.size()));
+    if (!block) return HGLOBAL();
+    std::memcpy(GlobalLock(block), png.data(), png.size());
+    GlobalUnlock(block);
+    return block;
 }

@@ -2,6 +2,7 @@
 #include "base/globals.h"
 #include "drafts/draft_window_list.h"
 #include "platform/user.h"
+#include "print/clipboard_commands.h"
 #include "shell/command_ids.h"
 #include "shell/shell.h"
 
@@ -60,6 +61,18 @@ LRESULT FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
         case WM_INITMENU:
             InitMenuForActiveDraft(HMENU(wParam));
+            return 0;
+
+        case WM_INITMENUPOPUP:
+            InitMenuPopup(HMENU(wParam));
+            return 0;
+
+        case WM_RENDERFORMAT:
+            RenderClipboardFormat(static_cast<UINT>(wParam));
+            return 0;
+
+        case WM_DESTROYCLIPBOARD:
+            ForgetCopiedDraft();
             return 0;
 
         default:

@@ -66,14 +66,10 @@ bool SameContent(const WeavingData& a, const WeavingData& b)
 
 class ClipboardTest : public ShellTest {
 protected:
-    static void OpenMenu()
-    {
-        SendMessage(frameWindow, WM_INITMENU, static_cast<WPARAM>(GetMenu(frameWindow)), 0);
-    }
+    // The item as the open Edit menu shows it.
     static testing_hooks::MenuItemView Item(UINT id)
     {
-        OpenMenu();
-        return testing_hooks::MenuItem(frameWindow, static_cast<uint16_t>(id));
+        return testing_hooks::MenuItemWhenShown(frameWindow, static_cast<uint16_t>(id));
     }
     static void Type(HWND window, int key, int modifiers = Qt::ControlModifier)
     {
