@@ -1,6 +1,6 @@
 // Copy and Paste: a draft goes to the clipboard in three forms at once (its pattern
 // file's bytes under the private format, its WIF text as plain text, its PNG picture as
-// an image, made only when a program asks for it), and comes back from the private
+// an image, each made only when a program asks for it), and comes back from the private
 // format or from text that is a pattern file as Save writes it, or WIF.
 #include "print/clipboard_commands.h"
 
@@ -23,7 +23,7 @@ namespace {
 const char NO_DRAFT[] = "The clipboard holds no draft";
 const char CLIPBOARD_BUSY[] = "The clipboard could not be opened";
 
-// The draft last copied, whose picture is made when a program first asks for it; held
+// The draft last copied, whose forms are made when a program first asks for them; held
 // until the clipboard no longer holds that copy.
 WeavingData copiedDraft;
 bool copiedDraftHeld = false;
@@ -105,38 +105,40 @@ void CopyDraft(HWND window)
         MessageBox(frameWindow, CLIPBOARD_BUSY, appTitle, MB_ICONHAND | MB_OK);
         return;
     }
-    char bytes[PATTERN_BYTES_SIZE];
-    char wif[WIF_TEXT_SIZE];
-    const WeavingData* data = LockDraft(window);
-    const long length = WritePatternBytes(data, bytes, sizeof bytes);
-    const size_t wifLength =
-        ExportWif(data, data->haveFileName ? data->fileName : nullptr, wif, sizeof wif - 1);
-    if (length > 0) copiedDraft = *data;
-    UnlockDraft(window);
-    if (length <= 0) {  // the fixed layout always fits
-        CloseClipboard();
-        return;
-    }
-    wif[wifLength] = '\0';
     EmptyClipboard();  // the copy before goes (WM_DESTROYCLIPBOARD)
+    copiedDraft = *LockDraft(window);
+    UnlockDraft(window);
     copiedDraftHeld = true;
-    if (const HGLOBAL block = BlockOf(bytes, length)) SetClipboardData(DraftClipboardFormat(), block);
-    if (wifLength)
-        if (const HGLOBAL block = BlockOf(wif, static_cast<long>(wifLength) + 1))
-            SetClipboardData(CF_TEXT, block);
-    // The picture takes most of a copy's time: it is made when a program asks for it.
+    // The three forms are offered at once and each made when a program first asks for
+    // it (RenderClipboardFormat): the picture alone takes milliseconds.
+    SetClipboardData(DraftClipboardFormat(), HGLOBAL());
+    SetClipboardData(CF_TEXT, HGLOBAL());
     SetClipboardData(PictureClipboardFormat(), HGLOBAL());
     CloseClipboard();
 }
 
 void RenderClipboardFormat(UINT format)
 {
-    if (format != PictureClipboardFormat() || !copiedDraftHeld) return;
-    std::unique_ptr<uint8_t[]> png;
-    const int32_t pngLength = DraftPicturePng(&copiedDraft, &png);
-    if (pngLength)
-        if (const HGLOBAL block = BlockOf(reinterpret_cast<const char*>(png.get()), pngLength))
-            SetClipboardData(format, block);
+    if (!copiedDraftHeld) return;
+    const WeavingData* data = &copiedDraft;
+    HGLOBAL block;
+    if (format == DraftClipboardFormat()) {
+        char bytes[PATTERN_BYTES_SIZE];
+        const long length = WritePatternBytes(data, bytes, sizeof bytes);
+        block = length > 0 ? BlockOf(bytes, length) : HGLOBAL();
+    } else if (format == CF_TEXT) {
+        char wif[WIF_TEXT_SIZE];
+        const size_t length = ExportWif(data, data->haveFileName ? data->fileName : nullptr, wif, sizeof wif - 1);
+        wif[length] = '\0';
+        block = length ? BlockOf(wif, static_cast<long>(length) + 1) : HGLOBAL();
+    } else if (format == PictureClipboardFormat()) {
+        std::unique_ptr<uint8_t[]> png;
+        const int32_t length = DraftPicturePng(data, &png);
+        block = length ? BlockOf(reinterpret_cast<const char*>(png.get()), length) : HGLOBAL();
+    } else {
+        return;
+    }
+    if (block) SetClipboardData(format, block);
 }
 
 void ForgetCopiedDraft()

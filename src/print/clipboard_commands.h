@@ -14,10 +14,10 @@ constexpr char PICTURE_CLIPBOARD_FORMAT[] = "image/png";
 
 UINT DraftClipboardFormat();
 UINT PictureClipboardFormat();
-// Puts the draft on the clipboard; the draft does not change. The picture is offered
-// and made when a program asks for it (RenderClipboardFormat), of the draft as copied.
+// Puts the draft on the clipboard; the draft does not change. Its forms are offered and
+// each made when a program asks for it (RenderClipboardFormat), of the draft as copied.
 void CopyDraft(HWND window);
-// The frame's WM_RENDERFORMAT: puts the copied draft's picture on the clipboard.
+// The frame's WM_RENDERFORMAT: puts one form of the copied draft on the clipboard.
 void RenderClipboardFormat(UINT format);
 // The frame's WM_DESTROYCLIPBOARD: the clipboard no longer holds the copy.
 void ForgetCopiedDraft();
