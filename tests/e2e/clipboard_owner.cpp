@@ -1,6 +1,7 @@
 // A program that takes the X clipboard, for the end-to-end tests:
 //   loomwright_clipboard_owner hang          owns it and never answers a request
 //   loomwright_clipboard_owner serve FILE TYPE...   offers FILE's bytes as each TYPE
+//   loomwright_clipboard_owner read TYPE     prints the clipboard's bytes in TYPE and ends
 // It prints "ready" once it owns the clipboard and one line "asked TARGET" for every
 // request; SIGUSR1 makes it take the clipboard again (a change for every other program);
 // it ends on SIGTERM or when another program takes the clipboard.
@@ -41,15 +42,55 @@ std::string NameOf(xcb_connection_t* connection, xcb_atom_t atom)
     return name;
 }
 
+// Asks the clipboard's owner for the type and prints what it gives (in one piece);
+// 1 when it gives nothing within 3 s.
+int Read(const std::string& type)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) return 1;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, 0, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t property = Intern(connection, "CLIPBOARD_OWNER_READ");
+    xcb_convert_selection(connection, window, Intern(connection, "CLIPBOARD"), Intern(connection, type),
+                          property, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+    for (int waited = 0; waited < 3000; waited += 20) {
+        xcb_generic_event_t* event = xcb_poll_for_event(connection);
+        if (!event) {
+            pollfd socket{xcb_get_file_descriptor(connection), POLLIN, 0};
+            poll(&socket, 1, 20);
+            continue;
+        }
+        const bool answered = (event->response_type & 0x7F) == XCB_SELECTION_NOTIFY;
+        const bool given =
+            answered && reinterpret_cast<xcb_selection_notify_event_t*>(event)->property != XCB_ATOM_NONE;
+        std::free(event);
+        if (!answered) continue;
+        if (!given) return 1;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24),
+            nullptr);
+        if (!reply) return 1;
+        std::fwrite(xcb_get_property_value(reply), 1, static_cast<size_t>(xcb_get_property_value_length(reply)),
+                    stdout);
+        std::free(reply);
+        return 0;
+    }
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode != "hang" && !(mode == "serve" && argc > 3)) {
-        std::fprintf(stderr, "usage: %s hang | serve FILE TYPE...\n", argv[0]);
+    if (mode != "hang" && !(mode == "serve" && argc > 3) && !(mode == "read" && argc == 3)) {
+        std::fprintf(stderr, "usage: %s hang | serve FILE TYPE... | read TYPE\n", argv[0]);
         return 2;
     }
+    if (mode == "read") return Read(argv[2]);
     std::string bytes;
     if (mode == "serve") {
         std::ifstream file(argv[2], std::ios::binary);
