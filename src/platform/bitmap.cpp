@@ -5,6 +5,8 @@
 #include <QImage>
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -58,9 +60,15 @@ bool EncodePng(const QImage& image, std::vector<uint8_t>* out)
     z_stream stream{};
     if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK) return false;
     std::vector<uint8_t> row(1 + static_cast<size_t>(width) * 3);
-    std::vector<uint8_t> deflated(deflateBound(&stream, static_cast<uLong>(row.size()) * height));
-    stream.next_out = deflated.data();
-    stream.avail_out = static_cast<uInt>(deflated.size());
+    // Room for the worst case, left unwritten: only the pages the stream fills are touched.
+    const size_t room = deflateBound(&stream, static_cast<uLong>(row.size()) * height);
+    const std::unique_ptr<uint8_t[]> deflated(new (std::nothrow) uint8_t[room]);
+    if (!deflated) {
+        deflateEnd(&stream);
+        return false;
+    }
+    stream.next_out = deflated.get();
+    stream.avail_out = static_cast<uInt>(room);
     int result = Z_OK;
     for (int y = 0; y < height && result == Z_OK; ++y) {
         const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -82,7 +90,7 @@ bool EncodePng(const QImage& image, std::vector<uint8_t>* out)
         result = deflate(&stream, y == height - 1 ? Z_FINISH : Z_NO_FLUSH);
         if (result == Z_OK && stream.avail_in != 0) result = Z_BUF_ERROR;
     }
-    const size_t deflatedLength = deflated.size() - stream.avail_out;
+    const size_t deflatedLength = room - stream.avail_out;
     deflateEnd(&stream);
     if (result != Z_STREAM_END) return false;
 
@@ -96,7 +104,7 @@ bool EncodePng(const QImage& image, std::vector<uint8_t>* out)
     header[8] = 8;  // bits per sample
     header[9] = 2;  // RGB; compression, filter method and interlace stay 0
     PutChunk(out, "IHDR", header, sizeof header);
-    PutChunk(out, "IDAT", deflated.data(), deflatedLength);
+    PutChunk(out, "IDAT", deflated.get(), deflatedLength);
     PutChunk(out, "IEND", nullptr, 0);
     return true;
 }
