@@ -96,6 +96,15 @@ public:
         return offered.contains(type) || QMimeData::hasFormat(type);
     }
 
+    // Offers no program asked for yet: they are asked all at once.
+    bool Unmade() const
+    {
+        for (const QString& type : offered)
+            if (!asked.contains(type)) return true;
+        return false;
+    }
+    void AskedAll() const { asked = offered; }
+
 protected:
     QVariant retrieveData(const QString& type, QMetaType preferred) const override
     {
@@ -121,6 +130,26 @@ private:
     QStringList offered;
     mutable QStringList asked;
 };
+
+}  // namespace platform
+
+namespace {
+
+}  // namespace
+
+namespace platform {
+
+void RenderClipboardBeforeOwnerGoes(HWND window)
+{
+    ClipboardState& clipboard = Clipboard();
+    if (!clipboard.held || clipboard.owner != window || !IsWindow(window) || !clipboard.held->Unmade()) return;
+    ClipboardData* const outer = clipboard.rendering;
+    clipboard.rendering = clipboard.held;
+    SendMessage(window, WM_RENDERALLFORMATS, 0, 0);
+    clipboard.rendering = outer;
+    if (clipboard.held) clipboard.held->AskedAll();
+    clipboard.owner = HWND();
+}
 
 }  // namespace platform
 

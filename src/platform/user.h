@@ -49,6 +49,7 @@ constexpr UINT WM_MDICASCADE = 0x0227;
 constexpr UINT WM_MDIICONARRANGE = 0x0228;
 constexpr UINT WM_MDIGETACTIVE = 0x0229;
 constexpr UINT WM_RENDERFORMAT = 0x0305;
+constexpr UINT WM_RENDERALLFORMATS = 0x0306;
 constexpr UINT WM_DESTROYCLIPBOARD = 0x0307;
 constexpr UINT WM_USER = 0x0400;
 
@@ -233,7 +234,8 @@ int16_t TranslateAccelerator(HWND window, HACCEL table, MSG* msg);
 // first program to ask for it makes the window that emptied the clipboard get
 // WM_RENDERFORMAT (wParam the format), whose handler calls SetClipboardData with the data
 // without opening the clipboard; the data is kept until the clipboard changes, when that
-// window gets WM_DESTROYCLIPBOARD. Another program that does not answer within 1 s
+// window gets WM_DESTROYCLIPBOARD. Before that window is destroyed it gets
+// WM_RENDERALLFORMATS, and answers it the same way for every form not made yet. Another program that does not answer within 1 s
 // counts as holding nothing, and is not asked again until the clipboard changes.
 constexpr UINT CF_TEXT = 1;
 

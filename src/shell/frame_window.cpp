@@ -1,4 +1,6 @@
 // The frame window: its MDI client, closing the program and the end of the session.
+#include <initializer_list>
+
 #include "base/globals.h"
 #include "drafts/draft_window_list.h"
 #include "platform/user.h"
@@ -69,6 +71,11 @@ LRESULT FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
         case WM_RENDERFORMAT:
             RenderClipboardFormat(static_cast<UINT>(wParam));
+            return 0;
+
+        case WM_RENDERALLFORMATS:
+            for (UINT format : {DraftClipboardFormat(), UINT(CF_TEXT), PictureClipboardFormat()})
+                RenderClipboardFormat(format);
             return 0;
 
         case WM_DESTROYCLIPBOARD:

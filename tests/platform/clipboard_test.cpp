@@ -169,3 +169,25 @@ TEST(Clipboard, AnotherProgramsTextIsReadWhole)
     EXPECT_EQ(Read(CF_TEXT), std::string(text.constData(), static_cast<size_t>(text.size())) + '\0');
     CloseClipboard();
 }
+
+// An owner destroyed before any program asked makes every offered form first, and the
+// forms stay on the clipboard without it.
+TEST_F(PlatformFixture, AnOwnerThatGoesMakesItsOfferedFormsFirst)
+{
+    const HWND owner = MakeShownWindow();
+    const UINT format = RegisterClipboardFormat("application/x-clipboard-test");
+    platform_test::CurrentAnswer() = [&](HWND, UINT message, WPARAM, LPARAM, LRESULT* result) {
+        if (message != WM_RENDERALLFORMATS) return false;
+        SetClipboardData(format, BlockOf("all at once"));
+        *result = 0;
+        return true;
+    };
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    SetClipboardData(format, HGLOBAL());
+    CloseClipboard();
+    DestroyWindow(owner);
+    EXPECT_EQ(Count(WM_RENDERALLFORMATS), 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("application/x-clipboard-test"),
+              QByteArray("all at once"));
+}
