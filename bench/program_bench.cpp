@@ -26,44 +26,12 @@
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "shell/command_ids.h"
+#include "program_start.h"
 #include "shell/shell.h"
 
 namespace {
 
 constexpr int DRAFTS = 100;
-
-// The first start registers the program's classes; later starts run as a second copy.
-HINSTANCE PreviousInstance()
-{
-    static bool registered = false;
-    HINSTANCE previous = registered ? HINSTANCE(1) : HINSTANCE();
-    registered = true;
-    return previous;
-}
-
-void PumpProgram()
-{
-    testing_hooks::PumpProgramLoopUntilIdle(clientWindow, frameWindow, accelTable);
-}
-
-// The program started as WinMain starts it, pumped until its first draft is painted.
-bool StartAndPaint()
-{
-    UseResourceTable(&programResources);
-    if (!StartProgram(HINSTANCE(1), PreviousInstance(), SW_SHOWNORMAL)) return false;
-    PumpProgram();
-    return true;
-}
-
-void StopProgram()
-{
-    if (IsWindow(frameWindow)) DestroyWindow(frameWindow);
-    testing_hooks::PumpUntilIdle();
-    testing_hooks::TakeQuitCode();
-    frameWindow = nullptr;
-    clientWindow = nullptr;
-    accelTable = nullptr;
-}
 
 void OpenDrafts(int count)
 {

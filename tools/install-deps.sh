@@ -6,6 +6,8 @@ packages=(
   # build (ccache only speeds up rebuilds)
   # (libcups2-dev for its headers only: the program loads libcups when it first prints)
   cmake g++ ccache qt6-base-dev zlib1g-dev libgtest-dev libbenchmark-dev libcups2-dev
+  # the clipboard of other X programs is read through libxcb
+  libxcb1-dev
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # the labels' font

@@ -51,3 +51,8 @@ long WritePatternBytes(const WeavingData* data, char* buffer, long size);
 // Reads bytes laid out as a pattern file into data (reset as a new draft by the caller),
 // by the same rules as a file; false, telling nobody, when they are not one.
 bool ReadPatternBytes(const char* bytes, long length, WeavingData* data);
+// Whether the bytes are a pattern file exactly as a save writes one: every line there,
+// each comment and empty line the same, a number of the writer's form wherever a number
+// stands and the counts its own (CR LF or LF line ends). Paste takes no other text for a
+// draft; Open reads files more leniently (ReadPatternFile).
+bool IsSavedPatternText(const char* bytes, long length);

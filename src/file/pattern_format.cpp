@@ -343,3 +343,64 @@ bool ReadPatternBytes(const char* bytes, long length, WeavingData* data)
     patternFile = savedFile;
     return read;
 }
+
+namespace {
+
+// The next line at *at (its end, LF or CR LF, not included); false when none is left or
+// the last line has no end.
+bool NextLine(const char* bytes, long length, long* at, const char** line, long* lineLength)
+{
+    if (*at >= length) return false;
+    const void* end = std::memchr(bytes + *at, '\n', static_cast<size_t>(length - *at));
+    if (!end) return false;
+    const long endAt = static_cast<const char*>(end) - bytes;
+    *line = bytes + *at;
+    *lineLength = endAt - *at;
+    if (*lineLength > 0 && (*line)[*lineLength - 1] == '\r') --*lineLength;
+    *at = endAt + 1;
+    return true;
+}
+
+// A number as WriteNumber writes one: an optional minus, then digits without a leading
+// zero, no more than a 16-bit value has.
+bool IsWrittenNumber(const char* line, long length)
+{
+    long i = line[0] == '-' ? 1 : 0;
+    const long digits = length - i;
+    if (digits < 1 || digits > 5 || (line[i] == '0' && (digits > 1 || i == 1))) return false;
+    for (; i < length; ++i)
+        if (line[i] < '0' || line[i] > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+bool IsSavedPatternText(const char* bytes, long length)
+{
+    // What a save writes for an empty draft gives every line: the comments and empty
+    // lines must be the same; a number must stand where a number stands.
+    char expected[PATTERN_BYTES_SIZE];
+    WeavingData empty{};
+    const long expectedLength = WritePatternBytes(&empty, expected, sizeof expected);
+    if (expectedLength <= 0 || !bytes) return false;
+    constexpr int COUNTS = 6;  // the file version and the five counts: these never change
+    int numbers = 0;
+    long at = 0;
+    long expectedAt = 0;
+    const char* line = nullptr;
+    const char* expectedLine = nullptr;
+    long lineLength = 0;
+    long expectedLineLength = 0;
+    while (NextLine(expected, expectedLength, &expectedAt, &expectedLine, &expectedLineLength)) {
+        if (!NextLine(bytes, length, &at, &line, &lineLength)) return false;
+        const bool number = expectedLineLength > 0 && expectedLine[0] != '*';
+        const bool same = lineLength == expectedLineLength &&
+                          std::memcmp(line, expectedLine, static_cast<size_t>(lineLength)) == 0;
+        if (!number || numbers++ < COUNTS) {
+            if (!same) return false;
+        } else if (!IsWrittenNumber(line, lineLength)) {
+            return false;
+        }
+    }
+    return at == length;
+}

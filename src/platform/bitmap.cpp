@@ -5,10 +5,13 @@
 #include <QImage>
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/gdi.h"
 #include "platform/internal.h"
+#include "platform/kernel.h"
 
 HDC CreateCompatibleDC(HDC)
 {
@@ -57,9 +60,15 @@ bool EncodePng(const QImage& image, std::vector<uint8_t>* out)
     z_stream stream{};
     if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK) return false;
     std::vector<uint8_t> row(1 + static_cast<size_t>(width) * 3);
-    std::vector<uint8_t> deflated(deflateBound(&stream, static_cast<uLong>(row.size()) * height));
-    stream.next_out = deflated.data();
-    stream.avail_out = static_cast<uInt>(deflated.size());
+    // Room for the worst case, left unwritten: only the pages the stream fills are touched.
+    const size_t room = deflateBound(&stream, static_cast<uLong>(row.size()) * height);
+    const std::unique_ptr<uint8_t[]> deflated(new (std::nothrow) uint8_t[room]);
+    if (!deflated) {
+        deflateEnd(&stream);
+        return false;
+    }
+    stream.next_out = deflated.get();
+    stream.avail_out = static_cast<uInt>(room);
     int result = Z_OK;
     for (int y = 0; y < height && result == Z_OK; ++y) {
         const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -81,7 +90,7 @@ bool EncodePng(const QImage& image, std::vector<uint8_t>* out)
         result = deflate(&stream, y == height - 1 ? Z_FINISH : Z_NO_FLUSH);
         if (result == Z_OK && stream.avail_in != 0) result = Z_BUF_ERROR;
     }
-    const size_t deflatedLength = deflated.size() - stream.avail_out;
+    const size_t deflatedLength = room - stream.avail_out;
     deflateEnd(&stream);
     if (result != Z_STREAM_END) return false;
 
@@ -95,21 +104,38 @@ bool EncodePng(const QImage& image, std::vector<uint8_t>* out)
     header[8] = 8;  // bits per sample
     header[9] = 2;  // RGB; compression, filter method and interlace stay 0
     PutChunk(out, "IHDR", header, sizeof header);
-    PutChunk(out, "IDAT", deflated.data(), deflatedLength);
+    PutChunk(out, "IDAT", deflated.get(), deflatedLength);
     PutChunk(out, "IEND", nullptr, 0);
     return true;
+}
+
+// The bitmap's PNG file in *png; false when it cannot be written.
+bool BitmapPng(HBITMAP bitmap, std::vector<uint8_t>* png)
+{
+    const platform::GdiObject* object = platform::FindGdiObject(bitmap);
+    if (!object || object->kind != platform::GdiKind::Bitmap || !object->bitmap) return false;
+    const QImage rgb = object->bitmap->convertToFormat(QImage::Format_RGB32);
+    return !rgb.isNull() && EncodePng(rgb, png) && png->size() <= INT32_MAX;
 }
 
 }  // namespace
 
 int32_t WriteBitmapPng(HBITMAP bitmap, uint8_t* buffer, int32_t size)
 {
-    const platform::GdiObject* object = platform::FindGdiObject(bitmap);
-    if (!object || object->kind != platform::GdiKind::Bitmap || !object->bitmap) return 0;
-    const QImage rgb = object->bitmap->convertToFormat(QImage::Format_RGB32);
     std::vector<uint8_t> png;
-    if (rgb.isNull() || !EncodePng(rgb, &png) || png.size() > INT32_MAX) return 0;
+    if (!BitmapPng(bitmap, &png)) return 0;
     const auto length = static_cast<int32_t>(png.size());
     if (buffer && length <= size) std::memcpy(buffer, png.data(), static_cast<size_t>(length));
     return length;
+}
+
+HGLOBAL BitmapPngBlock(HBITMAP bitmap)
+{
+    std::vector<uint8_t> png;
+    if (!BitmapPng(bitmap, &png)) return HGLOBAL();
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(png.size()));
+    if (!block) return HGLOBAL();
+    std::memcpy(GlobalLock(block), png.data(), png.size());
+    GlobalUnlock(block);
+    return block;
 }

@@ -64,6 +64,9 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int16_t width, int16_t height);
 // buffer when it fits in size bytes (buffer may be null to ask); returns its length, or
 // 0 when the bitmap cannot be written.
 int32_t WriteBitmapPng(HBITMAP bitmap, uint8_t* buffer, int32_t size);
+// The same PNG file, encoded once, in a new moveable global block (GlobalSize its
+// length) for the caller to free; none when the bitmap cannot be written.
+HGLOBAL BitmapPngBlock(HBITMAP bitmap);
 
 // ---- Printer device contexts -----------------------------------------------------------
 // driver "CUPS": device names a CUPS queue. driver "FILE": port is the output path.

@@ -404,6 +404,9 @@ void KeepProgramName(char* name);
 // starts with (LoadIcon, CreateWindow, MessageBox), so that one that only prints needs
 // no display.
 void EnsureApplication();
+// The clipboard's owner is going: it makes every form it offered and no program asked
+// for yet (WM_RENDERALLFORMATS), so that they stay on the clipboard.
+void RenderClipboardBeforeOwnerGoes(HWND window);
 // The arguments as WinMain's command line: each quoted whole, a double quote doubled.
 std::string CommandLineFromArguments(int count, char** arguments);
 

@@ -1,5 +1,5 @@
 // The Qt view of the menu model: QMenuBar and QMenu widgets built from the records, their
-// actions posting WM_COMMAND, and WM_INITMENU before a popup of a menu bar opens.
+// actions posting WM_COMMAND, and WM_INITMENU and WM_INITMENUPOPUP before a popup opens.
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,12 +29,15 @@ void ShowEntryState(MenuEntry& entry)
 namespace {
 
 // Sends WM_INITMENU to the owner before a popup of its menu bar opens, as Windows does
-// when the weaver enters the menu.
-void ConnectAboutToShow(QMenu* popup, HWND owner, HMENU bar, bool topLevel)
+// when the weaver enters the menu, then WM_INITMENUPOPUP for the popup (wParam the
+// popup, the low word of lParam its position in its menu); a nested popup gets only
+// the second.
+void ConnectAboutToShow(QMenu* popup, HWND owner, HMENU bar, bool topLevel, HMENU menu, size_t position)
 {
-    if (!topLevel) return;
-    QObject::connect(popup, &QMenu::aboutToShow, popup, [owner, bar]() {
-        if (IsWindow(owner)) SendMessage(owner, WM_INITMENU, bar.value, 0);
+    QObject::connect(popup, &QMenu::aboutToShow, popup, [owner, bar, topLevel, menu, position]() {
+        if (topLevel && IsWindow(owner)) SendMessage(owner, WM_INITMENU, bar.value, 0);
+        if (IsWindow(owner))
+            SendMessage(owner, WM_INITMENUPOPUP, menu.value, MAKELPARAM(static_cast<uint16_t>(position), 0));
     });
 }
 
@@ -87,7 +90,7 @@ void BuildView(QWidget* view, HMENU menu, HWND owner, HMENU bar)
             QAction* action = popup->menuAction();
             entry.actions.push_back(action);
             if (MenuRecord* inner = Record(entry.popup)) inner->views.push_back(popup);
-            ConnectAboutToShow(popup, owner, bar, menuBar != nullptr);
+            ConnectAboutToShow(popup, owner, bar, menuBar != nullptr, entry.popup, i);
             view->addAction(action);
             BuildView(popup, entry.popup, owner, bar);
             record = Record(menu);

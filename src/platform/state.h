@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/handle_table.h"
@@ -25,6 +26,7 @@
 
 class QMimeData;
 class QObject;
+struct xcb_connection_t;
 
 namespace platform {
 
@@ -118,12 +120,42 @@ struct InputState {
     bool altDown = false;
 };
 
+class ClipboardData;
+
+// What another program's clipboard offers, learnt once after each change.
+struct ForeignClipboard {
+    bool known = false;                // targets asked since the last change
+    bool silent = false;               // the owner let a request pass the limit: ask no more
+    std::vector<std::string> targets;  // what it offers, by X atom name
+};
+
 struct ClipboardState {
     bool open = false;
-    QMimeData* pending = nullptr;          // what the close hands over; null when nothing was set
+    HWND opener;                           // the window OpenClipboard was given
+    HWND owner;                            // the window that emptied it last: it makes the
+                                           // offered forms and is told when they go
+    ClipboardData* pending = nullptr;      // what the close hands over; null when nothing was set
+    ClipboardData* held = nullptr;         // ours on the system's clipboard; null once replaced
+    ClipboardData* rendering = nullptr;    // the data a WM_RENDERFORMAT is filling
+    bool watching = false;                 // the system clipboard's change signal is connected
+    int readsOverX = -1;                   // another program's data comes over X; -1 not known yet
+    ForeignClipboard foreign;
     std::vector<HGLOBAL> givenBlocks;      // blocks set, the clipboard's until it is emptied
     std::vector<HGLOBAL> lentBlocks;       // blocks read, freed at the close
     std::vector<std::string> formatNames;  // registered formats, from 0xC000
+};
+
+// The layer's own X connection for reading other programs' clipboards (x11_selection.cpp).
+struct SelectionState {
+    xcb_connection_t* connection = nullptr;
+    bool tried = false;  // connecting failed once: no more tries
+    uint32_t window = 0;
+    uint32_t clipboard = 0;
+    uint32_t targets = 0;
+    uint32_t incremental = 0;
+    uint32_t properties[4] = {};
+    size_t nextProperty = 0;
+    std::vector<std::pair<std::string, uint32_t>> atoms;  // targets asked for, interned
 };
 
 struct PrintSystemState {
@@ -150,6 +182,7 @@ struct State {
     QueueState queue;
     InputState input;
     ClipboardState clipboard;
+    SelectionState selection;
     PrintSystemState printSystem;
     LoaderState loader;
 };

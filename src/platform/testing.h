@@ -74,6 +74,9 @@ struct MenuItemView {
     bool checked = false;
 };
 MenuItemView MenuItem(HWND frame, uint16_t id);
+// The same after the popups on the way to it are opened (their aboutToShow), as the
+// weaver sees it in the menu.
+MenuItemView MenuItemWhenShown(HWND frame, uint16_t id);
 // The texts of one popup of the menu bar, "-" for a separator, "> text" for a nested
 // popup, as shown.
 std::vector<std::string> MenuPopupTexts(HWND frame, int position);

@@ -48,6 +48,9 @@ constexpr UINT WM_MDITILE = 0x0226;
 constexpr UINT WM_MDICASCADE = 0x0227;
 constexpr UINT WM_MDIICONARRANGE = 0x0228;
 constexpr UINT WM_MDIGETACTIVE = 0x0229;
+constexpr UINT WM_RENDERFORMAT = 0x0305;
+constexpr UINT WM_RENDERALLFORMATS = 0x0306;
+constexpr UINT WM_DESTROYCLIPBOARD = 0x0307;
 constexpr UINT WM_USER = 0x0400;
 
 // Key-state flags of mouse messages.
@@ -243,7 +246,13 @@ int16_t TranslateAccelerator(HWND window, HACCEL table, MSG* msg);
 // SetClipboardData belongs to the clipboard from then on; a block from GetClipboardData
 // belongs to it too and is valid until CloseClipboard. CF_TEXT is text ending in a zero
 // byte (UTF-8); a registered format carries its bytes as they are, under its name as
-// the MIME type.
+// the MIME type. SetClipboardData with no block offers the form without its data: the
+// first program to ask for it makes the window that emptied the clipboard get
+// WM_RENDERFORMAT (wParam the format), whose handler calls SetClipboardData with the data
+// without opening the clipboard; the data is kept until the clipboard changes, when that
+// window gets WM_DESTROYCLIPBOARD. Before that window is destroyed it gets
+// WM_RENDERALLFORMATS, and answers it the same way for every form not made yet. Another program that does not answer within 1 s
+// counts as holding nothing, and is not asked again until the clipboard changes.
 constexpr UINT CF_TEXT = 1;
 
 BOOL OpenClipboard(HWND owner);

@@ -28,6 +28,9 @@ BOOL DestroyWindow(HWND handle)
 {
     Window* window = FindWindowRecord(handle);
     if (!window || window->destroyed) return FALSE;
+    platform::RenderClipboardBeforeOwnerGoes(handle);
+    window = FindWindowRecord(handle);
+    if (!window || window->destroyed) return FALSE;
     window->destroyed = true;
     // An active top-level window hands the activation to its owner's window as it goes,
     // as a window manager would, so the owner's keys keep working.

@@ -1,7 +1,7 @@
 // Copy and Paste: a draft goes to the clipboard in three forms at once (its pattern
 // file's bytes under the private format, its WIF text as plain text, its PNG picture as
-// an image), and comes back from the private format or from text that reads as a
-// pattern file or as WIF.
+// an image, each made only when a program asks for it), and comes back from the private
+// format or from text that is a pattern file as Save writes it, or WIF.
 #include "print/clipboard_commands.h"
 
 #include <cstring>
@@ -22,6 +22,11 @@ namespace {
 
 const char NO_DRAFT[] = "The clipboard holds no draft";
 const char CLIPBOARD_BUSY[] = "The clipboard could not be opened";
+
+// The draft last copied, whose forms are made when a program first asks for them; held
+// until the clipboard no longer holds that copy.
+WeavingData copiedDraft;
+bool copiedDraftHeld = false;
 
 // A block holding these bytes, or none.
 HGLOBAL BlockOf(const char* bytes, long length)
@@ -53,7 +58,8 @@ Pasted ReadDraftBlock(HGLOBAL block, bool text, WeavingData* pasted, WifImport* 
     long length = 0;
     const char* bytes = BlockBytes(block, &length);
     if (!bytes) return Pasted::NoDraft;
-    if (text) length = static_cast<long>(strnlen(bytes, static_cast<size_t>(length)));
+    // Text is read whole, as Open reads a file, less the zero the clipboard ends it with.
+    if (text && bytes[length - 1] == '\0') --length;
     *pasted = WeavingData{};
     ResetDraft(HWND(), pasted, 0);
     Pasted read;
@@ -62,7 +68,8 @@ Pasted ReadDraftBlock(HGLOBAL block, bool text, WeavingData* pasted, WifImport* 
             ImportWif(bytes, static_cast<size_t>(length), pasted, import) ? Pasted::Draft : Pasted::Refused;
         if (read == Pasted::Draft) CalculatePattern(HWND(), pasted);
     } else {
-        read = ReadPatternBytes(bytes, length, pasted) ? Pasted::Draft : Pasted::NoDraft;
+        read = IsSavedPatternText(bytes, length) && ReadPatternBytes(bytes, length, pasted) ? Pasted::Draft
+                                                                                          : Pasted::NoDraft;
     }
     GlobalUnlock(block);
     return read;
@@ -94,34 +101,56 @@ UINT PictureClipboardFormat()
 
 void CopyDraft(HWND window)
 {
-    char bytes[PATTERN_BYTES_SIZE];
-    char wif[WIF_TEXT_SIZE];
-    std::unique_ptr<uint8_t[]> png;
-    const WeavingData* data = LockDraft(window);
-    const long length = WritePatternBytes(data, bytes, sizeof bytes);
-    const size_t wifLength =
-        ExportWif(data, data->haveFileName ? data->fileName : nullptr, wif, sizeof wif - 1);
-    const int32_t pngLength = DraftPicturePng(data, &png);
-    UnlockDraft(window);
-    if (length <= 0) return;  // the fixed layout always fits
-    wif[wifLength] = '\0';
     if (!OpenClipboard(frameWindow)) {
         MessageBox(frameWindow, CLIPBOARD_BUSY, appTitle, MB_ICONHAND | MB_OK);
         return;
     }
-    EmptyClipboard();
-    if (const HGLOBAL block = BlockOf(bytes, length)) SetClipboardData(DraftClipboardFormat(), block);
-    if (wifLength)
-        if (const HGLOBAL block = BlockOf(wif, static_cast<long>(wifLength) + 1))
-            SetClipboardData(CF_TEXT, block);
-    if (pngLength)
-        if (const HGLOBAL block = BlockOf(reinterpret_cast<const char*>(png.get()), pngLength))
-            SetClipboardData(PictureClipboardFormat(), block);
+    EmptyClipboard();  // the copy before goes (WM_DESTROYCLIPBOARD)
+    copiedDraft = *LockDraft(window);
+    UnlockDraft(window);
+    copiedDraftHeld = true;
+    // The three forms are offered at once and each made when a program first asks for
+    // it (RenderClipboardFormat): the picture alone takes milliseconds.
+    SetClipboardData(DraftClipboardFormat(), HGLOBAL());
+    SetClipboardData(CF_TEXT, HGLOBAL());
+    SetClipboardData(PictureClipboardFormat(), HGLOBAL());
     CloseClipboard();
+}
+
+void RenderClipboardFormat(UINT format)
+{
+    if (!copiedDraftHeld) return;
+    const WeavingData* data = &copiedDraft;
+    HGLOBAL block;
+    if (format == DraftClipboardFormat()) {
+        char bytes[PATTERN_BYTES_SIZE];
+        const long length = WritePatternBytes(data, bytes, sizeof bytes);
+        block = length > 0 ? BlockOf(bytes, length) : HGLOBAL();
+    } else if (format == CF_TEXT) {
+        char wif[WIF_TEXT_SIZE];
+        const size_t length = ExportWif(data, data->haveFileName ? data->fileName : nullptr, wif, sizeof wif - 1);
+        wif[length] = '\0';
+        block = length ? BlockOf(wif, static_cast<long>(length) + 1) : HGLOBAL();
+    } else if (format == PictureClipboardFormat()) {
+        std::unique_ptr<uint8_t[]> png;
+        const int32_t length = DraftPicturePng(data, &png);
+        block = length ? BlockOf(reinterpret_cast<const char*>(png.get()), length) : HGLOBAL();
+    } else {
+        return;
+    }
+    if (block) SetClipboardData(format, block);
+}
+
+void ForgetCopiedDraft()
+{
+    copiedDraftHeld = false;
 }
 
 void PasteDraft(HWND window)
 {
+    // Paste is not greyed for its key (the clipboard is asked only now): with nothing
+    // to paste the key does nothing, as a greyed item's key would.
+    if (!ClipboardHoldsDraft()) return;
     if (!OpenClipboard(frameWindow)) {
         MessageBox(frameWindow, CLIPBOARD_BUSY, appTitle, MB_ICONHAND | MB_OK);
         return;

@@ -20,6 +20,7 @@
 #include "file/wif_file.h"
 #include "platform/commdlg.h"
 #include "platform/gdi.h"
+#include "platform/kernel.h"
 #include "platform/user.h"
 #include "print/printing.h"
 #include "view/painting.h"
@@ -64,11 +65,17 @@ int32_t DraftPicturePng(const WeavingData* data, std::unique_ptr<uint8_t[]>* png
     PaintDraft(data, dc);
     DeleteDC(dc);
 
-    const int32_t length = WriteBitmapPng(bitmap, nullptr, 0);
-    png->reset(length > 0 ? new (std::nothrow) uint8_t[length] : nullptr);
-    const bool made = *png && WriteBitmapPng(bitmap, png->get(), length) == length;
+    // Encoded once: the encoding is most of the picture's time.
+    const HGLOBAL block = BitmapPngBlock(bitmap);
     DeleteObject(bitmap);
-    return made ? length : 0;
+    const auto length = static_cast<int32_t>(block ? GlobalSize(block) : 0);
+    png->reset(length > 0 ? new (std::nothrow) uint8_t[length] : nullptr);
+    if (*png) {
+        std::memcpy(png->get(), GlobalLock(block), static_cast<size_t>(length));
+        GlobalUnlock(block);
+    }
+    if (block) GlobalFree(block);
+    return *png ? length : 0;
 }
 
 namespace {

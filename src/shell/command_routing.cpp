@@ -218,7 +218,16 @@ void UpdateEditMenuState(HWND draft, HMENU menu)
 {
     SetStepItem(menu, IDM_UNDO, "Undo", "Ctrl+Z", draft ? UndoStepKind(draft) : STEP_NONE);
     SetStepItem(menu, IDM_REDO, "Redo", "Ctrl+Y", draft ? RedoStepKind(draft) : STEP_NONE);
-    EnableMenuItem(menu, IDM_PASTE, MF_BYCOMMAND | Greyed(!ClipboardHoldsDraft()));
+    // Paste is greyed only while the Edit menu shows (InitMenuPopup): asking the
+    // clipboard on every key would wait on a program that does not answer. Its key
+    // always reaches PasteDraft, which asks then.
+    EnableMenuItem(menu, IDM_PASTE, MF_BYCOMMAND | MF_ENABLED);
+}
+
+void InitMenuPopup(HMENU popup)
+{
+    if (GetMenuState(popup, IDM_PASTE, MF_BYCOMMAND) != -1)
+        EnableMenuItem(popup, IDM_PASTE, MF_BYCOMMAND | Greyed(!ClipboardHoldsDraft()));
 }
 
 void UpdateMenuState(const WeavingData* data, HMENU menu)

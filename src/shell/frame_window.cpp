@@ -1,7 +1,10 @@
 // The frame window: its MDI client, closing the program and the end of the session.
+#include <initializer_list>
+
 #include "base/globals.h"
 #include "drafts/draft_window_list.h"
 #include "platform/user.h"
+#include "print/clipboard_commands.h"
 #include "shell/command_ids.h"
 #include "shell/shell.h"
 
@@ -60,6 +63,23 @@ LRESULT FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
         case WM_INITMENU:
             InitMenuForActiveDraft(HMENU(wParam));
+            return 0;
+
+        case WM_INITMENUPOPUP:
+            InitMenuPopup(HMENU(wParam));
+            return 0;
+
+        case WM_RENDERFORMAT:
+            RenderClipboardFormat(static_cast<UINT>(wParam));
+            return 0;
+
+        case WM_RENDERALLFORMATS:
+            for (UINT format : {DraftClipboardFormat(), UINT(CF_TEXT), PictureClipboardFormat()})
+                RenderClipboardFormat(format);
+            return 0;
+
+        case WM_DESTROYCLIPBOARD:
+            ForgetCopiedDraft();
             return 0;
 
         default:

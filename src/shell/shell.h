@@ -11,9 +11,12 @@ void RouteFrameCommand(HWND frame, WPARAM wParam, LPARAM lParam);
 void RouteDraftCommand(HWND window, WPARAM wParam, LPARAM lParam);
 void InitMenuForActiveDraft(HMENU menu);
 void UpdateMenuState(const WeavingData* data, HMENU menu);
-// Undo and Redo named by their steps and greyed with none, Paste greyed when the
-// clipboard holds nothing to paste; draft none when no draft is active.
+// Undo and Redo named by their steps and greyed with none, Paste not greyed (its
+// key asks the clipboard); draft none when no draft is active.
 void UpdateEditMenuState(HWND draft, HMENU menu);
+// A popup about to show: the one holding Paste greys it when the clipboard holds
+// nothing to paste.
+void InitMenuPopup(HMENU popup);
 
 // The draft windows' class under className: DraftWndProc and the draft's extra bytes.
 // Start-up registers it as draftClassName; the tests' lone draft windows, made outside

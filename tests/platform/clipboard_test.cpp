@@ -10,6 +10,7 @@
 
 #include "platform/kernel.h"
 #include "platform/user.h"
+#include "platform_fixture.h"
 
 namespace {
 
@@ -88,4 +89,105 @@ TEST(Clipboard, GlobalBlocksKeepTheirSizeAndZeroOnlyWhenAsked)
     EXPECT_FALSE(GlobalFree(big));
     EXPECT_EQ(GlobalSize(big), 0u);
     EXPECT_EQ(GlobalLock(big), nullptr);
+}
+
+using platform_test::PlatformFixture;
+using platform_test::Seen;
+
+// A form offered without data is made by the owner's WM_RENDERFORMAT when a program first
+// asks for it, and kept: the next request gets the same bytes without another render.
+// The owner hears WM_DESTROYCLIPBOARD once the clipboard no longer holds its data.
+TEST_F(PlatformFixture, AnOfferedFormIsMadeOnceWhenAskedAndTheOwnerToldWhenItGoes)
+{
+    const HWND owner = MakeShownWindow();
+    const UINT picture = RegisterClipboardFormat("image/x-clipboard-test");
+    int renders = 0;
+    platform_test::CurrentAnswer() = [&](HWND, UINT message, WPARAM wParam, LPARAM, LRESULT* result) {
+        if (message != WM_RENDERFORMAT) return false;
+        ++renders;
+        EXPECT_EQ(wParam, picture);
+        EXPECT_TRUE(SetClipboardData(picture, BlockOf(std::string("made\0now", 8))));
+        *result = 0;
+        return true;
+    };
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, BlockOf(std::string("offered with a picture", 23)));
+    EXPECT_FALSE(SetClipboardData(picture, HGLOBAL())) << "an offer gives no block";
+    CloseClipboard();
+    EXPECT_EQ(renders, 0) << "made before anyone asked";
+
+    const QMimeData* shown = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->formats().contains("image/x-clipboard-test"));
+    EXPECT_TRUE(IsClipboardFormatAvailable(picture));
+    EXPECT_EQ(renders, 0) << "made for the list of forms";
+    EXPECT_EQ(shown->data("image/x-clipboard-test"), QByteArray("made\0now", 8));
+    EXPECT_EQ(renders, 1);
+    ASSERT_TRUE(OpenClipboard(owner));
+    EXPECT_EQ(Read(picture), std::string("made\0now", 8));
+    CloseClipboard();
+    EXPECT_EQ(renders, 1) << "made again";
+
+    // A form set without EmptyClipboard joins the data: the owner keeps it.
+    ASSERT_TRUE(OpenClipboard(owner));
+    SetClipboardData(CF_TEXT, BlockOf(std::string("joined", 7)));
+    CloseClipboard();
+    EXPECT_EQ(Count(WM_DESTROYCLIPBOARD), 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("image/x-clipboard-test"),
+              QByteArray("made\0now", 8));
+
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    EmptyClipboard();
+    EXPECT_EQ(Count(WM_DESTROYCLIPBOARD), 1) << "emptied";
+    CloseClipboard();
+    EXPECT_EQ(Count(WM_DESTROYCLIPBOARD), 1);
+
+    // Replaced by another program's data: told as well; an offer never asked for is not
+    // made.
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    SetClipboardData(picture, HGLOBAL());
+    CloseClipboard();
+    Seen().clear();
+    QGuiApplication::clipboard()->setText("another program's");
+    EXPECT_EQ(Count(WM_DESTROYCLIPBOARD), 1);
+    EXPECT_EQ(renders, 1);
+    EXPECT_FALSE(IsClipboardFormatAvailable(picture));
+}
+
+// Another program's text comes as its bytes, whole: a zero inside does not end it, and
+// bytes that are not UTF-8 stay as they are.
+TEST(Clipboard, AnotherProgramsTextIsReadWhole)
+{
+    const QByteArray text("[WIF]\r\n\0\r\n[TEXT]\r\nTitle=Gr\xfcn\r\n", 33);
+    auto* data = new QMimeData;
+    data->setData("text/plain", text);
+    QGuiApplication::clipboard()->setMimeData(data);
+    ASSERT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    EXPECT_EQ(Read(CF_TEXT), std::string(text.constData(), static_cast<size_t>(text.size())) + '\0');
+    CloseClipboard();
+}
+
+// An owner destroyed before any program asked makes every offered form first, and the
+// forms stay on the clipboard without it.
+TEST_F(PlatformFixture, AnOwnerThatGoesMakesItsOfferedFormsFirst)
+{
+    const HWND owner = MakeShownWindow();
+    const UINT format = RegisterClipboardFormat("application/x-clipboard-test");
+    platform_test::CurrentAnswer() = [&](HWND, UINT message, WPARAM, LPARAM, LRESULT* result) {
+        if (message != WM_RENDERALLFORMATS) return false;
+        SetClipboardData(format, BlockOf("all at once"));
+        *result = 0;
+        return true;
+    };
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    SetClipboardData(format, HGLOBAL());
+    CloseClipboard();
+    DestroyWindow(owner);
+    EXPECT_EQ(Count(WM_RENDERALLFORMATS), 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("application/x-clipboard-test"),
+              QByteArray("all at once"));
 }

@@ -1,5 +1,8 @@
 // Copy and Paste of whole drafts, the Edit menu's texts and grey marks in each state,
 // and the Edit keys, in the real program.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QtCore/qnamespace.h>
 
 #include <cstring>
@@ -66,14 +69,10 @@ bool SameContent(const WeavingData& a, const WeavingData& b)
 
 class ClipboardTest : public ShellTest {
 protected:
-    static void OpenMenu()
-    {
-        SendMessage(frameWindow, WM_INITMENU, static_cast<WPARAM>(GetMenu(frameWindow)), 0);
-    }
+    // The item as the open Edit menu shows it.
     static testing_hooks::MenuItemView Item(UINT id)
     {
-        OpenMenu();
-        return testing_hooks::MenuItem(frameWindow, static_cast<uint16_t>(id));
+        return testing_hooks::MenuItemWhenShown(frameWindow, static_cast<uint16_t>(id));
     }
     static void Type(HWND window, int key, int modifiers = Qt::ControlModifier)
     {
@@ -204,17 +203,56 @@ TEST_F(ClipboardTest, WifTextPastesAsItOpens)
     EXPECT_TRUE(SameRecord(before, Draft(draft)));
 }
 
-TEST_F(ClipboardTest, PlainTextThatReadsAsAPatternFilePastes)
+// A pattern file as Save writes it pastes, also with its CR LF line ends made LF.
+TEST_F(ClipboardTest, PlainTextThatIsAPatternFilePastes)
 {
     WeavingData text{};
     ResetDraft(HWND(), &text, 0);
     SomeDraft(&text);
     char bytes[PATTERN_BYTES_SIZE];
-    const long length = WritePatternBytes(&text, bytes, sizeof bytes);
-    SetClipboardText(std::string(bytes, static_cast<size_t>(length)));
+    const std::string file(bytes, static_cast<size_t>(WritePatternBytes(&text, bytes, sizeof bytes)));
+    std::string lines;
+    for (char c : file)
+        if (c != '\r') lines += c;
+    for (const std::string& pasted : {file, lines}) {
+        WithDraft(ActiveDraft(), [](WeavingData* data) { ResetDraft(HWND(), data, 0); });
+        SetClipboardText(pasted);
+        Command(IDM_PASTE);
+        EXPECT_TRUE(SameContent(Draft(ActiveDraft()), text));
+        EXPECT_TRUE(testing_hooks::DialogsShown().empty());
+    }
+}
+
+// Another program's WIF text with a zero byte in it is read whole, as Open reads it.
+TEST_F(ClipboardTest, WifTextWithAZeroBytePastesWhole)
+{
+    static const char WIF[] =
+        "[WIF]\nVersion=1.1\n[TEXT]\nTitle=two\0 ends\n[WEAVING]\nShafts=2\nTreadles=2\n"
+        "[THREADING]\n1=1\n2=2\n";
+    const std::string text(WIF, sizeof WIF - 1);
+    ASSERT_EQ(text.find('\0'), 34u);
+    auto* data = new QMimeData;
+    data->setData("text/plain", QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    QGuiApplication::clipboard()->setMimeData(data);
+    const HWND draft = ActiveDraft();
     Command(IDM_PASTE);
-    EXPECT_TRUE(SameContent(Draft(ActiveDraft()), text));
-    EXPECT_TRUE(testing_hooks::DialogsShown().empty());
+    EXPECT_EQ(Draft(draft).shaft[0], 7) << "the threading after the zero";
+    EXPECT_EQ(Draft(draft).shaft[1], 6);
+}
+
+// The picture a program asks for is the draft's as it was copied, however it changed.
+TEST_F(ClipboardTest, ThePictureIsOfTheDraftAsCopied)
+{
+    const HWND source = ActiveDraft();
+    WithDraft(source, [](WeavingData* data) { SomeDraft(data); });
+    const WeavingData copied = Draft(source);
+    Command(IDM_COPY);
+    Command(IDM_CLEAR_THREADING);
+    std::unique_ptr<uint8_t[]> png;
+    const int32_t pngLength = DraftPicturePng(&copied, &png);
+    ASSERT_GT(pngLength, 0);
+    const QByteArray asked = QGuiApplication::clipboard()->mimeData()->data(PICTURE_CLIPBOARD_FORMAT);
+    EXPECT_EQ(asked, QByteArray(reinterpret_cast<const char*>(png.get()), pngLength));
 }
 
 TEST_F(ClipboardTest, WithNoDraftPasteOpensAnUntitledDraftHoldingIt)
@@ -238,13 +276,42 @@ TEST_F(ClipboardTest, WithNoDraftPasteOpensAnUntitledDraftHoldingIt)
 TEST_F(ClipboardTest, TextThatIsNoDraftShowsOneBoxAndChangesNothing)
 {
     WithDraft(ActiveDraft(), [](WeavingData* data) { SomeDraft(data); });
-    const std::string cases[] = {
-        "hello, weaver",
-        "*  Weaving pattern file.\r\n\r\n*  File version:\r\n2\r\n",  // cut short
-        std::string(10 * 1024 * 1024, '\n'),                          // 10 MB: refused unread
+    // Texts that are not a pattern file as Save writes one, though Open's lenient reading
+    // takes some of them (a first number 2 and enough numbers after it).
+    WeavingData saved{};
+    ResetDraft(HWND(), &saved, 0);
+    SomeDraft(&saved);
+    char bytes[PATTERN_BYTES_SIZE];
+    const std::string file(bytes, static_cast<size_t>(WritePatternBytes(&saved, bytes, sizeof bytes)));
+    std::string note = "2 things to remember\r\n";
+    for (int i = 0; i < 16; ++i) note += "buy more " + std::to_string(i + 3) + "/2 wool\r\n";
+    std::string twos;
+    for (int i = 0; i < 300; ++i) twos += "2\r\n";
+    std::string numbers;
+    for (int i = 0; i < 260; ++i) numbers += std::to_string(i % 3 ? 2 : 8) + "\n";
+    std::string otherCount = file;
+    otherCount.replace(otherCount.find("\r\n36\r\n"), 6, "\r\n37\r\n");  // heddles
+    std::string spaced = file;
+    spaced.replace(spaced.find("\r\n-1\r\n"), 6, "\r\n -1\r\n");
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"prose", "hello, weaver"},
+        {"a note of 17 lines", note},
+        {"300 lines of 2", twos},
+        {"numbers", numbers},
+        {"cut short", "*  Weaving pattern file.\r\n\r\n*  File version:\r\n2\r\n"},
+        {"without its end line", file.substr(0, file.find("*  -- End"))},
+        {"without its last numbers", file.substr(0, file.find("*  RGB"))},
+        {"without its last line end", file.substr(0, file.size() - 2)},
+        {"another count", otherCount},
+        {"a number with a space", spaced},
+        {"a line more", file + "2\r\n"},
+        {"10 MB: refused unread", std::string(10 * 1024 * 1024, '\n')},
     };
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(text.substr(0, 20));
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
         SetClipboardText(text);
         const WeavingData before = Draft(ActiveDraft());
         testing_hooks::ClearDialogRecords();

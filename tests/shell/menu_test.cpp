@@ -17,9 +17,10 @@ void OpenMenu()
     SendMessage(frameWindow, WM_INITMENU, static_cast<WPARAM>(GetMenu(frameWindow)), 0);
 }
 
+// As the open popup shows it (Paste is greyed only when its popup opens).
 bool Enabled(UINT id)
 {
-    return testing_hooks::MenuItem(frameWindow, static_cast<uint16_t>(id)).enabled;
+    return testing_hooks::MenuItemWhenShown(frameWindow, static_cast<uint16_t>(id)).enabled;
 }
 bool Checked(UINT id)
 {

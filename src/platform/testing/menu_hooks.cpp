@@ -71,6 +71,15 @@ MenuItemView MenuItem(HWND frame, uint16_t id)
     return view;
 }
 
+MenuItemView MenuItemWhenShown(HWND frame, uint16_t id)
+{
+    QMenuBar* bar = ShownBar(frame);
+    std::vector<QMenu*> path;
+    if (!bar || !FindAction(bar, id, &path)) return MenuItemView{};
+    for (QMenu* popup : path) emit popup->aboutToShow();
+    return MenuItem(frame, id);
+}
+
 std::vector<std::string> MenuPopupTexts(HWND frame, int position)
 {
     std::vector<std::string> texts;
