@@ -201,6 +201,8 @@ HWND CreateChild(HWND clientHandle, const MDICREATESTRUCT* create)
         int titleHeight = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
         canvas->setPreferredSize(QSize(std::max(width - frame.left() - frame.right(), 1),
                                        std::max(height - frame.top() - frame.bottom() - titleHeight, 1)));
+        // What a scale enlarges: the client area the child is made with.
+        canvas->setPicture(canvas->sizeHint());
         if (create->x == CW_USEDEFAULT || create->y == CW_USEDEFAULT)
             sub->move(CascadePosition(area, sub, existing));
         else

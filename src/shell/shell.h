@@ -14,6 +14,11 @@ void UpdateMenuState(const WeavingData* data, HMENU menu);
 // Undo and Redo named by their steps and greyed with none, Paste greyed when the
 // clipboard holds nothing to paste; draft none when no draft is active.
 void UpdateEditMenuState(HWND draft, HMENU menu);
+// Zoom in greyed at the largest zoom, Zoom out and Actual size at 1, all three with no
+// draft (none).
+void UpdateViewMenuState(HWND draft, HMENU menu);
+// Ctrl with the wheel over a draft zooms it, a step per notch; the wheel alone scrolls.
+void ZoomDraftByWheel(HWND window, int16_t delta);
 
 // The draft windows' class under className: DraftWndProc and the draft's extra bytes.
 // Start-up registers it as draftClassName; the tests' lone draft windows, made outside
