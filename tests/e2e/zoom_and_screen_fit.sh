@@ -7,6 +7,8 @@ program="$1"; scratch="$2/zoom_and_screen_fit"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/common.bash"
 
+# A fresh settings folder: the zoom chosen in an earlier run would be kept.
+rm -rf "$scratch"
 export E2E_SCREEN=1600x1000x24
 e2e_start_display
 QT_SCALE_FACTOR=2 e2e_start_program
