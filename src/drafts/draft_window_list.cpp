@@ -3,6 +3,7 @@
 
 #include "base/globals.h"
 #include "base/layout.h"
+#include "drafts/draft_zoom.h"
 #include "model/weaving_data.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
@@ -11,6 +12,7 @@ char draftClassName[64] = "LmwChildFrame";
 
 HWND CreateDraftWindow()
 {
+    const int16_t zoom = ZoomForNewDraft();
     MDICREATESTRUCT create = {};
     create.szClass = draftClassName;
     create.szTitle = "Untitled";
@@ -25,6 +27,8 @@ HWND CreateDraftWindow()
     HWND window(static_cast<uint16_t>(result));
     if (!window)
         MessageBox(frameWindow, "Could not open a new draft window", appTitle, MB_ICONEXCLAMATION | MB_OK);
+    else if (zoom != SMALLEST_ZOOM)
+        SetWindowScale(window, zoom);
     return window;
 }
 

@@ -5,6 +5,9 @@
 #include <QMoveEvent>
 #include <QPaintEvent>
 #include <QResizeEvent>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/internal.h"
 #include "platform/state.h"
@@ -48,15 +51,29 @@ void Canvas::paintEvent(QPaintEvent* event)
         painter.fillRect(event->rect(), Qt::white);
         return;
     }
-    painter.drawImage(event->rect().topLeft(), window->image, event->rect());
-    QRegion outside = QRegion(event->rect()) - window->image.rect();
-    for (const QRect& rect : outside) painter.fillRect(rect, Qt::white);
+    if (scale_ == 1) {
+        painter.drawImage(event->rect().topLeft(), window->image, event->rect());
+        QRegion outside = QRegion(event->rect()) - window->image.rect();
+        for (const QRect& rect : outside) painter.fillRect(rect, Qt::white);
+        return;
+    }
+    // Enlarged one rectangle at a time through the scratch image: each shown pixel is
+    // written once there and copied once to the screen.
+    const QPoint offset = scrollOffset();
+    for (const QRect& rect : event->region()) {
+        const QRect target = rect & view_;
+        if (target.isEmpty()) continue;
+        if (enlarged_.width() < target.width() || enlarged_.height() < target.height())
+            enlarged_ = QImage(enlarged_.size().expandedTo(target.size()), QImage::Format_RGB32);
+        EnlargePixels(window->image, scale_, target.topLeft() + offset, target.size(), &enlarged_);
+        painter.drawImage(target.topLeft(), enlarged_, QRect(QPoint(0, 0), target.size()));
+    }
 }
 
 void Canvas::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (Window* window = FindWindowRecord(window_)) ClientResized(window, event->size());
+    layOutView();
 }
 
 void Canvas::moveEvent(QMoveEvent* event)
@@ -86,6 +103,24 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event)
 void Canvas::mouseMoveEvent(QMouseEvent* event)
 {
     PostMouseEvent(window_, event, WM_MOUSEMOVE);
+}
+
+void Canvas::wheelEvent(QWheelEvent* event)
+{
+    const QPoint turn = event->angleDelta();
+    const int delta = turn.y() != 0 ? turn.y() : turn.x();
+    if (delta == 0 || !IsWindow(window_)) return;
+    WPARAM keys = 0;
+    if (event->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+    if (event->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+    if (event->buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
+    MSG msg{};
+    msg.hwnd = window_;
+    msg.message = WM_MOUSEWHEEL;
+    msg.wParam = keys;
+    msg.lParam = MAKELPARAM(static_cast<uint16_t>(std::clamp(delta, -32768, 32767)), 0);
+    msg.time = GetTickCount();
+    PostToQueue(msg);
 }
 
 void Canvas::keyPressEvent(QKeyEvent* event)
@@ -147,7 +182,7 @@ WPARAM VirtualKeyFromQt(int qtKey)
             return VK_OEM_PLUS;
         case Qt::Key_Minus:
         case Qt::Key_Underscore:
-            return 0xBD;
+            return VK_OEM_MINUS;
     }
     return 0;
 }
@@ -177,9 +212,23 @@ uint16_t CharacterFromQt(int qtKey, Qt::KeyboardModifiers modifiers)
     return 0;
 }
 
+namespace {
+
+// The keypad's +, - and digits have keys of their own.
+WPARAM KeypadVirtualKey(int qtKey)
+{
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<WPARAM>(VK_NUMPAD0 + (qtKey - Qt::Key_0));
+    if (qtKey == Qt::Key_Plus) return VK_ADD;
+    if (qtKey == Qt::Key_Minus) return VK_SUBTRACT;
+    return VirtualKeyFromQt(qtKey);
+}
+
+}  // namespace
+
 bool PostKeyEvent(HWND window, const QKeyEvent* event, bool down)
 {
-    WPARAM virtualKey = VirtualKeyFromQt(event->key());
+    const bool keypad = event->modifiers() & Qt::KeypadModifier;
+    WPARAM virtualKey = keypad ? KeypadVirtualKey(event->key()) : VirtualKeyFromQt(event->key());
     if (!virtualKey || !IsWindow(window)) return false;
     Qt::KeyboardModifiers modifiers = event->modifiers();
     bool alt = modifiers & Qt::AltModifier;
@@ -199,12 +248,12 @@ void PostMouseEvent(HWND window, const QMouseEvent* event, UINT message)
 {
     if (!IsWindow(window)) return;
     // A window with the capture takes the mouse, in its own coordinates.
-    QPoint at = event->position().toPoint();
+    QPointF position = event->position();
     const HWND capture = state().input.capture;
     if (capture && capture != window) {
-        Window* record = FindWindowRecord(capture);
-        if (!record || !record->canvas) return;
-        at = record->canvas->mapFromGlobal(event->globalPosition().toPoint());
+        Window* captured = FindWindowRecord(capture);
+        if (!captured || !captured->canvas) return;
+        position = captured->canvas->mapFromGlobal(event->globalPosition());
         window = capture;
     }
     WPARAM keys = 0;
@@ -213,6 +262,13 @@ void PostMouseEvent(HWND window, const QMouseEvent* event, UINT message)
     if (buttons & Qt::RightButton) keys |= MK_RBUTTON;
     if (event->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
     if (event->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+    // A scaled window's positions are its own pixels: the scrolled view's divided by
+    // the scale, rounded down (also left of and above the window, while captured).
+    Window* record = FindWindowRecord(window);
+    QPoint at = position.toPoint();
+    if (record && record->canvas && record->canvas->scale() > 1)
+        at = record->canvas->toClient(QPoint(static_cast<int>(std::floor(position.x())),
+                                             static_cast<int>(std::floor(position.y()))));
     MSG msg{};
     msg.hwnd = window;
     msg.message = message;

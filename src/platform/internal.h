@@ -30,6 +30,8 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMouseEvent;
 class QMoveEvent;
+class QScrollBar;
+class QWheelEvent;
 
 namespace platform {
 
@@ -200,12 +202,42 @@ std::vector<QMdiSubWindow*> SubWindowsFrontToBack(QMdiArea* area);
 
 // The canvas: shows the window's backing image, turns mouse and key events into
 // posted messages. Give it to a QMdiSubWindow with setWidget() and set window->canvas.
+//
+// With a scale above 1 (SetWindowScale) the canvas is the window's view: each pixel of
+// the image shows as a scale x scale block, and where the enlarged picture does not fit,
+// scroll bars (children of the canvas, along its right and bottom edges) scroll it.
+// The image, the update region and the mouse positions posted stay in the window's own
+// pixels (client coordinates); "device" below means the canvas's pixels.
 class Canvas : public QWidget {
 public:
     Canvas(HWND window, QWidget* parent);
     HWND window() const { return window_; }
     void setPreferredSize(QSize size) { preferred_ = size; }
     QSize sizeHint() const override;
+
+    int scale() const { return scale_; }
+    // The client area's size at scale 1 that the scroll bars reach at least.
+    void setPicture(QSize picture) { picture_ = picture; }
+    QSize picture() const { return picture_; }
+    // Takes the new scale (the caller has checked its range) and lays out the view.
+    void setScale(int scale);
+    // The client area: the canvas's size at scale 1; scaled, the picture or what the
+    // view holds of client pixels, whichever is larger.
+    QSize clientSize() const;
+    // The part of the canvas that shows the picture (the canvas less its scroll bars),
+    // and where its top left corner is in the enlarged picture.
+    QRect viewRect() const { return view_; }
+    QPoint scrollOffset() const;
+    // Device to client: a point (floor division), and a region as the client pixels it
+    // touches; client to device: the region's blocks less the scroll offset.
+    QPoint toClient(QPoint device) const;
+    QRegion toClient(const QRegion& device) const;
+    QRegion toDevice(const QRegion& client) const;
+    // Scrolls as little as needed to show the client rectangle (its top left part when
+    // it is larger than the view).
+    void scrollIntoView(const QRect& client);
+    // Scrolls by a number of wheel steps (WHEEL_DELTA each), sideways when asked.
+    void scrollByWheel(int delta, bool sideways);
 
 protected:
     bool event(QEvent* event) override;
@@ -215,13 +247,30 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    // Places the scroll bars and the view for the canvas's size and scale, then tells
+    // the window its client size.
+    void layOutView();
+    void scrolled();
+
     HWND window_;
     QSize preferred_{200, 150};
+    int scale_ = 1;
+    QSize picture_;
+    QRect view_;
+    QScrollBar* horizontal_ = nullptr;
+    QScrollBar* vertical_ = nullptr;
+    QImage enlarged_;  // scratch for paintEvent: one enlarged rectangle at a time
 };
+
+// Writes the part of the source enlarged scale times that starts at origin (in the
+// enlarged picture) into the first size.width() x size.height() pixels of target (both
+// Format_RGB32): each source pixel a scale x scale block, nearest, white beyond it.
+void EnlargePixels(const QImage& source, int scale, QPoint origin, QSize size, QImage* target);
 
 // ---- Input ----------------------------------------------------------------------------
 // Posts WM_KEYDOWN / WM_KEYUP for a Qt key event to the window (its virtual key and the

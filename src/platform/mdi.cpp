@@ -201,6 +201,9 @@ HWND CreateChild(HWND clientHandle, const MDICREATESTRUCT* create)
         int titleHeight = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
         canvas->setPreferredSize(QSize(std::max(width - frame.left() - frame.right(), 1),
                                        std::max(height - frame.top() - frame.bottom() - titleHeight, 1)));
+        // What a scale enlarges: the client area the child is made with (taken again once
+        // it shows, when the frame's true size is known).
+        canvas->setPicture(canvas->sizeHint());
         if (create->x == CW_USEDEFAULT || create->y == CW_USEDEFAULT)
             sub->move(CascadePosition(area, sub, existing));
         else
@@ -218,7 +221,10 @@ HWND CreateChild(HWND clientHandle, const MDICREATESTRUCT* create)
     Window* record = FindWindowRecord(child);
     if (!record || !client) return HWND();
     ShowWindow(child, SW_SHOW);
-    if (QMdiSubWindow* sub = SubWindowOf(child)) area->setActiveSubWindow(sub);
+    if (QMdiSubWindow* sub = SubWindowOf(child)) {
+        if (!sub->isMaximized() && record->canvas) record->canvas->setPicture(record->canvas->size());
+        area->setActiveSubWindow(sub);
+    }
     UpdateWindowList(clientHandle);
     return child;
 }

@@ -14,14 +14,20 @@ void ShowChangedPixels(platform::Window* window, const QRegion& region)
     if (region.isEmpty())
         window->canvas->update();
     else
-        window->canvas->update(region);
+        window->canvas->update(window->canvas->toDevice(region));
 }
 
 }  // namespace
 
 QRegion platform::PaintableRegion(Window* window)
 {
-    if (window->kind == WindowKind::MdiChild) return MdiChildVisibleRegion(window);
+    if (window->kind == WindowKind::MdiChild) {
+        // The visible region is the canvas's; a scaled view shows the client pixels that
+        // its part of the canvas touches.
+        const QRegion seen = MdiChildVisibleRegion(window);
+        if (!window->canvas || window->canvas->scale() == 1) return seen;
+        return window->canvas->toClient(seen & window->canvas->viewRect()) & ClientArea(window);
+    }
     return QRegion(ClientArea(window));
 }
 

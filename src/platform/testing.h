@@ -40,6 +40,23 @@ struct Pixels {
 };
 // The window's backing image (its client area) as plain pixels.
 Pixels WindowPixels(HWND window);
+// What a window shows of its picture, as Qt paints it: at a scale above 1 the enlarged
+// and scrolled picture, without the scroll bars.
+Pixels ShownPixels(HWND window);
+// A window's view (SetWindowScale): its scale, which scroll bars show, how far it is
+// scrolled and the size of the part that shows the picture (the canvas's pixels).
+struct ViewState {
+    int scale = 0;
+    bool across = false;  // the horizontal bar
+    bool down = false;    // the vertical bar
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int maximumX = 0;  // the bars' ranges
+    int maximumY = 0;
+};
+ViewState WindowView(HWND window);
 // The update region as rectangles (empty when nothing is invalid), and its erase flag.
 std::vector<RECT> UpdateRegion(HWND window);
 bool UpdateRegionErases(HWND window);
@@ -60,6 +77,10 @@ void Click(HWND window, int x, int y, uint16_t keys = 0);
 // Moves the mouse to the point with the buttons as the last MouseDown or MouseUp left
 // them, as a weaver's drag would.
 void MouseMove(HWND window, int x, int y, uint16_t keys = 0);
+// The wheel turned over the window at x, y by delta (120 a notch), as Qt delivers it.
+void Wheel(HWND window, int x, int y, int delta, uint16_t keys = 0);
+// Moves a scaled window's scroll bars to x, y, as a drag of their sliders would.
+void ScrollView(HWND window, int x, int y);
 // A Qt key (Qt::Key value) with Qt keyboard modifiers, into the window that has focus
 // in the given window's top-level window.
 void KeyClick(HWND window, int qtKey, int qtModifiers = 0);

@@ -38,6 +38,11 @@ constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
+// The mouse wheel over a window: wParam the MK_ keys held, LOWORD(lParam) the turn as a
+// signed number, WHEEL_DELTA per notch, positive away from the user. DefWindowProc
+// scrolls a scaled window's view with it (Shift: sideways).
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr int16_t WHEEL_DELTA = 120;
 constexpr UINT WM_MDICREATE = 0x0220;
 constexpr UINT WM_MDIDESTROY = 0x0221;
 constexpr UINT WM_MDIACTIVATE = 0x0222;
@@ -75,7 +80,11 @@ constexpr WPARAM VK_RIGHT = 0x27;
 constexpr WPARAM VK_DOWN = 0x28;
 constexpr WPARAM VK_F4 = 0x73;
 constexpr WPARAM VK_F6 = 0x75;
+constexpr WPARAM VK_NUMPAD0 = 0x60;
+constexpr WPARAM VK_ADD = 0x6B;       // the keypad's +
+constexpr WPARAM VK_SUBTRACT = 0x6D;  // the keypad's -
 constexpr WPARAM VK_OEM_PLUS = 0xBB;  // the key that carries = and +
+constexpr WPARAM VK_OEM_MINUS = 0xBD;  // the key that carries - and _
 
 // ---- Window classes and windows ------------------------------------------------
 constexpr UINT CS_VREDRAW = 0x0001;
@@ -185,6 +194,23 @@ WORD SetWindowWord(HWND window, int16_t offset, WORD value);
 void SetWindowText(HWND window, const char* text);
 int16_t GetWindowText(HWND window, char* buffer, int16_t maxCount);
 void GetClientRect(HWND window, RECT* rect);
+
+// ---- Window scale (an extension) ------------------------------------------------
+// An MDI child can show its client area enlarged, each pixel as a scale x scale block of
+// the same colour (nearest, never smoothed). The window procedure keeps working in its own
+// pixels: the client area, painting, invalidation and mouse positions are at scale 1.
+// Where the enlarged picture does not fit, the window shows scroll bars of its own and
+// scrolls it; the wheel scrolls it too (DefWindowProc's WM_MOUSEWHEEL). Setting a scale
+// sizes a restored window to the scaled client area it was made with, as far as its MDI
+// client allows (a maximised or minimised one keeps its size). At scale 1 the window is
+// as it was without one. FALSE for other windows and scales outside 1..MAX_WINDOW_SCALE.
+constexpr int16_t MAX_WINDOW_SCALE = 8;
+BOOL SetWindowScale(HWND window, int16_t scale);
+// 1 for a window shown at its own size, 0 for no window.
+int16_t GetWindowScale(HWND window);
+// Scrolls a scaled window's view as little as needed to show the rectangle (client
+// coordinates), or its top left part when it is larger than the view. FALSE for no window.
+BOOL ScrollRectIntoView(HWND window, const RECT* rect);
 
 // ---- Messages and the loop -----------------------------------------------------
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

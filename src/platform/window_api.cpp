@@ -266,6 +266,11 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             // greyed Close (DefMDIChildProc).
             if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(window, WM_CLOSE, 0, 0);
             return 0;
+        case WM_MOUSEWHEEL:
+            // A scaled window's view scrolls: down and up, sideways with Shift.
+            if (platform::Window* record = FindWindowRecord(window); record && record->canvas)
+                record->canvas->scrollByWheel(static_cast<int16_t>(LOWORD(lParam)), (wParam & MK_SHIFT) != 0);
+            return 0;
         case WM_SYSKEYDOWN:
             // Alt+F4 closes the top-level window.
             if (wParam == VK_F4) {

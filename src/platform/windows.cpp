@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QWindow>
 #include <algorithm>
 #include <cctype>
@@ -94,8 +95,19 @@ bool MakeDefaultWidgets(Window* window, const CREATESTRUCT& create)
     if (window->windowClass) frame->setWindowIcon(IconFromHandle(window->windowClass->icon));
     int width = create.cx == CW_USEDEFAULT ? 800 : std::max<int>(create.cx, 1);
     int height = create.cy == CW_USEDEFAULT ? 600 : std::max<int>(create.cy, 1);
+    QPoint at = create.x != CW_USEDEFAULT && create.y != CW_USEDEFAULT ? QPoint(create.x, create.y) : QPoint();
+    // The first size and place fit the screen's available area, in the pixels Qt lays
+    // out in (a scale factor makes them larger on the screen).
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect room = screen->availableGeometry();
+        width = std::min(width, room.width());
+        height = std::min(height, room.height());
+        if (at.isNull()) at = room.topLeft();
+        at.setX(std::clamp(at.x(), room.left(), room.right() + 1 - width));
+        at.setY(std::clamp(at.y(), room.top(), room.bottom() + 1 - height));
+    }
     frame->resize(width, height);
-    if (create.x != CW_USEDEFAULT && create.y != CW_USEDEFAULT) frame->move(create.x, create.y);
+    if (!at.isNull() || create.x != CW_USEDEFAULT) frame->move(at);
     window->kind = WindowKind::TopLevel;
     window->outer = frame;
     window->canvas = canvas;
@@ -106,7 +118,7 @@ bool MakeDefaultWidgets(Window* window, const CREATESTRUCT& create)
 
 QRect ClientArea(const Window* window)
 {
-    if (window->canvas) return QRect(QPoint(0, 0), window->canvas->size());
+    if (window->canvas) return QRect(QPoint(0, 0), window->canvas->clientSize());
     if (auto* area = qobject_cast<QMdiArea*>(window->outer.data()))
         return QRect(QPoint(0, 0), area->viewport()->size());
     if (window->outer) return QRect(QPoint(0, 0), window->outer->size());
@@ -277,7 +289,7 @@ void ShowNewRecord(Window* window)
     if (window->kind == WindowKind::TopLevel && window->menu)
         if (auto* frame = qobject_cast<QMainWindow*>(window->outer.data()))
             ShowMenuBar(window->handle, window->menu, frame->menuBar());
-    if (window->canvas) ClientResized(window, window->canvas->size(), false);
+    if (window->canvas) ClientResized(window, window->canvas->clientSize(), false);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Every menu command and accelerator reaches the frame: it runs the program-wide ones
 // and hands the others to the active draft. The menu's marks follow the active draft.
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/globals.h"
 #include "drafts/draft_window_list.h"
+#include "drafts/draft_zoom.h"
 #include "print/clipboard_commands.h"
 #include "file/file_commands.h"
 #include "model/draft_commands.h"
@@ -194,6 +196,15 @@ void RouteDraftCommand(HWND window, WPARAM wParam, LPARAM lParam)
         case IDM_PASTE:
             PasteDraft(window);
             break;
+        case IDM_ZOOM_IN:
+            ZoomDraft(window, static_cast<int16_t>(DraftZoom(window) + 1));
+            break;
+        case IDM_ZOOM_OUT:
+            ZoomDraft(window, static_cast<int16_t>(DraftZoom(window) - 1));
+            break;
+        case IDM_ACTUAL_SIZE:
+            ZoomDraft(window, SMALLEST_ZOOM);
+            break;
         default:
             DefMDIChildProc(window, WM_COMMAND, wParam, lParam);
             break;
@@ -212,6 +223,26 @@ void InitMenuForActiveDraft(HMENU menu)
         UpdateMenuState(nullptr, menu);
     }
     UpdateEditMenuState(IsWindow(draft) ? draft : HWND(), menu);
+    UpdateViewMenuState(IsWindow(draft) ? draft : HWND(), menu);
+}
+
+void ZoomDraftByWheel(HWND window, int16_t delta)
+{
+    // A fine wheel (a touchpad) turns in parts of a notch: they add up to steps.
+    static int turned = 0;
+    turned += delta;
+    const int steps = turned / WHEEL_DELTA;
+    turned -= steps * WHEEL_DELTA;
+    for (int step = 0; step < std::abs(steps) && IsWindow(window); ++step)
+        RouteDraftCommand(window, steps > 0 ? IDM_ZOOM_IN : IDM_ZOOM_OUT, 0);
+}
+
+void UpdateViewMenuState(HWND draft, HMENU menu)
+{
+    const int16_t zoom = DraftZoom(draft);
+    EnableMenuItem(menu, IDM_ZOOM_IN, MF_BYCOMMAND | Greyed(!draft || zoom >= LARGEST_ZOOM));
+    EnableMenuItem(menu, IDM_ZOOM_OUT, MF_BYCOMMAND | Greyed(!draft || zoom <= SMALLEST_ZOOM));
+    EnableMenuItem(menu, IDM_ACTUAL_SIZE, MF_BYCOMMAND | Greyed(!draft || zoom <= SMALLEST_ZOOM));
 }
 
 void UpdateEditMenuState(HWND draft, HMENU menu)

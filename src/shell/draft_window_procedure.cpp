@@ -115,6 +115,11 @@ LRESULT DraftWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             DraftKeyDown(window, wParam);
             return 0;
 
+        case WM_MOUSEWHEEL:
+            if (!(wParam & MK_CONTROL)) return DefMDIChildProc(window, message, wParam, lParam);
+            ZoomDraftByWheel(window, static_cast<int16_t>(LOWORD(lParam)));
+            return 0;
+
         default:
             return DefMDIChildProc(window, message, wParam, lParam);
     }

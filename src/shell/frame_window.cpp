@@ -11,7 +11,7 @@
 namespace {
 
 constexpr DWORD MDI_CLIENT_STYLE = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
-constexpr int16_t WINDOW_POPUP = 3;  // "&Window", which lists the open drafts
+constexpr int16_t WINDOW_POPUP = 4;  // "&Window", which lists the open drafts
 
 LRESULT CreateMdiClient(HWND frame)
 {

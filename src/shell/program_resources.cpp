@@ -49,7 +49,12 @@ const MENUITEMTEMPLATE frameMenu[] = {
     SEPARATOR,
     {MF_END, IDM_DITHER, "&Dither colours"},
 
-    // Popup 3: the MDI client adds the list of open drafts after its items.
+    {MF_POPUP, 0, "&View"},
+    {0, IDM_ZOOM_IN, "Zoom &in\tCtrl++"},
+    {0, IDM_ZOOM_OUT, "Zoom &out\tCtrl+-"},
+    {MF_END, IDM_ACTUAL_SIZE, "&Actual size\tCtrl+0"},
+
+    // Popup 4: the MDI client adds the list of open drafts after its items.
     {MF_POPUP, 0, "&Window"},
     {0, IDM_TILE, "&Tile"},
     {0, IDM_CASCADE, "&Cascade"},
@@ -74,7 +79,9 @@ const MENUITEMTEMPLATE frameMenu[] = {
 
 // Character entries match the control characters that Ctrl with a letter gives (Tab
 // gives 9 as well); then Ctrl with the = / + key, and Ctrl+Shift+Z, which is taken as a
-// key before it could become the character of Ctrl+Z.
+// key before it could become the character of Ctrl+Z; then the zoom's keys: Ctrl+Shift
+// with the = / + key (Ctrl alone with it is Redraw now) or Ctrl with the keypad's +,
+// Ctrl with either -, Ctrl with either 0.
 const ACCEL frameAccelerators[] = {
     {FNOINVERT, 3, IDM_COPY},
     {FNOINVERT, 4, IDM_AUTO_REDRAW},
@@ -94,6 +101,12 @@ const ACCEL frameAccelerators[] = {
     {FNOINVERT, 26, IDM_UNDO},
     {FVIRTKEY | FCONTROL | FNOINVERT, 187, IDM_REDRAW_NOW},
     {FVIRTKEY | FCONTROL | FSHIFT | FNOINVERT, 'Z', IDM_REDO},
+    {FVIRTKEY | FCONTROL | FSHIFT | FNOINVERT, VK_OEM_PLUS, IDM_ZOOM_IN},
+    {FVIRTKEY | FCONTROL | FNOINVERT, VK_ADD, IDM_ZOOM_IN},
+    {FVIRTKEY | FCONTROL | FNOINVERT, VK_OEM_MINUS, IDM_ZOOM_OUT},
+    {FVIRTKEY | FCONTROL | FNOINVERT, VK_SUBTRACT, IDM_ZOOM_OUT},
+    {FVIRTKEY | FCONTROL | FNOINVERT, '0', IDM_ACTUAL_SIZE},
+    {FVIRTKEY | FCONTROL | FNOINVERT, VK_NUMPAD0, IDM_ACTUAL_SIZE},
 };
 
 const DLGITEMTEMPLATE printingDialogItems[] = {

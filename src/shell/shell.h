@@ -17,6 +17,11 @@ void UpdateEditMenuState(HWND draft, HMENU menu);
 // A popup about to show: the one holding Paste greys it when the clipboard holds
 // nothing to paste.
 void InitMenuPopup(HMENU popup);
+// Zoom in greyed at the largest zoom, Zoom out and Actual size at 1, all three with no
+// draft (none).
+void UpdateViewMenuState(HWND draft, HMENU menu);
+// Ctrl with the wheel over a draft zooms it, a step per notch; the wheel alone scrolls.
+void ZoomDraftByWheel(HWND window, int16_t delta);
 
 // The draft windows' class under className: DraftWndProc and the draft's extra bytes.
 // Start-up registers it as draftClassName; the tests' lone draft windows, made outside

@@ -6,6 +6,7 @@
 #include "base/globals.h"
 #include "base/layout.h"
 #include "drafts/draft_window_list.h"
+#include "drafts/draft_zoom.h"
 #include "file/pattern_file.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
@@ -76,6 +77,7 @@ bool StartProgram(HINSTANCE instance, HINSTANCE previousInstance, int16_t showCo
     if (!previousInstance && !RegisterWindowClasses()) return false;
     accelTable = LoadAccelerators(appInstance, "#1000");
     ComputeLayout();
+    ReadZoomSetting();
 
     frameWindow =
         CreateWindow(frameClassName, appTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,

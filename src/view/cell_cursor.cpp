@@ -48,14 +48,6 @@ void InvalidateCursorCell()
     InvalidateRect(cursor.window, &inner, FALSE);
 }
 
-// The view scrolls to keep the cursor in sight where the window shows only part of its
-// picture; nothing to do while every window shows the whole of it.
-void KeepCellCursorInSight(HWND window, const RECT* cell)
-{
-    static_cast<void>(window);
-    static_cast<void>(cell);
-}
-
 // The nearest editable cell whose centre lies beyond the cursor's in the direction and
 // whose extent across it takes in the cursor's centre; the first one found when two are
 // as near. False when there is none: the cursor stays.
@@ -105,7 +97,7 @@ bool MoveCellCursor(HWND window, WPARAM key)
     }
     cursor.shown = true;
     InvalidateCursorCell();
-    KeepCellCursorInSight(window, &CursorCell());
+    ScrollRectIntoView(window, &CursorCell());  // a zoomed view scrolls to keep it in sight
     return true;
 }
 

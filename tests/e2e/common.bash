@@ -12,7 +12,7 @@ e2e_start_display() {
     # that start at the same time never share one.
     rm -f "$scratch/display"
     trap e2e_stop EXIT
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset 3>"$scratch/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x1024x24}" -noreset 3>"$scratch/display" >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
     [ -s "$scratch/display" ] || { echo "Xvfb did not start"; exit 1; }

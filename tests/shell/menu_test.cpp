@@ -84,12 +84,14 @@ TEST_F(ShellTest, MenuBarHoldsEveryItemInOrder)
                      "Duplicate pedalling &up\tCtrl+U", "-", "Clear &threading", "Clear t&ie-up",
                      "Clear &pedalling", "-", "&Automatic redraw\tCtrl+D",
                      "Redraw &now\tCtrl+=", "&Label Parts\tCtrl+L", "-", "&Dither colours"}));
+    EXPECT_EQ(testing_hooks::MenuPopupTexts(frameWindow, 3),
+              (Texts{"Zoom &in\tCtrl++", "Zoom &out\tCtrl+-", "&Actual size\tCtrl+0"}));
     // The MDI client appends its list of drafts to the Window popup.
-    Texts window = testing_hooks::MenuPopupTexts(frameWindow, 3);
+    Texts window = testing_hooks::MenuPopupTexts(frameWindow, 4);
     ASSERT_GE(window.size(), 5u);
     EXPECT_EQ(Texts(window.begin(), window.begin() + 5),
               (Texts{"&Tile", "&Cascade", "Arrange &icons", "-", "Close a&ll"}));
-    EXPECT_EQ(testing_hooks::MenuPopupTexts(frameWindow, 4),
+    EXPECT_EQ(testing_hooks::MenuPopupTexts(frameWindow, 5),
               (Texts{"&General hints", "Entering th&reading", "Entering &tie-up", "Entering p&edalling",
                      "Changing &colours", "> &Problem Solving", "-", "&About Loomwright",
                      "&Keyboard and zoom"}));

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -234,6 +237,59 @@ void Click(HWND window, int x, int y, uint16_t keys)
 {
     MouseDown(window, x, y, keys);
     MouseUp(window, x, y, keys);
+}
+
+void Wheel(HWND handle, int x, int y, int delta, uint16_t keys)
+{
+    Window* window = FindWindowRecord(handle);
+    if (!window || !window->canvas) return;
+    const QPointF at(x, y);
+    QWheelEvent event(at, window->canvas->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      MouseModifiers(keys), Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->canvas, &event);
+}
+
+void ScrollView(HWND handle, int x, int y)
+{
+    Window* window = FindWindowRecord(handle);
+    if (!window || !window->canvas) return;
+    for (QScrollBar* bar : window->canvas->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+        bar->setValue(bar->orientation() == Qt::Horizontal ? x : y);
+}
+
+Pixels ShownPixels(HWND handle)
+{
+    Pixels pixels;
+    Window* window = FindWindowRecord(handle);
+    if (!window || !window->canvas) return pixels;
+    platform::CatchUpImage(window);
+    const QRect view = window->canvas->viewRect();
+    const QImage image = window->canvas->grab(view).toImage().convertToFormat(QImage::Format_RGB32);
+    pixels.width = image.width();
+    pixels.height = image.height();
+    pixels.rgb.resize(static_cast<size_t>(pixels.width) * pixels.height);
+    for (int y = 0; y < pixels.height; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < pixels.width; ++x) pixels.rgb[static_cast<size_t>(y) * pixels.width + x] = line[x] & 0xFFFFFF;
+    }
+    return pixels;
+}
+
+ViewState WindowView(HWND handle)
+{
+    ViewState view;
+    Window* window = FindWindowRecord(handle);
+    if (!window || !window->canvas) return view;
+    view.scale = window->canvas->scale();
+    for (QScrollBar* bar : window->canvas->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
+        const bool across = bar->orientation() == Qt::Horizontal;
+        (across ? view.across : view.down) = !bar->isHidden();
+        (across ? view.x : view.y) = bar->value();
+        (across ? view.maximumX : view.maximumY) = bar->maximum();
+    }
+    view.width = window->canvas->viewRect().width();
+    view.height = window->canvas->viewRect().height();
+    return view;
 }
 
 void KeyClick(HWND handle, int qtKey, int qtModifiers)
