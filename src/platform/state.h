@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -110,6 +111,16 @@ struct QueueState {
     QElapsedTimer startTime;   // GetTickCount counts from its start
 };
 
+// A window's timer: its Qt timer, and whether its WM_TIMER waits in the queue.
+struct TimerRecord {
+    std::unique_ptr<QTimer> timer;
+    bool posted = false;
+};
+
+struct TimerState {
+    std::map<std::pair<uint16_t, UINT>, TimerRecord> timers;  // by window and id
+};
+
 struct ClipboardState {
     bool open = false;
     QMimeData* pending = nullptr;          // what the close hands over; null when nothing was set
@@ -140,6 +151,7 @@ struct State {
     CursorState cursors;
     MemoryState memory;
     QueueState queue;
+    TimerState timers;
     ClipboardState clipboard;
     PrintSystemState printSystem;
     LoaderState loader;

@@ -59,6 +59,7 @@ BOOL DestroyWindow(HWND handle)
     }
     if (window->canvas && window->canvas != window->outer)
         window->canvas->setProperty("loomWindowHandle", QVariant());
+    platform::KillWindowTimers(handle);
     platform::DropMessagesFor(handle);
     platform::EndPaintingOn(&window->image);
     platform::FreeWindowRecord(handle);
