@@ -80,6 +80,7 @@ struct Content {
     const WeavingData* data;  // null for bytes
     const char* bytes;
     size_t length;
+    mode_t mode = 0666;  // of a new file, before the umask
 };
 
 // Follows the links of path to the file they end at, into target (PATH_MAX): a save
@@ -118,18 +119,18 @@ void TemporaryNameOf(const char* target, char* temporary)
 
 // A new file in the target's folder, without a name (so a save that dies leaves nothing)
 // unless the file system has no unnamed files; then under the temporary name.
-int CreateTemporary(const char* target, const char* temporary, bool* named)
+int CreateTemporary(const char* target, const char* temporary, mode_t mode, bool* named)
 {
     *named = false;
     if (!patternWriteHooks || !patternWriteHooks->namedTemporaryOnly) {
         char folder[PATH_MAX];
         FolderOf(target, folder);
-        const int descriptor = open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        const int descriptor = open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         // Without support the system answers one of these; any other error is the folder's.
         if (descriptor >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return descriptor;
     }
     *named = true;
-    return open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
 // Gives the complete unnamed file the temporary name; false, with the error number in
@@ -341,7 +342,7 @@ bool SaveTo(const Content& content, const char* path, FileStamp* stamp, FileFail
     // In place only where a new file would lose a link or the owner, or cannot be made.
     if (targetExists && existing.st_nlink > 1) return WriteInPlace(content, target, stamp, failure);
     bool named = false;
-    const int descriptor = CreateTemporary(target, temporary, &named);
+    const int descriptor = CreateTemporary(target, temporary, content.mode, &named);
     if (descriptor < 0) {
         const int code = errno;
         if (targetExists && (code == EACCES || code == EPERM))
@@ -378,6 +379,15 @@ bool WriteFileBytes(const char* path, const char* bytes, size_t length, const ch
     FileStamp stamp{};
     FileFailure failure{};
     if (SaveTo(Content{nullptr, bytes, length}, path, &stamp, &failure)) return true;
+    *reason = failure.detail ? failure.detail : std::strerror(failure.code ? failure.code : EIO);
+    return false;
+}
+
+bool WritePrivateFileBytes(const char* path, const char* bytes, size_t length, const char** reason)
+{
+    FileStamp stamp{};
+    FileFailure failure{};
+    if (SaveTo(Content{nullptr, bytes, length, 0600}, path, &stamp, &failure)) return true;
     *reason = failure.detail ? failure.detail : std::strerror(failure.code ? failure.code : EIO);
     return false;
 }

@@ -1,6 +1,7 @@
 // The frame window: its MDI client, closing the program and the end of the session.
 #include "base/globals.h"
 #include "drafts/draft_window_list.h"
+#include "file/recovery_copies.h"
 #include "platform/user.h"
 #include "shell/command_ids.h"
 #include "shell/shell.h"
@@ -53,6 +54,12 @@ LRESULT FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
         case WM_QUERYENDSESSION:
             return CloseEveryDraft(window) ? 1 : 0;
+
+        case WM_ENDSESSION:
+            // The program ends now, asking nothing (a signal): every unsaved draft is
+            // kept in its recovery copy for the next start.
+            if (wParam) WriteEveryRecoveryCopy();
+            return 0;
 
         case WM_COMMAND:
             RouteFrameCommand(window, wParam, lParam);

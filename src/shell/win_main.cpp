@@ -7,6 +7,7 @@
 #include "base/layout.h"
 #include "drafts/draft_window_list.h"
 #include "file/pattern_file.h"
+#include "file/recovery_copies.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include "shell/command_ids.h"
@@ -85,7 +86,9 @@ bool StartProgram(HINSTANCE instance, HINSTANCE previousInstance, int16_t showCo
     ShowWindow(frameWindow, showCommand);
     UpdateWindow(frameWindow);
 
-    OpenStartFiles(arguments, argumentCount);
+    // Drafts that a program ended before they were saved come first, the files named after.
+    const int16_t recovered = OfferRecoveredDrafts();
+    OpenStartFiles(arguments, argumentCount, recovered > 0);
     return true;
 }
 
@@ -112,5 +115,7 @@ int16_t WinMain(HINSTANCE instance, HINSTANCE previousInstance, const char* comm
     if (request != OPEN_WINDOWS) return PrintStartText(request, option);
 
     if (!StartProgram(instance, previousInstance, showCommand, arguments.data(), count)) return 1;
-    return RunMessageLoop();
+    const int16_t exitCode = RunMessageLoop();
+    EndRecoveryCopies();
+    return exitCode;
 }
