@@ -600,6 +600,7 @@ bool OpenRecovered(const char* folder, Recovered* copy)
 
 int16_t OfferRecoveredDrafts()
 {
+    failureShown = false;  // a run starts here: its first failure is shown
     if (!keepCopies) return 0;
     char folder[FOLDER_PATH_SIZE];
     if (!RecoveryFolder(folder, sizeof folder)) return 0;

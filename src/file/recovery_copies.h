@@ -40,7 +40,8 @@ void DiscardRecoveryCopy(HWND window);
 // At start-up, after the frame shows: the orphaned copies, offered back in one question.
 // Yes opens each in its own draft window in the order the drafts were made and takes the
 // copies over; No removes them; Cancel leaves them for the next start. A copy that cannot
-// be read is named in one box and left. Returns the number of drafts recovered.
+// be read is named in one box and left. Returns the number of drafts recovered. A run
+// begins here: the first failure to write a copy from now on shows its box.
 int16_t OfferRecoveredDrafts();
 // The program ends normally: its lock goes, with its file when no copy of it is left.
 void EndRecoveryCopies();

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "file/pattern_file_fixture.h"
+#include "support/ordinary_user.h"
 
 namespace file_test {
 namespace {
@@ -365,26 +366,7 @@ TEST_F(PatternFileFaultTest, SaveKilledMidwayLeavesTheOldOrTheNewFileAndNothingE
 
 // ---- Saves the weaver's rights allow ----------------------------------------------------
 
-constexpr uid_t ORDINARY_USER = 65534;  // nobody
 constexpr uid_t OTHER_USER = 4321;
-
-// Makes the file-system checks of this thread an ordinary user's while it lives, when
-// the tests run as root; otherwise they are an ordinary user's already.
-struct OrdinaryUser {
-    bool switched = false;
-    explicit OrdinaryUser(bool wanted) : switched(wanted && geteuid() == 0)
-    {
-        if (!switched) return;
-        setfsgid(ORDINARY_USER);
-        setfsuid(ORDINARY_USER);
-    }
-    ~OrdinaryUser()
-    {
-        if (!switched) return;
-        setfsuid(0);
-        setfsgid(0);
-    }
-};
 
 struct RightsCase {
     const char* name;
