@@ -1,5 +1,5 @@
 // Windows, messages, the MDI client, menus, accelerators, message boxes, painting,
-// rectangles, cursors and the tick count.
+// rectangles, timers, cursors and the tick count.
 #pragma once
 
 #include "platform/types.h"
