@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/layout.h"
+#include "file/recovery_copies.h"
 #include "model/drawdown.h"
 #include "model/weaving_data.h"
 #include "platform/gdi.h"
@@ -106,6 +107,15 @@ void BM_ClickToPixels(benchmark::State& state)
     testing_hooks::PumpUntilIdle();
 }
 BENCHMARK(BM_ClickToPixels)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same click with recovery copies off, as the program was before them.
+void BM_ClickToPixels_WithoutRecovery(benchmark::State& state)
+{
+    KeepRecoveryCopies(false);
+    BM_ClickToPixels(state);
+    KeepRecoveryCopies(true);
+}
+BENCHMARK(BM_ClickToPixels_WithoutRecovery)->Unit(benchmark::kMicrosecond);
 
 // Threading cell (heddle, shaft)'s centre, as a button message's point.
 LPARAM ThreadingPoint(int heddle, int shaft)

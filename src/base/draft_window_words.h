@@ -13,7 +13,15 @@ constexpr int16_t FILE_STAMP_OFFSET = 4;
 constexpr int16_t FILE_STAMP_BYTES = 56;
 // Non-zero for a draft imported from another program's file (file/file_stamp.cpp).
 constexpr int16_t IMPORTED_WORD = FILE_STAMP_OFFSET + FILE_STAMP_BYTES;
-constexpr int16_t DRAFT_WINDOW_EXTRA = IMPORTED_WORD + 2;
+// The draft's number in the order this program made its drafts, from 1, in two words, low
+// word first: its recovery copy's name (file/recovery_copies.cpp).
+constexpr int16_t DRAFT_NUMBER_OFFSET = IMPORTED_WORD + 2;
+// The recovery copy's state: whether its timer runs and whether a copy is on disk.
+constexpr int16_t RECOVERY_WORD = DRAFT_NUMBER_OFFSET + 4;
+// The check of the copy last written, in two words: a copy that would be the same is not
+// written again.
+constexpr int16_t COPY_CHECK_OFFSET = RECOVERY_WORD + 2;
+constexpr int16_t DRAFT_WINDOW_EXTRA = COPY_CHECK_OFFSET + 4;
 
 namespace draft_window_words {
 
@@ -22,7 +30,8 @@ struct Field {
     int16_t bytes;
 };
 constexpr Field FIELDS[] = {
-    {RECORD_WORD, 2}, {HISTORY_WORD, 2}, {FILE_STAMP_OFFSET, FILE_STAMP_BYTES}, {IMPORTED_WORD, 2}};
+    {RECORD_WORD, 2},         {HISTORY_WORD, 2},  {FILE_STAMP_OFFSET, FILE_STAMP_BYTES}, {IMPORTED_WORD, 2},
+    {DRAFT_NUMBER_OFFSET, 4}, {RECOVERY_WORD, 2}, {COPY_CHECK_OFFSET, 4}};
 
 // Every field lies inside the total, in whole words, and no two share a byte.
 constexpr bool FieldsFit()

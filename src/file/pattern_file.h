@@ -39,6 +39,8 @@ extern const char HAS_OTHER_LINKS[];
 // failure leaves the old file, or nothing, behind. False when not written, with the
 // system's reason, or HAS_OTHER_LINKS, in *reason.
 bool WriteFileBytes(const char* path, const char* bytes, size_t length, BytesKind kind, const char** reason);
+// The same, a new file readable and writable by its owner only (a recovery copy).
+bool WritePrivateFileBytes(const char* path, const char* bytes, size_t length, const char** reason);
 // Reads the whole file at path, opened as ReadPatternFile opens it (a regular file of at
 // most 16 MB, without waiting), into *bytes: *size bytes followed by a zero. False, after
 // telling the weaver why, when it could not be read.

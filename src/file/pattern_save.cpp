@@ -82,6 +82,7 @@ struct Content {
     const char* bytes;
     size_t length;
     BytesKind kind;  // a pattern file is text
+    mode_t mode = 0666;  // of a new file, before the umask
 };
 
 // Follows the links of path to the file they end at, into target (PATH_MAX): a save
@@ -120,18 +121,18 @@ void TemporaryNameOf(const char* target, char* temporary)
 
 // A new file in the target's folder, without a name (so a save that dies leaves nothing)
 // unless the file system has no unnamed files; then under the temporary name.
-int CreateTemporary(const char* target, const char* temporary, bool* named)
+int CreateTemporary(const char* target, const char* temporary, mode_t mode, bool* named)
 {
     *named = false;
     if (!patternWriteHooks || !patternWriteHooks->namedTemporaryOnly) {
         char folder[PATH_MAX];
         FolderOf(target, folder);
-        const int descriptor = open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        const int descriptor = open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         // Without support the system answers one of these; any other error is the folder's.
         if (descriptor >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return descriptor;
     }
     *named = true;
-    return open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
 // Gives the complete unnamed file the temporary name; false, with the error number in
@@ -398,7 +399,7 @@ bool SaveTo(const Content& content, const char* path, const FileStamp& held, Fil
         return WriteInPlace(content, target, held, stamp, restamp, failure);
     }
     bool named = false;
-    const int descriptor = CreateTemporary(target, temporary, &named);
+    const int descriptor = CreateTemporary(target, temporary, content.mode, &named);
     if (descriptor < 0) {
         const int code = errno;
         if (text && targetExists && (code == EACCES || code == EPERM))
@@ -443,6 +444,17 @@ bool WriteFileBytes(const char* path, const char* bytes, size_t length, BytesKin
     bool restamp = false;
     FileFailure failure{};
     if (SaveTo(Content{nullptr, bytes, length, kind}, path, FileStamp{}, &stamp, &restamp, &failure)) return true;
+    *reason = failure.detail ? failure.detail : std::strerror(failure.code ? failure.code : EIO);
+    return false;
+}
+
+bool WritePrivateFileBytes(const char* path, const char* bytes, size_t length, const char** reason)
+{
+    FileStamp stamp{};
+    bool restamp = false;
+    FileFailure failure{};
+    if (SaveTo(Content{nullptr, bytes, length, BytesKind::Text, 0600}, path, FileStamp{}, &stamp, &restamp, &failure))
+        return true;
     *reason = failure.detail ? failure.detail : std::strerror(failure.code ? failure.code : EIO);
     return false;
 }

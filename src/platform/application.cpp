@@ -93,6 +93,7 @@ void StartApplication(int& argc, char** argv)
 #endif
     RegisterDialogClass();
     RegisterMdiClientClass();
+    StartWatchingEndSignals();
 }
 
 }  // namespace platform

@@ -315,6 +315,10 @@ void PostToQueue(const MSG& msg);
 void PostToQueueFront(const MSG& msg);
 // Removes the posted messages of a window being destroyed.
 void DropMessagesFor(HWND window);
+// Timers (timers.cpp): the timer's WM_TIMER has left the queue, so the next time-out
+// posts one again; a destroyed window's timers stop.
+void TimerMessageTaken(const MSG& msg);
+void KillWindowTimers(HWND window);
 // Posts one pump event (at most one outstanding): it drains our queue and paints while
 // a nested Qt loop runs.
 void RequestPump();
@@ -445,6 +449,16 @@ void StartApplication(int& argc, char** argv);
 // window until one refuses, then WM_ENDSESSION (whether it ends) to those asked.
 // True when the session may end.
 bool AskSessionEnd();
+// The signals that end a program without asking (SIGTERM, SIGHUP, SIGINT): the handler
+// only writes the signal's number to a pipe, which the application's event loop watches,
+// so that in the loop every top-level window gets WM_ENDSESSION (wParam TRUE) and then
+// the program ends, by ending (null: by the signal itself, its usual action restored).
+// Called by main() and the tests; the watch starts once the application object stands.
+void WatchEndSignals(void (*ending)(int signal) = nullptr);
+// The pipe watched from now on, when WatchEndSignals came first (StartApplication).
+void StartWatchingEndSignals();
+// The usual actions back and the pipe closed (the tests').
+void StopWatchingEndSignals();
 
 // ---- The loader (loader.cpp) --------------------------------------------------------------
 // The name the application object is made with when the program first needs it.

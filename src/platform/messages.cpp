@@ -101,6 +101,7 @@ bool TakeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool rem
         if (remove) {
             NoteInputState(*msg);
             queue.posted.erase(it);
+            if (msg->message == WM_TIMER) TimerMessageTaken(*msg);
         }
         return true;
     }

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -129,6 +130,16 @@ struct ForeignClipboard {
     std::vector<std::string> targets;  // what it offers, by X atom name
 };
 
+// A window's timer: its Qt timer, and whether its WM_TIMER waits in the queue.
+struct TimerRecord {
+    std::unique_ptr<QTimer> timer;
+    bool posted = false;
+};
+
+struct TimerState {
+    std::map<std::pair<uint16_t, UINT>, TimerRecord> timers;  // by window and id
+};
+
 struct ClipboardState {
     bool open = false;
     HWND opener;                           // the window OpenClipboard was given
@@ -181,6 +192,7 @@ struct State {
     MemoryState memory;
     QueueState queue;
     InputState input;
+    TimerState timers;
     ClipboardState clipboard;
     SelectionState selection;
     PrintSystemState printSystem;

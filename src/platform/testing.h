@@ -13,9 +13,9 @@
 namespace testing_hooks {
 
 // ---- Running ------------------------------------------------------------------
-// The test program's start: the offscreen platform, a temporary XDG_CONFIG_HOME, the
-// application object with the program's start-up policies. Tests that need the
-// program's resources hand them over with UseResourceTable(&programResources).
+// The test program's start: the offscreen platform, a temporary XDG_CONFIG_HOME and
+// XDG_STATE_HOME, the application object with the program's start-up policies. Tests
+// that need the program's resources hand them over with UseResourceTable(&programResources).
 void StartTestApplication(int& argc, char** argv);
 // Dispatches posted messages and paints and processes Qt events until nothing is left.
 void PumpUntilIdle();
@@ -27,6 +27,10 @@ int TakeQuitCode();
 // Runs the handler of the desktop session's end, as the session manager's request to
 // save would; true when the session may end.
 bool EndSession();
+// SIGTERM, SIGHUP and SIGINT watched as in the program, but the program's end replaced
+// by ending (which the test checks); StopWatchingEndSignals restores their usual action.
+void WatchEndSignals(void (*ending)(int signal));
+void StopWatchingEndSignals();
 // How often freed memory was handed back to the system (after the last child of an MDI
 // client went and the deferred deletes of its widgets ran).
 int MemoryTrims();

@@ -1,5 +1,5 @@
 // Windows, messages, the MDI client, menus, accelerators, message boxes, painting,
-// rectangles, cursors and the tick count.
+// rectangles, timers, cursors and the tick count.
 #pragma once
 
 #include "platform/types.h"
@@ -30,6 +30,7 @@ constexpr UINT WM_SYSCHAR = 0x0106;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
+constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_INITMENU = 0x0116;
 constexpr UINT WM_INITMENUPOPUP = 0x0117;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
@@ -349,6 +350,15 @@ BOOL IsRectEmpty(const RECT* rect);
 BOOL IntersectRect(RECT* result, const RECT* a, const RECT* b);
 BOOL UnionRect(RECT* result, const RECT* a, const RECT* b);
 BOOL EqualRect(const RECT* a, const RECT* b);
+
+// ---- Timers -----------------------------------------------------------------------
+// Every elapse milliseconds the window gets WM_TIMER with wParam id, until KillTimer: at
+// most one waits in the queue per timer, and setting a timer that exists starts its time
+// again. The procedure must be null (WM_TIMER goes to the window). Returns id, or 0 when
+// there is no such window or id is 0. A window's timers go with it.
+UINT SetTimer(HWND window, UINT id, UINT elapse, FARPROC procedure);
+// Stops the timer and takes its waiting WM_TIMER out of the queue; FALSE when none was set.
+BOOL KillTimer(HWND window, UINT id);
 
 // ---- Cursors, icons, time -------------------------------------------------------
 inline const char* const IDC_ARROW = MAKEINTRESOURCE(32512);

@@ -62,6 +62,7 @@ BOOL DestroyWindow(HWND handle)
     }
     if (window->canvas && window->canvas != window->outer)
         window->canvas->setProperty("loomWindowHandle", QVariant());
+    platform::KillWindowTimers(handle);
     platform::DropMessagesFor(handle);
     if (GetCapture() == handle) ReleaseCapture();
     platform::EndPaintingOn(&window->image);

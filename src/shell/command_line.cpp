@@ -89,7 +89,7 @@ int16_t PrintStartText(int16_t request, const char* option)
     }
 }
 
-void OpenStartFiles(const char* arguments, int count)
+void OpenStartFiles(const char* arguments, int count, bool draftsOpen)
 {
     int16_t opened = 0;
     bool endOfOptions = false;
@@ -109,5 +109,5 @@ void OpenStartFiles(const char* arguments, int count)
         }
         if (OpenDraftPath(path, 1)) ++opened;
     }
-    if (!opened) NewDraftWindow();
+    if (!opened && !draftsOpen) NewDraftWindow();
 }

@@ -31,6 +31,6 @@ int16_t PrintStartText(int16_t request, const char* option);
 
 // Opens each file named, in order, in its own draft window, as File > Open does: a file
 // that cannot be read gets its error box and the others still open. A relative name is
-// taken from the current folder and shown whole. With none opened, one new untitled
-// draft, as at a plain start.
-void OpenStartFiles(const char* arguments, int count);
+// taken from the current folder and shown whole. With none opened and no draft open
+// already (recovered ones), one new untitled draft, as at a plain start.
+void OpenStartFiles(const char* arguments, int count, bool draftsOpen = false);

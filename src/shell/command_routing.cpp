@@ -8,6 +8,7 @@
 #include "drafts/draft_zoom.h"
 #include "print/clipboard_commands.h"
 #include "file/file_commands.h"
+#include "file/recovery_copies.h"
 #include "model/draft_commands.h"
 #include "model/undo_history.h"
 #include "model/weaving_data.h"
@@ -68,6 +69,7 @@ bool RunFrameCommand(HWND frame, WPARAM command)
             // With no draft, Paste opens one; otherwise it is the active draft's.
             if (IsWindow(ActiveDraft())) return false;
             PasteDraft(HWND());
+            if (IsWindow(ActiveDraft())) NoteDraftAction(ActiveDraft());
             return true;
         default:
             return false;
@@ -209,7 +211,13 @@ void RouteDraftCommand(HWND window, WPARAM wParam, LPARAM lParam)
             DefMDIChildProc(window, WM_COMMAND, wParam, lParam);
             break;
     }
-    if (IsWindow(window)) RecordDraftAction(window, StepOfCommand(wParam));
+    if (IsWindow(window)) EndDraftAction(window, StepOfCommand(wParam));
+}
+
+void EndDraftAction(HWND window, int16_t kind)
+{
+    RecordDraftAction(window, kind);
+    NoteDraftAction(window);
 }
 
 void InitMenuForActiveDraft(HMENU menu)

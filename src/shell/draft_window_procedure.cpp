@@ -1,5 +1,6 @@
 // The draft window: each message goes to the subsystem that handles it.
 #include "file/file_commands.h"
+#include "file/recovery_copies.h"
 #include "model/undo_history.h"
 #include "model/weaving_data.h"
 #include "platform/user.h"
@@ -17,7 +18,7 @@ void ClickDraftCell(HWND window, int16_t x, int16_t y, WPARAM keyFlags)
     BeginDraftAction(window);
     DraftButtonDown(window, x, y, keyFlags);
     if (!IsWindow(window)) return;
-    RecordDraftAction(window, STEP_BY_PART);
+    EndDraftAction(window, STEP_BY_PART);
     NoteCellDragStep(window, markBefore);
 }
 
@@ -45,6 +46,7 @@ void DraftKeyDown(HWND window, WPARAM key)
         MoveCellCursor(window, key);
         const POINT at = CellCursorPoint();
         DraftMouseMove(window, at.x, at.y, keys);
+        NoteDraftAction(window);
         return;
     }
     EndCellDrag(window);
@@ -59,6 +61,7 @@ LRESULT DraftWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_CREATE:
             if (!AllocateDraft(window)) return -1;
             AllocateDraftHistory(window);  // without one the draft simply has no undo
+            NumberDraftWindow(window);
             return 0;
 
         case WM_PAINT: {
@@ -72,14 +75,24 @@ LRESULT DraftWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             // Never passed on: a draft is destroyed only through DestroyDraftWindow.
             CloseDraftWindow(window);
             // A draft saved on the way that stays (held by a print job) is now as saved.
-            if (IsWindow(window)) RecordDraftAction(window, STEP_BY_PART);
+            if (IsWindow(window)) EndDraftAction(window, STEP_BY_PART);
             return 0;
 
         case WM_QUERYENDSESSION: {
             const uint16_t mayEnd = static_cast<uint16_t>(QueryCloseDraft(window));
-            RecordDraftAction(window, STEP_BY_PART);
+            EndDraftAction(window, STEP_BY_PART);
             return mayEnd;
         }
+
+        case WM_TIMER:
+            // Never inside a click, a key or a paint: the copy is written from the loop.
+            if (wParam == RECOVERY_TIMER) WriteRecoveryCopy(window);
+            return 0;
+
+        case WM_DESTROY:
+            // Saved or discarded on purpose: the copy has nothing left to keep.
+            DiscardRecoveryCopy(window);
+            return DefMDIChildProc(window, message, wParam, lParam);
 
         case WM_NCDESTROY:
             EndCellDrag(window);
@@ -102,8 +115,11 @@ LRESULT DraftWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
         case WM_MOUSEMOVE:
             if (wParam & MK_LBUTTON)
+            {
                 DraftMouseMove(window, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)),
                                wParam);
+                NoteDraftAction(window);  // a drag's cells are unsaved work too
+            }
             return 0;
 
         case WM_LBUTTONUP:

@@ -3,6 +3,7 @@
 
 #include "base/globals.h"
 #include "drafts/draft_window_list.h"
+#include "file/recovery_copies.h"
 #include "platform/user.h"
 #include "print/clipboard_commands.h"
 #include "shell/command_ids.h"
@@ -56,6 +57,12 @@ LRESULT FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
         case WM_QUERYENDSESSION:
             return CloseEveryDraft(window) ? 1 : 0;
+
+        case WM_ENDSESSION:
+            // The program ends now, asking nothing (a signal): every unsaved draft is
+            // kept in its recovery copy for the next start.
+            if (wParam) WriteEveryRecoveryCopy();
+            return 0;
 
         case WM_COMMAND:
             RouteFrameCommand(window, wParam, lParam);

@@ -9,6 +9,9 @@ LRESULT FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DraftWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void RouteFrameCommand(HWND frame, WPARAM wParam, LPARAM lParam);
 void RouteDraftCommand(HWND window, WPARAM wParam, LPARAM lParam);
+// After each action of the weaver on a draft: its undo step recorded, its recovery copy
+// made due or removed (file/recovery_copies.h).
+void EndDraftAction(HWND window, int16_t kind);
 void InitMenuForActiveDraft(HMENU menu);
 void UpdateMenuState(const WeavingData* data, HMENU menu);
 // Undo and Redo named by their steps and greyed with none, Paste not greyed (its
@@ -29,8 +32,9 @@ void ZoomDraftByWheel(HWND window, int16_t delta);
 bool RegisterDraftClass(const char* className);
 
 // Start-up up to the message loop: globals, window classes (when there is no previous
-// instance), accelerators, layout, frame, MDI client, then the files the split command
-// line names (OpenStartFiles), or the first untitled draft when none opens.
+// instance), accelerators, layout, frame, MDI client, the drafts recovered from copies
+// (OfferRecoveredDrafts), then the files the split command line names (OpenStartFiles),
+// or the first untitled draft when none opens and none was recovered.
 // False, with no draft window made, when a class or the frame could not be made.
 bool StartProgram(HINSTANCE instance, HINSTANCE previousInstance, int16_t showCommand,
                   const char* arguments = "", int argumentCount = 0);

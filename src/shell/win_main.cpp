@@ -8,6 +8,7 @@
 #include "drafts/draft_window_list.h"
 #include "drafts/draft_zoom.h"
 #include "file/pattern_file.h"
+#include "file/recovery_copies.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include "shell/command_ids.h"
@@ -87,7 +88,9 @@ bool StartProgram(HINSTANCE instance, HINSTANCE previousInstance, int16_t showCo
     ShowWindow(frameWindow, showCommand);
     UpdateWindow(frameWindow);
 
-    OpenStartFiles(arguments, argumentCount);
+    // Drafts that a program ended before they were saved come first, the files named after.
+    const int16_t recovered = OfferRecoveredDrafts();
+    OpenStartFiles(arguments, argumentCount, recovered > 0);
     return true;
 }
 
@@ -114,5 +117,7 @@ int16_t WinMain(HINSTANCE instance, HINSTANCE previousInstance, const char* comm
     if (request != OPEN_WINDOWS) return PrintStartText(request, option);
 
     if (!StartProgram(instance, previousInstance, showCommand, arguments.data(), count)) return 1;
-    return RunMessageLoop();
+    const int16_t exitCode = RunMessageLoop();
+    EndRecoveryCopies();
+    return exitCode;
 }

@@ -6,7 +6,8 @@ e2e_start_display() {
     command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null || {
         echo "Xvfb, xdotool or ImageMagick missing: skipped"; exit 77; }
     mkdir -p "$scratch"
-    export XDG_CONFIG_HOME="$scratch/config" HOME="${E2E_HOME:-$HOME}"
+    # Settings and recovery copies in the scratch folder, never the weaver's own.
+    export XDG_CONFIG_HOME="$scratch/config" XDG_STATE_HOME="$scratch/state" HOME="${E2E_HOME:-$HOME}"
     mkdir -p "$XDG_CONFIG_HOME"
     # Xvfb picks a free display itself and writes its number once it is ready: tests
     # that start at the same time never share one.

@@ -113,6 +113,11 @@ void StartTestApplication(int& argc, char** argv)
     QString base = QDir::tempPath() + QStringLiteral("/loomwright-test-XXXXXX");
     configHome = new QTemporaryDir(base);
     if (configHome->isValid()) qputenv("XDG_CONFIG_HOME", configHome->path().toLocal8Bit());
+    // The program keeps recovery copies under XDG_STATE_HOME: every run starts with an
+    // empty folder of its own, so no test meets another run's copies.
+    static QTemporaryDir* stateHome = nullptr;
+    stateHome = new QTemporaryDir(base);
+    if (stateHome->isValid()) qputenv("XDG_STATE_HOME", stateHome->path().toLocal8Bit());
     testing_internal::InstallHooks();
     platform::StartApplication(argc, argv);
 }
@@ -125,6 +130,16 @@ void PumpUntilIdle()
 void PumpProgramLoopUntilIdle(HWND client, HWND frame, HACCEL table)
 {
     Pump(client, frame, table, true);
+}
+
+void WatchEndSignals(void (*ending)(int signal))
+{
+    platform::WatchEndSignals(ending);
+}
+
+void StopWatchingEndSignals()
+{
+    platform::StopWatchingEndSignals();
 }
 
 int TakeQuitCode()
