@@ -61,6 +61,8 @@ struct ViewState {
     int maximumY = 0;
 };
 ViewState WindowView(HWND window);
+// True while the window has the timer set (SetTimer, not yet KillTimer).
+bool HasTimer(HWND window, UINT id);
 // The update region as rectangles (empty when nothing is invalid), and its erase flag.
 std::vector<RECT> UpdateRegion(HWND window);
 bool UpdateRegionErases(HWND window);

@@ -162,6 +162,30 @@ TEST_F(RecoveryTest, ChangedDraftIsCopiedWhenItsTimerComesRoundPrivatelyAndNamed
               1);
 }
 
+// A drag edits too: cells changed only by the moves after a press that changed nothing
+// start the copy's timer, as a click's change does.
+TEST_F(RecoveryTest, ADragsCellsStartTheTimer)
+{
+    HWND window = ActiveDraft();
+    ClickThreading(window, 0, 0);
+    ClickThreading(window, 1, 0);
+    TimerElapses(window);
+    WithDraft(window, [](WeavingData* data) { data->changed = 0; });  // as saved
+    SendMessage(window, WM_COMMAND, IDM_REDRAW_NOW, 0);  // an action: the copy goes
+    Pump();
+    ASSERT_FALSE(testing_hooks::HasTimer(window, RECOVERY_TIMER));
+    // Ctrl on the empty heddle 2 clears nothing; the drag back over heddles 1 and 0 clears them.
+    PostMessage(window, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(21 + 12 * 2, 26));
+    Pump();
+    EXPECT_FALSE(testing_hooks::HasTimer(window, RECOVERY_TIMER)) << "the press changed nothing";
+    PostMessage(window, WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, MAKELPARAM(21, 26));
+    Pump();
+    EXPECT_EQ(Draft(window).shaft[0], -1);
+    EXPECT_TRUE(testing_hooks::HasTimer(window, RECOVERY_TIMER));
+    PostMessage(window, WM_LBUTTONUP, MK_CONTROL, MAKELPARAM(21, 26));
+    Pump();
+}
+
 // Every way a draft stops holding unsaved work takes its copy away.
 TEST_F(RecoveryTest, CopyGoesWhenTheDraftNoLongerHoldsUnsavedWork)
 {

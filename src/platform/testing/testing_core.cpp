@@ -213,6 +213,11 @@ void WindowOuterSize(HWND handle, int* width, int* height)
     if (height) *height = size.height();
 }
 
+bool HasTimer(HWND window, UINT id)
+{
+    return platform::state().timers.timers.count({window.value, id}) != 0;
+}
+
 int LiveGdiObjects()
 {
     return platform::LiveCreatedObjects();
