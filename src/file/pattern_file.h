@@ -24,7 +24,8 @@ void WriteLine(const char* text);
 int32_t ReadNumber();
 // The message box for a failed file operation: reason, path and the system's error text.
 void ReportPatternFileError(const char* reason, const char* path, int code);
-// The same box with the system's reason as a text (none when null).
+// The same box with the system's reason as a text (none when null). It closes the open
+// patternFile first, so that a failure's caller has nothing left to close.
 void ShowFileError(const char* reason, const char* path, const char* detail);
 
 // What WriteFileBytes writes: text (WIF), which a write in place may pad with line ends,
@@ -48,7 +49,7 @@ bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* bytes, size_t* siz
 
 // The pattern file's bytes in memory, for the clipboard: the same bytes a save writes.
 // The length written, or -1 when they did not fit. The tests' write hooks play no part.
-constexpr int PATTERN_BYTES_SIZE = 8192;
+constexpr int PATTERN_BYTES_SIZE = DRAFT_TEXT_SIZE;
 long WritePatternBytes(const WeavingData* data, char* buffer, long size);
 // Reads bytes laid out as a pattern file into data (reset as a new draft by the caller),
 // by the same rules as a file; false, telling nobody, when they are not one.

@@ -18,25 +18,23 @@ PatternWriteHooks* patternWriteHooks = nullptr;
 
 namespace pattern_file {
 
-bool writeFailed = false;
-int writeErrorCode = 0;
-long bytesWritten = 0;
+WriterState writer;
 
 void FailWrite(int code)
 {
-    if (writeFailed) return;
-    writeFailed = true;
-    writeErrorCode = code;
+    if (writer.failed) return;
+    writer.failed = true;
+    writer.errorCode = code;
 }
 
 void TellWatcher()
 {
-    if (patternWriteHooks && patternWriteHooks->watcher) patternWriteHooks->watcher(bytesWritten);
+    if (patternWriteHooks && patternWriteHooks->watcher) patternWriteHooks->watcher(writer.written);
 }
 
 void WriteText(const char* text, size_t length)
 {
-    if (writeFailed) return;
+    if (writer.failed) return;
     if (!patternFile) {
         FailWrite(EBADF);
         return;
@@ -45,28 +43,17 @@ void WriteText(const char* text, size_t length)
     const long writeLimit = patternWriteHooks ? patternWriteHooks->failAfter : -1;
     size_t allowed = length;
     bool diskFull = false;
-    if (writeLimit >= 0 && bytesWritten + static_cast<long>(length) > writeLimit) {
-        allowed = static_cast<size_t>(writeLimit > bytesWritten ? writeLimit - bytesWritten : 0);
+    if (writeLimit >= 0 && writer.written + static_cast<long>(length) > writeLimit) {
+        allowed = static_cast<size_t>(writeLimit > writer.written ? writeLimit - writer.written : 0);
         diskFull = true;
     }
     if (allowed && std::fwrite(text, 1, allowed, patternFile) != allowed) {
         FailWrite(errno);
         return;
     }
-    bytesWritten += static_cast<long>(allowed);
+    writer.written += static_cast<long>(allowed);
     if (diskFull) FailWrite(ENOSPC);
 }
-
-}  // namespace pattern_file
-
-using pattern_file::bytesWritten;
-using pattern_file::FailWrite;
-using pattern_file::READ_FAILED;
-using pattern_file::ReadLayout;
-using pattern_file::writeErrorCode;
-using pattern_file::writeFailed;
-using pattern_file::WriteLayout;
-using pattern_file::WriteText;
 
 namespace {
 
@@ -176,25 +163,45 @@ bool ReadSections(WeavingData* data, const char** reason)
     return !readFailed;
 }
 
+// The next number line, past comment and empty lines; 0 once the reading has failed.
+int32_t NextNumber()
+{
+    char line[LINE_LIMIT];
+    for (;;) {
+        if (readFailed) return 0;
+        if (!patternFile) {
+            FailRead(EBADF);
+            return 0;
+        }
+        int length = 0;
+        while (length < LINE_LIMIT && !atEndOfFile) {
+            const int c = getc(patternFile);
+            if (c == EOF) {
+                if (std::ferror(patternFile)) {
+                    FailRead(errno);
+                    return 0;
+                }
+                atEndOfFile = true;
+            } else if (c == CTRL_Z) {
+                atEndOfFile = true;
+            } else if (c < 32) {
+                break;  // any control character ends the line
+            } else {
+                line[length++] = static_cast<char>(c);
+            }
+        }
+        if (length > 0 && line[0] != '*') return ConvertNumber(line, length);
+        // The file ended before the number its counts announced.
+        if (atEndOfFile) {
+            FailRead(0);
+            return 0;
+        }
+    }
+}
+
 }  // namespace
 
-void WriteNumber(int32_t value)
-{
-    char text[16];
-    const std::to_chars_result end = std::to_chars(text, text + 12, value);
-    end.ptr[0] = '\r';
-    end.ptr[1] = '\n';
-    WriteText(text, static_cast<size_t>(end.ptr + 2 - text));
-}
-
-void WriteLine(const char* text)
-{
-    const size_t length = std::strlen(text);
-    if (length) WriteText(text, length);
-    WriteText("\r\n", 2);
-}
-
-void pattern_file::WriteLayout(const WeavingData* data)
+void WriteLayout(const WeavingData* data)
 {
     WriteLine("*  Weaving pattern file.");
     WriteLine("");
@@ -250,42 +257,7 @@ void pattern_file::WriteLayout(const WeavingData* data)
     WriteLine("");
 }
 
-int32_t ReadNumber()
-{
-    char line[LINE_LIMIT];
-    for (;;) {
-        if (readFailed) return 0;
-        if (!patternFile) {
-            FailRead(EBADF);
-            return 0;
-        }
-        int length = 0;
-        while (length < LINE_LIMIT && !atEndOfFile) {
-            const int c = getc(patternFile);
-            if (c == EOF) {
-                if (std::ferror(patternFile)) {
-                    FailRead(errno);
-                    return 0;
-                }
-                atEndOfFile = true;
-            } else if (c == CTRL_Z) {
-                atEndOfFile = true;
-            } else if (c < 32) {
-                break;  // any control character ends the line
-            } else {
-                line[length++] = static_cast<char>(c);
-            }
-        }
-        if (length > 0 && line[0] != '*') return ConvertNumber(line, length);
-        // The file ended before the number its counts announced.
-        if (atEndOfFile) {
-            FailRead(0);
-            return 0;
-        }
-    }
-}
-
-bool pattern_file::ReadLayout(WeavingData* data, const char** reason, int* code)
+bool ReadLayout(WeavingData* data, const char** reason, int* code)
 {
     readFailed = false;
     readErrorCode = 0;
@@ -295,35 +267,53 @@ bool pattern_file::ReadLayout(WeavingData* data, const char** reason, int* code)
     return read;
 }
 
+}  // namespace pattern_file
+
+void WriteNumber(int32_t value)
+{
+    char text[16];
+    const std::to_chars_result end = std::to_chars(text, text + 12, value);
+    end.ptr[0] = '\r';
+    end.ptr[1] = '\n';
+    pattern_file::WriteText(text, static_cast<size_t>(end.ptr + 2 - text));
+}
+
+void WriteLine(const char* text)
+{
+    const size_t length = std::strlen(text);
+    if (length) pattern_file::WriteText(text, length);
+    pattern_file::WriteText("\r\n", 2);
+}
+
+int32_t ReadNumber()
+{
+    return pattern_file::NextNumber();
+}
+
 long WritePatternBytes(const WeavingData* data, char* buffer, long size)
 {
     if (size <= 0) return -1;
     // The writer's state is kept aside, so the bytes come out as a save writes them but
     // without the write hooks.
     FILE* const savedFile = patternFile;
-    const bool savedFailed = writeFailed;
-    const int savedCode = writeErrorCode;
-    const long savedWritten = bytesWritten;
+    const pattern_file::WriterState savedWriter = pattern_file::writer;
     PatternWriteHooks* const savedHooks = patternWriteHooks;
     patternWriteHooks = nullptr;
-    writeFailed = false;
-    writeErrorCode = 0;
-    bytesWritten = 0;
+    pattern_file::writer = pattern_file::WriterState{};
 
     long length = -1;
     patternFile = fmemopen(buffer, static_cast<size_t>(size), "wb");
     if (patternFile) {
-        WriteLayout(data);
-        if (!writeFailed && std::fflush(patternFile) != 0) FailWrite(errno);
+        pattern_file::WriteLayout(data);
+        if (!pattern_file::writer.failed && std::fflush(patternFile) != 0) pattern_file::FailWrite(errno);
         // The last byte is kept free: a full buffer means the bytes did not fit.
-        if (!writeFailed && bytesWritten < size) length = bytesWritten;
+        const pattern_file::WriterState& written = pattern_file::writer;
+        if (!written.failed && written.written < size) length = written.written;
         std::fclose(patternFile);
     }
 
     patternFile = savedFile;
-    writeFailed = savedFailed;
-    writeErrorCode = savedCode;
-    bytesWritten = savedWritten;
+    pattern_file::writer = savedWriter;
     patternWriteHooks = savedHooks;
     return length;
 }
@@ -337,7 +327,7 @@ bool ReadPatternBytes(const char* bytes, long length, WeavingData* data)
     if (patternFile) {
         const char* reason = nullptr;
         int code = 0;
-        read = ReadLayout(data, &reason, &code);
+        read = pattern_file::ReadLayout(data, &reason, &code);
         std::fclose(patternFile);
     }
     patternFile = savedFile;

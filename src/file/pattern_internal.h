@@ -21,9 +21,14 @@ inline constexpr char TOO_LARGE[] = "file too large";
 constexpr off_t LARGEST_FILE = 16 * 1024 * 1024;
 
 // The writer's state for one file: the first failure is kept, later writes are skipped.
-extern bool writeFailed;
-extern int writeErrorCode;
-extern long bytesWritten;
+// It is all in one value, so that a write of the same layout elsewhere (to memory) keeps
+// it aside and puts it back with one assignment each way.
+struct WriterState {
+    bool failed = false;
+    int errorCode = 0;  // the system's, of the first failure
+    long written = 0;   // bytes handed to patternFile
+};
+extern WriterState writer;
 
 void FailWrite(int code);
 // Tells a test's watcher (the seam) how far the write has come.

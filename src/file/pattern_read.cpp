@@ -20,15 +20,7 @@
 #include "model/drawdown.h"
 #include "platform/user.h"
 
-using pattern_file::Fail;
-using pattern_file::FailBecause;
-using pattern_file::FileFailure;
-using pattern_file::LARGEST_FILE;
-using pattern_file::NOT_REGULAR;
-using pattern_file::READ_FAILED;
-using pattern_file::ReportFileFailure;
-using pattern_file::TOO_LARGE;
-
+namespace pattern_file {
 namespace {
 
 const char OPEN_FAILED[] = "Unable to open pattern file for input";
@@ -60,24 +52,35 @@ bool OpenForReading(const char* path, struct stat* status, FileFailure* failure)
 
 }  // namespace
 
-bool pattern_file::Fail(FileFailure* failure, const char* reason, int code)
+bool Fail(FileFailure* failure, const char* reason, int code)
 {
     *failure = FileFailure{reason, code, nullptr};
     return false;
 }
 
-bool pattern_file::FailBecause(FileFailure* failure, const char* reason, const char* detail)
+bool FailBecause(FileFailure* failure, const char* reason, const char* detail)
 {
     *failure = FileFailure{reason, 0, detail};
     return false;
 }
 
-void pattern_file::ReportFileFailure(const FileFailure& failure, const char* path)
+void ReportFileFailure(const FileFailure& failure, const char* path)
 {
     const char* detail = failure.detail;
     if (!detail && failure.code) detail = std::strerror(failure.code);
     ShowFileError(failure.reason, path, detail);
 }
+
+// Opens path as the patternFile, or tells the weaver why it could not.
+bool OpenOrTell(const char* path, struct stat* status)
+{
+    FileFailure failure{};
+    if (OpenForReading(path, status, &failure)) return true;
+    ReportFileFailure(failure, path);
+    return false;
+}
+
+}  // namespace pattern_file
 
 bool ReadPatternFile(HWND window, WeavingData* data, FileStamp* stamp)
 {
@@ -87,11 +90,7 @@ bool ReadPatternFile(HWND window, WeavingData* data, FileStamp* stamp)
     ResetDraft(HWND(), &scratch, data->haveFileName);
 
     struct stat status;
-    FileFailure failure{};
-    if (!OpenForReading(data->fileName, &status, &failure)) {
-        ReportFileFailure(failure, data->fileName);
-        return false;
-    }
+    if (!pattern_file::OpenOrTell(data->fileName, &status)) return false;
     const char* reason = nullptr;
     int code = 0;
     if (!pattern_file::ReadLayout(&scratch, &reason, &code)) {
@@ -115,20 +114,16 @@ bool ReadPatternFile(HWND window, WeavingData* data, FileStamp* stamp)
 bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* bytes, size_t* size)
 {
     struct stat status;
-    FileFailure failure{};
-    if (!OpenForReading(path, &status, &failure)) {
-        ReportFileFailure(failure, path);
-        return false;
-    }
+    if (!pattern_file::OpenOrTell(path, &status)) return false;
     const size_t length = static_cast<size_t>(status.st_size);
     std::unique_ptr<char[]> block(new (std::nothrow) char[length + 1]);
     if (!block) {
-        ReportPatternFileError(READ_FAILED, path, ENOMEM);
+        ReportPatternFileError(pattern_file::READ_FAILED, path, ENOMEM);
         return false;
     }
     const size_t read = std::fread(block.get(), 1, length, patternFile);
     if (read != length && std::ferror(patternFile)) {
-        ReportPatternFileError(READ_FAILED, path, errno ? errno : EIO);
+        ReportPatternFileError(pattern_file::READ_FAILED, path, errno ? errno : EIO);
         return false;
     }
     std::fclose(patternFile);

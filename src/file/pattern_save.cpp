@@ -24,20 +24,7 @@
 #include "file/pattern_write_hooks.h"
 #include "platform/user.h"
 
-using pattern_file::bytesWritten;
-using pattern_file::Fail;
-using pattern_file::FailBecause;
-using pattern_file::FailWrite;
-using pattern_file::FileFailure;
-using pattern_file::LARGEST_FILE;
-using pattern_file::NOT_REGULAR;
-using pattern_file::TellWatcher;
-using pattern_file::TOO_LARGE;
-using pattern_file::writeErrorCode;
-using pattern_file::writeFailed;
-using pattern_file::WriteLayout;
-using pattern_file::WriteText;
-
+namespace pattern_file {
 namespace {
 
 const char CREATE_FAILED[] = "Unable to create pattern file for some reason";
@@ -162,14 +149,12 @@ bool TakeOwnerAndMode(int descriptor, const struct stat& existing)
 // Resets the writer and writes the whole content to the open patternFile, flushed.
 void WriteWholeLayout(const Content& content)
 {
-    writeFailed = false;
-    writeErrorCode = 0;
-    bytesWritten = 0;
+    writer = WriterState{};
     if (content.data)
         WriteLayout(content.data);
     else
         WriteText(content.bytes, content.length);
-    if (!writeFailed && std::fflush(patternFile) != 0) FailWrite(errno);
+    if (!writer.failed && std::fflush(patternFile) != 0) FailWrite(errno);
 }
 
 // Closes the open patternFile; a failure to close is a failure of the write.
@@ -210,7 +195,7 @@ bool HoldsExactly(int descriptor, const char* expected, size_t length)
 {
     struct stat status;
     if (fstat(descriptor, &status) != 0 || status.st_size != static_cast<off_t>(length)) return false;
-    char check[8192];
+    char check[DRAFT_TEXT_SIZE];  // a pattern file is read back in one piece
     for (size_t done = 0; done < length;) {
         const size_t piece = std::min(sizeof check, length - done);
         const ssize_t n = pread(descriptor, check, piece, static_cast<off_t>(done));
@@ -234,21 +219,21 @@ bool WriteReplacing(const Content& content, const char* target, const char* temp
         return Fail(failure, CREATE_FAILED, code);
     }
     WriteWholeLayout(content);
-    if (!writeFailed && fsync(descriptor) != 0) FailWrite(errno);
-    if (!writeFailed) TellWatcher();
+    if (!writer.failed && fsync(descriptor) != 0) FailWrite(errno);
+    if (!writer.failed) TellWatcher();
     bool linked = named;
-    if (!writeFailed && !named) {
+    if (!writer.failed && !named) {
         int code = 0;
         linked = LinkTemporary(descriptor, temporary, &code);
         if (!linked) FailWrite(code);
     }
     struct stat written;
-    if (!writeFailed && fstat(descriptor, &written) != 0) FailWrite(errno);
+    if (!writer.failed && fstat(descriptor, &written) != 0) FailWrite(errno);
     ClosePatternFile();
-    if (!writeFailed && rename(temporary, target) != 0) FailWrite(errno);
-    if (writeFailed) {
+    if (!writer.failed && rename(temporary, target) != 0) FailWrite(errno);
+    if (writer.failed) {
         if (linked) unlink(temporary);
-        return Fail(failure, WRITE_FAILED, writeErrorCode);
+        return Fail(failure, WRITE_FAILED, writer.errorCode);
     }
     SyncFolder(target);
     // The rename set the file's status-change time: the stamp is the file as it now stands.
@@ -347,25 +332,25 @@ bool WriteInPlace(const Content& content, const char* target, const FileStamp& h
     WriteWholeLayout(content);
     ClosePatternFile();
     const std::unique_ptr<char, void (*)(void*)> madeText(made, std::free);
-    if (!writeFailed && !made) FailWrite(ENOMEM);
+    if (!writer.failed && !made) FailWrite(ENOMEM);
 
     bool touched = false;
-    if (!writeFailed) {
+    if (!writer.failed) {
         touched = true;
         int code = 0;
         if (!WritePaddedInPlace(descriptor, made, madeLength, oldLength, true, &code)) FailWrite(code);
     }
-    if (!writeFailed) TellWatcher();
-    if (!writeFailed && !HoldsExactly(descriptor, made, madeLength)) FailWrite(EIO);
+    if (!writer.failed) TellWatcher();
+    if (!writer.failed && !HoldsExactly(descriptor, made, madeLength)) FailWrite(EIO);
     struct stat written;
-    if (!writeFailed && fstat(descriptor, &written) != 0) FailWrite(errno);
-    if (writeFailed && touched && PutBack(descriptor, old.get(), before) && held == StampOf(before) &&
+    if (!writer.failed && fstat(descriptor, &written) != 0) FailWrite(errno);
+    if (writer.failed && touched && PutBack(descriptor, old.get(), before) && held == StampOf(before) &&
         fstat(descriptor, &written) == 0) {
         *stamp = StampOf(written);
         *restamp = true;
     }
     close(descriptor);
-    if (writeFailed) return Fail(failure, WRITE_FAILED, writeErrorCode);
+    if (writer.failed) return Fail(failure, WRITE_FAILED, writer.errorCode);
     *stamp = StampOf(written);
     return true;
 }
@@ -416,7 +401,19 @@ bool SaveTo(const Content& content, const char* path, const FileStamp& held, Fil
     return WriteReplacing(content, target, temporary, descriptor, named, stamp, failure);
 }
 
+// A save of bytes made elsewhere: the system's reason, or the text's, when it fails.
+bool WriteBytesTo(const Content& content, const char* path, const char** reason)
+{
+    FileStamp stamp{};
+    bool restamp = false;
+    FileFailure failure{};
+    if (SaveTo(content, path, FileStamp{}, &stamp, &restamp, &failure)) return true;
+    *reason = failure.detail ? failure.detail : std::strerror(failure.code ? failure.code : EIO);
+    return false;
+}
+
 }  // namespace
+}  // namespace pattern_file
 
 const char HAS_OTHER_LINKS[] = "the file has other links";
 
@@ -424,9 +421,9 @@ bool WritePatternFile(HWND window, WeavingData* data)
 {
     FileStamp stamp{};
     bool restamp = false;
-    FileFailure failure{};
-    if (!SaveTo(Content{data, nullptr, 0, BytesKind::Text}, data->fileName, StoredFileStamp(window), &stamp,
-                &restamp, &failure)) {
+    pattern_file::FileFailure failure{};
+    if (!pattern_file::SaveTo(pattern_file::Content{data, nullptr, 0, BytesKind::Text}, data->fileName,
+                              StoredFileStamp(window), &stamp, &restamp, &failure)) {
         if (restamp) StoreFileStamp(window, stamp);
         pattern_file::ReportFileFailure(failure, data->fileName);
         return false;
@@ -440,21 +437,11 @@ bool WritePatternFile(HWND window, WeavingData* data)
 
 bool WriteFileBytes(const char* path, const char* bytes, size_t length, BytesKind kind, const char** reason)
 {
-    FileStamp stamp{};
-    bool restamp = false;
-    FileFailure failure{};
-    if (SaveTo(Content{nullptr, bytes, length, kind}, path, FileStamp{}, &stamp, &restamp, &failure)) return true;
-    *reason = failure.detail ? failure.detail : std::strerror(failure.code ? failure.code : EIO);
-    return false;
+    return pattern_file::WriteBytesTo(pattern_file::Content{nullptr, bytes, length, kind}, path, reason);
 }
 
 bool WritePrivateFileBytes(const char* path, const char* bytes, size_t length, const char** reason)
 {
-    FileStamp stamp{};
-    bool restamp = false;
-    FileFailure failure{};
-    if (SaveTo(Content{nullptr, bytes, length, BytesKind::Text, 0600}, path, FileStamp{}, &stamp, &restamp, &failure))
-        return true;
-    *reason = failure.detail ? failure.detail : std::strerror(failure.code ? failure.code : EIO);
-    return false;
+    return pattern_file::WriteBytesTo(pattern_file::Content{nullptr, bytes, length, BytesKind::Text, 0600}, path,
+                                      reason);
 }

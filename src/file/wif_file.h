@@ -10,7 +10,7 @@
 constexpr int WIF_REASON_SIZE = 128;
 constexpr int WIF_NOTES_SIZE = 1536;
 // Room for the longest export: a full draft with a file name of FILE_NAME_SIZE characters.
-constexpr int WIF_TEXT_SIZE = 8192;
+constexpr int WIF_TEXT_SIZE = DRAFT_TEXT_SIZE;
 
 // What an import did: the reason it was refused, or the adjustments it had to make.
 struct WifImport {

@@ -10,23 +10,7 @@
 
 #include "file/wif_reading.h"
 
-using wif::BLACK_KEY;
-using wif::Colour;
-using wif::COLOURS;
-using wif::FindColour;
-using wif::ForEachNumber;
-using wif::MapShaft;
-using wif::NamesAny;
-using wif::NoteColour;
-using wif::Reading;
-using wif::ReadLines;
-using wif::ShaftBits;
-using wif::Span;
-using wif::Text;
-using wif::WARP;
-using wif::WEFT;
-using wif::WHITE_KEY;
-
+namespace wif {
 namespace {
 
 const char NOT_WIF[] = "This is not a WIF file";
@@ -321,7 +305,8 @@ void FitColours(Reading* r, WeavingData* draft, WifImport* result)
 
 }  // namespace
 
-bool ImportWif(const char* bytes, size_t size, WeavingData* data, WifImport* result)
+// The whole import: the two passes over the lines, then the draft fitted to the loom.
+bool Import(const char* bytes, size_t size, WeavingData* data, WifImport* result)
 {
     result->reason[0] = '\0';
     result->notes[0] = '\0';
@@ -364,4 +349,11 @@ bool ImportWif(const char* bytes, size_t size, WeavingData* data, WifImport* res
     if (r.unreadable > 1) AddNote(result, "%d lines that could not be read were ignored.", r.unreadable);
     *data = draft;
     return true;
+}
+
+}  // namespace wif
+
+bool ImportWif(const char* bytes, size_t size, WeavingData* data, WifImport* result)
+{
+    return wif::Import(bytes, size, data, result);
 }

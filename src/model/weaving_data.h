@@ -12,6 +12,9 @@ constexpr int16_t COLOUR_GRID = 12;
 constexpr int16_t COLOUR_EMPTY = 13;
 
 constexpr int FILE_NAME_SIZE = 256;
+// A draft written out as text, a pattern file or WIF, with a file name of FILE_NAME_SIZE
+// characters, fits in this many bytes with room to spare.
+constexpr int DRAFT_TEXT_SIZE = 8192;
 
 struct WeavingData {
     int16_t shaft[HEDDLES];  // -1: no thread
