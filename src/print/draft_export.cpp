@@ -42,15 +42,15 @@ bool Refuse(const char** reason, int code)
 
 }  // namespace
 
-int32_t DraftPicturePng(const WeavingData* data, std::unique_ptr<uint8_t[]>* png)
+HBITMAP DraftPictureBitmap(const WeavingData* data, int16_t scale)
 {
-    const int16_t width = static_cast<int16_t>(PictureWidth() * PICTURE_SCALE);
-    const int16_t height = static_cast<int16_t>(PictureHeight() * PICTURE_SCALE);
+    const int16_t width = static_cast<int16_t>(PictureWidth() * scale);
+    const int16_t height = static_cast<int16_t>(PictureHeight() * scale);
     HDC dc = CreateCompatibleDC(HDC());
     HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
     if (!dc || !bitmap) {
         if (dc) DeleteDC(dc);
-        return 0;
+        return HBITMAP();
     }
     SelectObject(dc, bitmap);
     RECT whole;
@@ -58,15 +58,25 @@ int32_t DraftPicturePng(const WeavingData* data, std::unique_ptr<uint8_t[]>* png
     FillRect(dc, &whole, GetStockObject(WHITE_BRUSH));
     SetMapMode(dc, MM_ANISOTROPIC);
     SetWindowExt(dc, 1, 1);
-    SetViewportExt(dc, PICTURE_SCALE, PICTURE_SCALE);
+    SetViewportExt(dc, scale, scale);
     PaintDraft(data, dc);
     DeleteDC(dc);
+    return bitmap;
+}
 
-    const int32_t length = WriteBitmapPng(bitmap, nullptr, 0);
+int32_t BitmapPng(HBITMAP bitmap, std::unique_ptr<uint8_t[]>* png)
+{
+    const int32_t length = bitmap ? WriteBitmapPng(bitmap, nullptr, 0) : 0;
     png->reset(length > 0 ? new (std::nothrow) uint8_t[length] : nullptr);
-    const bool made = *png && WriteBitmapPng(bitmap, png->get(), length) == length;
-    DeleteObject(bitmap);
-    return made ? length : 0;
+    return *png && WriteBitmapPng(bitmap, png->get(), length) == length ? length : 0;
+}
+
+int32_t DraftPicturePng(const WeavingData* data, std::unique_ptr<uint8_t[]>* png)
+{
+    HBITMAP bitmap = DraftPictureBitmap(data, PICTURE_SCALE);
+    const int32_t length = BitmapPng(bitmap, png);
+    if (bitmap) DeleteObject(bitmap);
+    return length;
 }
 
 namespace {
