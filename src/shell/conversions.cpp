@@ -51,14 +51,15 @@ bool FullPathOf(const char* name, char* path, const char* reason)
     return false;
 }
 
-// The draft in the file at name, with its import's adjustments on standard error.
-bool ReadDraft(const char* name, WeavingData* data)
+// The draft in the file at name; an export tells its import's adjustments on standard
+// error, a thumbnail (made unasked, for a file manager) does not.
+bool ReadDraft(const char* name, WeavingData* data, bool tellNotes)
 {
     char path[FILE_NAME_SIZE];
     if (!FullPathOf(name, path, "Unable to open pattern file for input")) return false;
     WifImport import{};
     if (!ReadDraftPath(path, data, &import)) return false;
-    for (const char* note = import.notes; *note;) {
+    for (const char* note = import.notes; tellNotes && *note;) {
         const size_t length = std::strcspn(note, "\n");
         std::fprintf(stderr, "loomwright: %s: %.*s\n", path, static_cast<int>(length), note);
         note += length + (note[length] ? 1 : 0);
@@ -74,7 +75,7 @@ int16_t Export(const char* out, const char* file)
         return 2;
     }
     WeavingData data{};
-    if (!ReadDraft(file, &data)) return 1;
+    if (!ReadDraft(file, &data, true)) return 1;
     char path[FILE_NAME_SIZE];
     if (type == SAVE_PATTERN) {
         // As Save As writes it: the draft named after the file it goes to.
@@ -97,7 +98,7 @@ int16_t Thumbnail(const char* size, const char* file, const char* out)
         return 2;
     }
     WeavingData data{};
-    if (!ReadDraft(file, &data)) return 1;
+    if (!ReadDraft(file, &data, false)) return 1;
     char path[FILE_NAME_SIZE];
     if (!FullPathOf(out, path, "Unable to write thumbnail")) return 1;
     std::unique_ptr<uint8_t[]> png;
