@@ -22,4 +22,4 @@ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOOM_PACKAGE_FLAGS=ON -
   -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "${launcher[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)" --target loomwright loomwright_gzipped >/dev/null
 (cd "$dir" && rm -f loomwright_*.deb && cpack -G DEB >/dev/null)
-ls "$PWD/$dir"/loomwright_*.deb
+(cd "$dir" && ls "$PWD"/loomwright_*.deb)

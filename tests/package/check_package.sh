@@ -37,12 +37,15 @@ echo "lintian: no error, no warning"
 echo "== the binary: Debian's hardening, no compiler notes"
 rm -rf "$scratch/unpacked"; dpkg-deb -R "$deb" "$scratch/unpacked"
 binary="$scratch/unpacked/usr/bin/loomwright"
-readelf -h "$binary" | grep -q 'Type:.*DYN' || fail "the program is not position-independent"
-readelf -l "$binary" | grep -q 'GNU_RELRO' || fail "no relro"
-readelf -d "$binary" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || fail "no bind-now"
-readelf --dyn-syms "$binary" | grep -q '__stack_chk_fail' || fail "no stack protector"
-readelf --dyn-syms "$binary" | grep -Eq '__[a-z]+_chk' || fail "no fortified functions"
-readelf -S "$binary" | grep -q '\.comment' && fail "the program keeps its .comment section"
+# Read whole first: grep -q ending early would kill readelf, and pipefail take that as a failure.
+header=$(readelf -W -h -l -d -S "$binary")
+symbols=$(readelf -W --dyn-syms "$binary")
+grep -q 'Type:.*DYN' <<< "$header" || fail "the program is not position-independent"
+grep -q 'GNU_RELRO' <<< "$header" || fail "no relro"
+grep -Eq 'BIND_NOW|FLAGS.*NOW' <<< "$header" || fail "no bind-now"
+grep -q '__stack_chk_fail' <<< "$symbols" || fail "no stack protector"
+grep -Eq '__[a-z]+_chk@' <<< "$symbols" || fail "no fortified functions"
+grep -q '\.comment' <<< "$header" && fail "the program keeps its .comment section"
 echo "PIE, relro, bind-now, stack protector, fortified functions; no .comment"
 
 echo "== two builds of one commit make the same package"
@@ -80,7 +83,7 @@ convert -background '#e0e0e0' "/usr/share/icons/hicolor/48x48/apps/$id.png" \
 [ "$(zcat /usr/share/man/man1/loomwright.1.gz | grep '^\.SH' | tail -n1)" = ".SH SEE ALSO" ] ||
     fail "the manual page does not end with SEE ALSO"
 release=$(date -u -d "$(dpkg-parsechangelog -l "$root/data/changelog" -S Date)" +%Y-%m-%d)
-zcat /usr/share/man/man1/loomwright.1.gz | head -n1 | grep -q "\"$release\"" || fail "the manual page is not dated $release"
+zcat /usr/share/man/man1/loomwright.1.gz | grep '^\.TH' | grep -q "\"$release\"" || fail "the manual page is not dated $release"
 grep -q "date=\"$release\"" "/usr/share/metainfo/$id.metainfo.xml" || fail "the AppStream release is not dated $release"
 for doc in README.md copyright changelog.gz; do
     [ -f "/usr/share/doc/loomwright/$doc" ] || fail "no $doc"
