@@ -21,6 +21,8 @@ packages=(
   # the Debian package and its desktop files: cpack's dpkg-shlibdeps, the validators, the
   # MIME database and xdg-mime's lookup of it, and the icons' renderer
   dpkg-dev desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl librsvg2-bin
+  # the package check: lintian, and file(1) naming the thumbnails it makes
+  lintian file
 )
 
 missing=()

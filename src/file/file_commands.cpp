@@ -50,21 +50,30 @@ void NameBeforeSaving(HWND window, WeavingData* data)
     if (!data->haveFileName && !IsImported(window)) CopyFileName(data->fileName, "Untitled");
 }
 
+// A WIF file's draft fitted to the loom into *scratch, as an import leaves it; false when
+// it is refused (after telling why).
+bool ImportDraftBytes(const char* path, const char* bytes, size_t size, WeavingData* scratch,
+                      WifImport* result)
+{
+    if (!ImportWif(bytes, size, scratch, result)) {
+        ShowFileError(result->reason, path, nullptr);
+        return false;
+    }
+    // The draft has no file of its own until it is saved as one.
+    ProposedNameOf(path, scratch->fileName);
+    scratch->haveFileName = 0;
+    CalculatePattern(HWND(), scratch);
+    scratch->changed = 0;
+    return true;
+}
+
 // A WIF file in a new draft window, fitted to the loom; the adjustments made are listed
 // in one box once the window is there. None when it is refused (after telling why).
 HWND ImportDraftFile(const char* path, const char* bytes, size_t size)
 {
     WeavingData scratch{};
     WifImport result{};
-    if (!ImportWif(bytes, size, &scratch, &result)) {
-        ShowFileError(result.reason, path, nullptr);
-        return HWND();
-    }
-    // The draft has no file of its own until it is saved as one.
-    ProposedNameOf(path, scratch.fileName);
-    scratch.haveFileName = 0;
-    CalculatePattern(HWND(), &scratch);
-    scratch.changed = 0;
+    if (!ImportDraftBytes(path, bytes, size, &scratch, &result)) return HWND();
 
     HWND window = CreateDraftWindow();
     if (!window) return HWND();
@@ -163,6 +172,21 @@ HWND OpenDraftPath(const char* path, int16_t haveFileName)
     UnlockDraft(window);
     StoreFileStamp(window, stamp);
     return window;
+}
+
+bool ReadDraftPath(const char* path, WeavingData* data, WifImport* import)
+{
+    *data = WeavingData{};
+    *import = WifImport{};
+    {
+        std::unique_ptr<char[]> bytes;
+        size_t size = 0;
+        if (!ReadWholeFile(path, &bytes, &size)) return false;
+        if (IsWifText(bytes.get(), size)) return ImportDraftBytes(path, bytes.get(), size, data, import);
+    }
+    CopyFileName(data->fileName, path);
+    data->haveFileName = 1;
+    return ReadPatternFile(HWND(), data);
 }
 
 int16_t SaveDraft(HWND window, WeavingData* data, int16_t haveName)

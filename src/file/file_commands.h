@@ -1,6 +1,7 @@
 // Opening, saving, reverting and closing drafts, and the save questions.
 #pragma once
 
+#include "file/wif_file.h"
 #include "model/weaving_data.h"
 #include "platform/commdlg.h"
 
@@ -15,6 +16,11 @@ void OpenDraftFile();
 // file; none when it could not be read or was refused (the weaver has been told why) or
 // no window could be made.
 HWND OpenDraftPath(const char* path, int16_t haveFileName);
+// Reads the file at path as OpenDraftPath does, into *data and without a window: a pattern
+// file named by path, or a WIF file imported (named as an import proposes, its
+// adjustments in import->notes). False, after telling the weaver why, when it could not
+// be read or was refused.
+bool ReadDraftPath(const char* path, WeavingData* data, WifImport* import);
 void SaveCommand(HWND window);
 void SaveAsCommand(HWND window);
 int16_t SaveDraft(HWND window, WeavingData* data, int16_t haveName);

@@ -139,3 +139,45 @@ HGLOBAL BitmapPngBlock(HBITMAP bitmap)
     GlobalUnlock(block);
     return block;
 }
+
+namespace {
+
+// The bitmap a memory DC draws on, or null.
+QImage* BitmapPixels(HDC dc)
+{
+    const platform::DeviceContext* record = platform::FindDC(dc);
+    if (!record || !record->memory) return nullptr;
+    const platform::GdiObject* object = platform::FindGdiObject(record->bitmap);
+    return object && object->kind == platform::GdiKind::Bitmap ? object->bitmap.get() : nullptr;
+}
+
+}  // namespace
+
+BOOL StretchBlt(HDC destination, int16_t x, int16_t y, int16_t width, int16_t height, HDC source,
+                int16_t sourceX, int16_t sourceY, int16_t sourceWidth, int16_t sourceHeight, DWORD rop)
+{
+    QImage* to = BitmapPixels(destination);
+    const QImage* from = BitmapPixels(source);
+    if (!to || !from || rop != SRCCOPY || to == from) return FALSE;
+    if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return TRUE;
+    // The source pixel under the centre of destination pixel i: (2i + 1) * source / (2 * width).
+    std::vector<int> columns;
+    for (int i = 0; i < width; ++i) {
+        const int column = sourceX + static_cast<int>((2LL * i + 1) * sourceWidth / (2LL * width));
+        columns.push_back(column);
+    }
+    for (int j = 0; j < height; ++j) {
+        const int row = sourceY + static_cast<int>((2LL * j + 1) * sourceHeight / (2LL * height));
+        const int toRow = y + j;
+        if (row < 0 || row >= from->height() || toRow < 0 || toRow >= to->height()) continue;
+        const auto* in = reinterpret_cast<const QRgb*>(from->constScanLine(row));
+        auto* out = reinterpret_cast<QRgb*>(to->scanLine(toRow));
+        for (int i = 0; i < width; ++i) {
+            const int toColumn = x + i;
+            if (toColumn < 0 || toColumn >= to->width()) continue;
+            const int column = columns[static_cast<size_t>(i)];
+            out[toColumn] = column >= 0 && column < from->width() ? in[column] : out[toColumn];
+        }
+    }
+    return TRUE;
+}

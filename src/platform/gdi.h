@@ -68,6 +68,14 @@ int32_t WriteBitmapPng(HBITMAP bitmap, uint8_t* buffer, int32_t size);
 // length) for the caller to free; none when the bitmap cannot be written.
 HGLOBAL BitmapPngBlock(HBITMAP bitmap);
 
+constexpr DWORD SRCCOPY = 0x00CC0020;
+// Copies the source rectangle of one memory DC's bitmap into the destination rectangle of
+// another's, stretched or shrunk pixel by pixel as COLORONCOLOR does: each destination
+// pixel takes the source pixel under its centre. Coordinates are device pixels (neither
+// mapping mode applies); only SRCCOPY. False when either DC has no bitmap.
+BOOL StretchBlt(HDC destination, int16_t x, int16_t y, int16_t width, int16_t height, HDC source,
+                int16_t sourceX, int16_t sourceY, int16_t sourceWidth, int16_t sourceHeight, DWORD rop);
+
 // ---- Printer device contexts -----------------------------------------------------------
 // driver "CUPS": device names a CUPS queue. driver "FILE": port is the output path.
 // driver "MEMORY" (Loomwright's own): the page of a file, kept in memory as a PDF.

@@ -463,6 +463,10 @@ void StopWatchingEndSignals();
 // ---- The loader (loader.cpp) --------------------------------------------------------------
 // The name the application object is made with when the program first needs it.
 void KeepProgramName(char* name);
+// RunWithoutDisplay's mark, and how a box is written then: the program's name, then the
+// text on one line.
+bool RunsWithoutDisplay();
+void WriteBoxToStandardError(const std::string& text);
 // Makes the application object unless there is one: called by the operations a program
 // starts with (LoadIcon, CreateWindow, MessageBox), so that one that only prints needs
 // no display.

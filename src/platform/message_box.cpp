@@ -97,6 +97,11 @@ int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT style
     platform::RecordDialog(platform::DialogKind::MessageBox, owner, shownText, shownCaption, style);
     platform::DialogAnswer answer;
     if (platform::TakeScriptedAnswer(platform::DialogKind::MessageBox, &answer)) return answer.result;
+    if (platform::RunsWithoutDisplay()) {
+        platform::WriteBoxToStandardError(shownText);
+        const QMessageBox::StandardButton escape = ButtonsOf(style).escapeButton;
+        return escape == QMessageBox::NoButton ? IDNO : ResultOf(escape);
+    }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
 
     const ButtonSet set = ButtonsOf(style);

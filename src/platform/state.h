@@ -182,6 +182,7 @@ struct LoaderState {
     int argumentCount = 0;
     char* arguments[2] = {};
     const ResourceTable* resources = nullptr;  // UseResourceTable
+    bool withoutDisplay = false;               // RunWithoutDisplay
 };
 
 struct State {

@@ -317,6 +317,13 @@ constexpr int16_t IDNO = 7;
 // while the rest of the program stays usable. 0 when the box cannot be shown.
 int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT style);
 
+// Loomwright's own extension, for a run that only converts files: called before anything
+// asks for the application, it makes the application on Qt's offscreen platform, so no
+// display is needed. A message box then shows nobody: its text goes to standard error, after the
+// program's name, as one line with ": " where the box breaks lines, and it answers OK
+// (Cancel or No where it offers them).
+void RunWithoutDisplay();
+
 // ---- Dialogs -------------------------------------------------------------------
 HWND CreateDialog(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC procedure);
 BOOL IsDialogMessage(HWND dialog, MSG* msg);

@@ -45,15 +45,15 @@ bool Refuse(const char** reason, int code)
 
 }  // namespace
 
-int32_t DraftPicturePng(const WeavingData* data, std::unique_ptr<uint8_t[]>* png)
+HBITMAP DraftPictureBitmap(const WeavingData* data, int16_t scale)
 {
-    const int16_t width = static_cast<int16_t>(PictureWidth() * PICTURE_SCALE);
-    const int16_t height = static_cast<int16_t>(PictureHeight() * PICTURE_SCALE);
+    const int16_t width = static_cast<int16_t>(PictureWidth() * scale);
+    const int16_t height = static_cast<int16_t>(PictureHeight() * scale);
     HDC dc = CreateCompatibleDC(HDC());
     HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
     if (!dc || !bitmap) {
         if (dc) DeleteDC(dc);
-        return 0;
+        return HBITMAP();
     }
     SelectObject(dc, bitmap);
     RECT whole;
@@ -61,13 +61,16 @@ int32_t DraftPicturePng(const WeavingData* data, std::unique_ptr<uint8_t[]>* png
     FillRect(dc, &whole, GetStockObject(WHITE_BRUSH));
     SetMapMode(dc, MM_ANISOTROPIC);
     SetWindowExt(dc, 1, 1);
-    SetViewportExt(dc, PICTURE_SCALE, PICTURE_SCALE);
+    SetViewportExt(dc, scale, scale);
     PaintDraft(data, dc);
     DeleteDC(dc);
+    return bitmap;
+}
 
+int32_t BitmapPng(HBITMAP bitmap, std::unique_ptr<uint8_t[]>* png)
+{
     // Encoded once: the encoding is most of the picture's time.
-    const HGLOBAL block = BitmapPngBlock(bitmap);
-    DeleteObject(bitmap);
+    const HGLOBAL block = bitmap ? BitmapPngBlock(bitmap) : HGLOBAL();
     const auto length = static_cast<int32_t>(block ? GlobalSize(block) : 0);
     png->reset(length > 0 ? new (std::nothrow) uint8_t[length] : nullptr);
     if (*png) {
@@ -76,6 +79,14 @@ int32_t DraftPicturePng(const WeavingData* data, std::unique_ptr<uint8_t[]>* png
     }
     if (block) GlobalFree(block);
     return *png ? length : 0;
+}
+
+int32_t DraftPicturePng(const WeavingData* data, std::unique_ptr<uint8_t[]>* png)
+{
+    HBITMAP bitmap = DraftPictureBitmap(data, PICTURE_SCALE);
+    const int32_t length = BitmapPng(bitmap, png);
+    if (bitmap) DeleteObject(bitmap);
+    return length;
 }
 
 namespace {

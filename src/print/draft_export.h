@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "model/weaving_data.h"
+#include "platform/gdi.h"
 
 // The filters of the Export dialog, in this order; nFilterIndex counts from 1.
 constexpr int16_t EXPORT_WIF = 1;
@@ -23,3 +24,8 @@ bool ExportDraft(const WeavingData* data, const char* fileName, const char* path
 // The PNG picture of the draft, as Export writes it: its length, with the bytes in *png,
 // or 0 when there was no memory for it.
 int32_t DraftPicturePng(const WeavingData* data, std::unique_ptr<uint8_t[]>* png);
+// The picture drawn with each layout pixel a scale x scale square, on a bitmap of its own
+// (the caller deletes it); none when there was no memory for it.
+HBITMAP DraftPictureBitmap(const WeavingData* data, int16_t scale);
+// The bitmap as PNG bytes in *png: their length, or 0 when it could not be written.
+int32_t BitmapPng(HBITMAP bitmap, std::unique_ptr<uint8_t[]>* png);

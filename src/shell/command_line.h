@@ -16,17 +16,26 @@
 int SplitCommandLine(const char* commandLine, char* arguments);
 
 // What the command line asks for. Options come before the files; "--" ends them, so a
-// file whose name begins with "-" can follow it. The first option decides.
+// file whose name begins with "-" can follow it. The first option decides. A conversion
+// is the whole command line: its option first, then exactly its operands, whatever they
+// begin with.
 enum StartRequest : int16_t {
-    OPEN_WINDOWS,   // no option: open the files named (or a new untitled draft)
-    PRINT_VERSION,  // --version
-    PRINT_USAGE,    // --help
-    BAD_OPTION,     // any other argument that begins with "-" before "--"
+    OPEN_WINDOWS,    // no option: open the files named (or a new untitled draft)
+    PRINT_VERSION,   // --version
+    PRINT_USAGE,     // --help
+    BAD_OPTION,      // any other argument that begins with "-" before "--"
+    EXPORT_DRAFT,    // --export OUT FILE
+    MAKE_THUMBNAIL,  // --thumbnail SIZE FILE OUT
+    BAD_OPERANDS,    // a conversion's option elsewhere, or with other operands
 };
 int16_t ReadStartRequest(const char* arguments, int count, const char** option);
+// The argument after this one in the split arguments (a conversion's operands follow its
+// option).
+const char* NextArgument(const char* argument);
 
 // Prints the text a request asks for ("Loomwright" and the version, or the usage; the
-// usage on standard error for a bad option) and returns the program's exit code.
+// usage on standard error for a bad option or operands) and returns the program's exit
+// code.
 int16_t PrintStartText(int16_t request, const char* option);
 
 // Opens each file named, in order, in its own draft window, as File > Open does: a file

@@ -1,5 +1,9 @@
 // The help boxes of the Help menu and the About box.
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/globals.h"
@@ -147,15 +151,25 @@ void ShowHelpText(UINT command)
 
 void ShowAboutBox()
 {
-    // README.md is installed beside the program's folder, wherever the prefix put it.
+    // README.md is installed beside the program's folder, wherever the prefix put it. A
+    // build folder holds instead a link named README.md to the source's, beside the
+    // program: the box names the source's file.
     char program[FILE_NAME_SIZE] = "";
     char readme[FILE_NAME_SIZE + 64] = "";
+    const char* where = "It is installed as ";
     if (GetModuleFileName(appInstance, program, sizeof program)) {
         char* name = std::strrchr(program, '/');
         if (name) name[1] = '\0';
         char unresolved[FILE_NAME_SIZE + 64];
         std::snprintf(unresolved, sizeof unresolved, "%s%s", program, LOOM_README_FROM_PROGRAM);
         if (GetFullPathName(unresolved, sizeof readme, readme, nullptr) >= sizeof readme) readme[0] = '\0';
+        std::snprintf(unresolved, sizeof unresolved, "%sREADME.md", program);
+        char source[PATH_MAX];
+        if (readme[0] && access(readme, F_OK) != 0 && realpath(unresolved, source) &&
+            std::strlen(source) < sizeof readme) {
+            std::strcpy(readme, source);
+            where = "In this build it is the source's ";
+        }
     }
     char text[sizeof readme + 160];
     std::snprintf(text, sizeof text,
@@ -163,7 +177,7 @@ void ShowAboutBox()
                   "\n"
                   "Version " LOOM_VERSION
                   "\n"
-                  "Read more in README.md, which comes with the program.%s%s",
-                  readme[0] ? "\nIt is installed as " : "", readme);
+                  "Read more in README.md, which comes with the program.%s%s%s",
+                  readme[0] ? "\n" : "", readme[0] ? where : "", readme);
     MessageBox(frameWindow, text, appTitle, MB_OK | MB_ICONINFORMATION);
 }

@@ -13,6 +13,7 @@
 #include "platform/user.h"
 #include "shell/command_ids.h"
 #include "shell/command_line.h"
+#include "shell/conversions.h"
 #include "shell/shell.h"
 #include "view/painting.h"
 
@@ -114,6 +115,8 @@ int16_t WinMain(HINSTANCE instance, HINSTANCE previousInstance, const char* comm
     const int count = SplitCommandLine(commandLine, arguments.data());
     const char* option = nullptr;
     const int16_t request = ReadStartRequest(arguments.data(), count, &option);
+    if (request == EXPORT_DRAFT || request == MAKE_THUMBNAIL)
+        return ConvertDraftFile(instance, request, NextArgument(option));
     if (request != OPEN_WINDOWS) return PrintStartText(request, option);
 
     if (!StartProgram(instance, previousInstance, showCommand, arguments.data(), count)) return 1;

@@ -8,6 +8,9 @@ e2e_start_display() {
     mkdir -p "$scratch"
     # Settings and recovery copies in the scratch folder, never the weaver's own.
     export XDG_CONFIG_HOME="$scratch/config" XDG_STATE_HOME="$scratch/state" HOME="${E2E_HOME:-$HOME}"
+    # Each run starts with no recovery copies: the last run's program ended on a signal,
+    # which keeps its changed drafts for the next start.
+    rm -rf "$XDG_STATE_HOME"
     mkdir -p "$XDG_CONFIG_HOME"
     # Xvfb picks a free display itself and writes its number once it is ready: tests
     # that start at the same time never share one.

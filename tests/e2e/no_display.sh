@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Started where no display can be reached, the program says so in one line on standard
-# error and ends with status 1 (not Qt's abort); --version, --help and the usage error
-# need no display and answer as always.
+# error and ends with status 1 (not Qt's abort); --version, --help, the usage error and
+# the conversions need no display and answer as always.
 set -euo pipefail
 program="$1"; scratch="$2/no_display"
 mkdir -p "$scratch"
@@ -31,5 +31,10 @@ expect 1 "loomwright: cannot connect to the display: DISPLAY is not set" env -u 
 expect 0 "" env -u DISPLAY "$program" --version
 expect 0 "" env -u DISPLAY "$program" --help
 expect 2 'loomwright: unknown option "--bogus"' env -u DISPLAY "$program" --bogus
+draft="$(cd "$(dirname "$0")/../.." && pwd)/fuzz/corpus/pattern_file/full.lmw"
+rm -f "$scratch/full.png" "$scratch/thumbnail.png"
+expect 0 "" env -u DISPLAY "$program" --export "$scratch/full.png" "$draft"
+expect 0 "" env DISPLAY=:9876 "$program" --thumbnail 128 "$draft" "$scratch/thumbnail.png"
+[ -s "$scratch/full.png" ] && [ -s "$scratch/thumbnail.png" ] || { echo "FAIL: no conversion written"; failed=1; }
 [[ "$(env -u DISPLAY "$program" --version)" == "Loomwright "[0-9]* ]] || { echo "FAIL: --version"; failed=1; }
 exit $failed

@@ -89,4 +89,11 @@ e2e_screenshot "$scratch/exported.png"
 [ "$(boxes)" -eq 0 ] || { echo "the export showed a box"; exit 1; }
 python3 "$here/pixels.py" compare-enlarged "$scratch/exported.png" "$ox" "$oy" "$scratch/work/rose.png" 4 \
     $PICTURE_WIDTH $PICTURE_HEIGHT
+# The same file converted from the command line, with no display, is the same picture,
+# byte for byte; its import's notes go to standard error.
+env -u DISPLAY "$program" --export "$scratch/work/converted.png" "$wif" 2>"$scratch/notes" ||
+    { echo "--export failed"; cat "$scratch/notes"; exit 1; }
+cmp "$scratch/work/rose.png" "$scratch/work/converted.png" || { echo "--export wrote another picture"; exit 1; }
+grep -q "^loomwright: $wif: Cropped to the first 36 of 48 ends and 20 of 24 picks\.$" "$scratch/notes" ||
+    { echo "--export did not tell the cropping:"; cat "$scratch/notes"; exit 1; }
 echo "WIF import and PNG export end to end: passed"

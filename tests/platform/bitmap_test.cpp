@@ -90,3 +90,47 @@ TEST_F(PlatformBitmap, ThePngIsWrittenOnlyWhereItFits)
     EXPECT_EQ(WriteBitmapPng(GetStockObject(WHITE_BRUSH), nullptr, 0), 0) << "not a bitmap";
     EXPECT_FALSE(CreateCompatibleBitmap(HDC(), 0, 5));
 }
+
+TEST_F(PlatformBitmap, StretchBltTakesTheSourcePixelUnderEachPixelsCentre)
+{
+    // A source of 6 x 2 pixels, each column its own red: column c is RGB(10 c, 0, 0).
+    HDC from = CreateCompatibleDC(HDC());
+    HBITMAP source = CreateCompatibleBitmap(from, 6, 2);
+    SelectObject(from, source);
+    for (int16_t c = 0; c < 6; ++c) {
+        HBRUSH brush = CreateSolidBrush(RGB(10 * c, 0, 0));
+        RECT column;
+        SetRect(&column, c, 0, static_cast<int16_t>(c + 1), 2);
+        FillRect(from, &column, brush);
+        DeleteObject(brush);
+    }
+    struct Case {
+        int16_t width;
+        std::vector<int> columns;  // the source column each destination column shows
+    };
+    const Case cases[] = {
+        {6, {0, 1, 2, 3, 4, 5}},
+        {3, {1, 3, 5}},
+        {2, {1, 4}},
+        {4, {0, 2, 3, 5}},
+        {12, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        HDC to = CreateCompatibleDC(HDC());
+        HBITMAP target = CreateCompatibleBitmap(to, c.width, 1);
+        SelectObject(to, target);
+        EXPECT_TRUE(StretchBlt(to, 0, 0, c.width, 1, from, 0, 0, 6, 2, SRCCOPY));
+        DeleteDC(to);
+        const QImage pixels = PixelsOf(target);
+        ASSERT_EQ(pixels.width(), c.width);
+        for (int x = 0; x < c.width; ++x) EXPECT_EQ(qRed(pixels.pixel(x, 0)), 10 * c.columns[x]) << x;
+        DeleteObject(target);
+    }
+    // Only between memory DCs with bitmaps.
+    HDC empty = CreateCompatibleDC(HDC());
+    EXPECT_FALSE(StretchBlt(empty, 0, 0, 1, 1, from, 0, 0, 6, 2, SRCCOPY));
+    DeleteDC(empty);
+    DeleteDC(from);
+    DeleteObject(source);
+}

@@ -2,7 +2,6 @@
 // in the real program, and the options of the built program run as a process.
 #include "shell/command_line.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -17,6 +16,7 @@
 #include "platform/internal.h"
 #include "platform/kernel.h"
 #include "shell_fixture.h"
+#include "support/program_run.h"
 
 using shell_test::ShellTest;
 
@@ -88,6 +88,14 @@ TEST(CommandLineTest, TheFirstOptionDecidesAndDoubleDashEndsThem)
         {{"-x", "--help"}, BAD_OPTION, "-x"},
         {{"--versions"}, BAD_OPTION, "--versions"},
         {{"--", "--help", "-x"}, OPEN_WINDOWS, nullptr},
+        {{"--export", "out.png", "in.lmw"}, EXPORT_DRAFT, "--export"},
+        {{"--export", "-out.png", "--help"}, EXPORT_DRAFT, "--export"},  // operands, whatever they are
+        {{"--export", "out.png"}, BAD_OPERANDS, "--export"},
+        {{"--export", "out.png", "in.lmw", "more.lmw"}, BAD_OPERANDS, "--export"},
+        {{"in.lmw", "--export", "out.png", "in.lmw"}, BAD_OPERANDS, "--export"},
+        {{"--thumbnail", "128", "in.lmw", "out.png"}, MAKE_THUMBNAIL, "--thumbnail"},
+        {{"--thumbnail", "128", "in.lmw"}, BAD_OPERANDS, "--thumbnail"},
+        {{"--", "--export", "out.png", "in.lmw"}, OPEN_WINDOWS, nullptr},
     };
     for (const Case& c : cases) {
         const std::string commandLine = Quoted(c.arguments);
@@ -261,45 +269,8 @@ TEST_F(StartFilesTest, EachFileOpensInItsOwnDraftInOrderAndAnUnreadableOneGetsIt
     }
 }
 
-namespace {
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const std::string& path)
-{
-    std::string text;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        char chunk[512];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
-        std::fclose(file);
-    }
-    return text;
-}
-
-// The built program with no display at all: one that opened it would abort.
-ProgramRun RunProgram(const std::string& arguments)
-{
-    const std::string out = std::filesystem::temp_directory_path() / "loomwright-run.out";
-    const std::string err = std::filesystem::temp_directory_path() / "loomwright-run.err";
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb '" LOOM_BINARY_DIR
-                                "/loomwright' " +
-                                arguments + " >'" + out + "' 2>'" + err + "' </dev/null";
-    ProgramRun run;
-    const int status = std::system(command.c_str());
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    run.out = Slurp(out);
-    run.err = Slurp(err);
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return run;
-}
-
-}  // namespace
+using test_support::ProgramRun;
+using test_support::RunProgram;
 
 TEST(CommandLineTest, TheApplicationCarriesTheDesktopEntrysName)
 {
@@ -322,6 +293,13 @@ TEST(CommandLineTest, OptionsPrintWithoutADisplayAndExit)
         {"--help", 0, usage, ""},
         {"--colour", 2, "", "loomwright: unknown option \"--colour\"\n" + usage},
         {"-h", 2, "", "loomwright: unknown option \"-h\"\n" + usage},
+        {"--export out.png", 2, "", "loomwright: --export takes OUT FILE, and nothing else\n" + usage},
+        {"--thumbnail 128 in.lmw", 2, "", "loomwright: --thumbnail takes SIZE FILE OUT, and nothing else\n" + usage},
+        {"--export out.txt in.lmw", 2, "", "loomwright: the name \"out.txt\" ends in none of .png, .pdf, .wif, .lmw\n"},
+        {"--export out in.lmw", 2, "", "loomwright: the name \"out\" ends in none of .png, .pdf, .wif, .lmw\n"},
+        {"--thumbnail 0 in.lmw out.png", 2, "", "loomwright: the size \"0\" is not a whole number of pixels\n"},
+        {"--thumbnail 12px in.lmw out.png", 2, "", "loomwright: the size \"12px\" is not a whole number of pixels\n"},
+        {"--thumbnail -5 in.lmw out.png", 2, "", "loomwright: the size \"-5\" is not a whole number of pixels\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -333,6 +311,6 @@ TEST(CommandLineTest, OptionsPrintWithoutADisplayAndExit)
     }
     // The usage names every option.
     const std::string help = RunProgram("--help").out;
-    for (const char* option : {"--help", "--version", "--  "})
+    for (const char* option : {"--help", "--version", "--  ", "--export OUT FILE", "--thumbnail SIZE FILE OUT"})
         EXPECT_NE(help.find(option), std::string::npos);
 }

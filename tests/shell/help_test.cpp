@@ -112,12 +112,13 @@ TEST_F(ShellTest, AboutBoxIsOwnedByTheFrame)
     EXPECT_EQ(shown[0].caption, "Loomwright");
     EXPECT_EQ(shown[0].style, MB_OK | MB_ICONINFORMATION);
     EXPECT_EQ(shown[0].text.rfind("Loomwright, a weaving draft designer\n\nVersion 1.0.0\n", 0), 0u);
-    // README.md's place from the program's own: its folder's parent is the prefix (for the
-    // tests, the build folder's parent).
+    // README.md's place from the program's own: its folder's parent is the prefix. The
+    // tests run in a build folder, where none is installed: the source's is named.
     const std::string prefix = std::filesystem::path(LOOM_BINARY_DIR).parent_path();
+    ASSERT_FALSE(std::filesystem::exists(prefix + "/share/doc/loomwright/README.md"));
     EXPECT_EQ(shown[0].text, "Loomwright, a weaving draft designer\n\nVersion " LOOM_VERSION
-                             "\nRead more in README.md, which comes with the program.\nIt is installed as " +
-                                 prefix + "/share/doc/loomwright/README.md");
+                             "\nRead more in README.md, which comes with the program.\nIn this build it is "
+                             "the source's " LOOM_SOURCE_DIR "/README.md");
 }
 
 TEST_F(ShellTest, TwoHelpBoxesStayOpenTogetherWhileTheFrameTakesCommands)
