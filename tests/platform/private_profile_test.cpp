@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/kernel.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -37,13 +38,7 @@ protected:
         GetPrivateProfileString(section, key, fallback, buffer, sizeof buffer, FILE_NAME);
         return buffer;
     }
-    std::string FileText()
-    {
-        std::ifstream file(folder + "/app/app.ini");
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    std::string FileText() { return test_support::ReadBytes(folder + "/app/app.ini"); }
     static constexpr const char* FILE_NAME = "app/app.ini";
     std::string folder, oldConfig;
 };

@@ -20,6 +20,7 @@
 #include "print/draft_thumbnail.h"
 #include "print/printing.h"
 #include "shell_fixture.h"
+#include "support/file_bytes.h"
 #include "support/program_run.h"
 
 using shell_test::ShellTest;
@@ -30,11 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::ReadBytes;
 
 std::string Quote(const fs::path& path)
 {

@@ -25,6 +25,7 @@
 #include "file/pattern_file.h"
 #include "file/recovery_copies.h"
 #include "shell/shell_fixture.h"
+#include "support/file_bytes.h"
 #include "support/ordinary_user.h"
 #include "support/pattern_write_hooks.h"
 
@@ -60,18 +61,8 @@ std::vector<std::string> CopyNames()
     return copies;
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+std::string ReadFile(const std::string& path) { return test_support::ReadBytes(path); }
+void WriteFile(const std::string& path, const std::string& bytes) { test_support::WriteBytes(path, bytes); }
 
 std::string ScratchFolder()
 {

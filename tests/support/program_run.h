@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/file_bytes.h"
+
 namespace test_support {
 
 struct ProgramRun {
@@ -16,18 +18,6 @@ struct ProgramRun {
     std::string out;
     std::string err;
 };
-
-inline std::string Slurp(const std::string& path)
-{
-    std::string text;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        char chunk[512];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
-        std::fclose(file);
-    }
-    return text;
-}
 
 // arguments as a shell reads them (quote names yourself); prefix goes before the program,
 // say "setpriv ..." to run it as another user.
@@ -41,8 +31,8 @@ inline ProgramRun RunProgram(const std::string& arguments, const std::string& pr
     ProgramRun run;
     const int status = std::system(command.c_str());
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    run.out = Slurp(out);
-    run.err = Slurp(err);
+    run.out = ReadBytes(out);
+    run.err = ReadBytes(err);
     std::remove(out.c_str());
     std::remove(err.c_str());
     return run;
