@@ -118,6 +118,13 @@ void StartTestApplication(int& argc, char** argv)
     static QTemporaryDir* stateHome = nullptr;
     stateHome = new QTemporaryDir(base);
     if (stateHome->isValid()) qputenv("XDG_STATE_HOME", stateHome->path().toLocal8Bit());
+    // Both go when the run ends, but not when a forked child of a test ends.
+    static const qint64 runner = QCoreApplication::applicationPid();
+    std::atexit([] {
+        if (QCoreApplication::applicationPid() != runner) return;
+        configHome->remove();
+        stateHome->remove();
+    });
     testing_internal::InstallHooks();
     platform::StartApplication(argc, argv);
 }
