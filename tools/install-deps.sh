@@ -8,6 +8,8 @@ packages=(
   cmake g++ ccache qt6-base-dev zlib1g-dev libgtest-dev libbenchmark-dev libcups2-dev
   # the clipboard of other X programs is read through libxcb
   libxcb1-dev
+  # the format check (tools/check-format.sh, the format test)
+  clang-format
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # the labels' font
