@@ -36,6 +36,10 @@ constexpr UINT IDM_TILE = 111;
 constexpr UINT IDM_CASCADE = 112;
 constexpr UINT IDM_ARRANGE_ICONS = 113;
 constexpr UINT IDM_EXPORT = 114;
+constexpr UINT IDM_PRINT_SETUP = 118;
+// The File menu's recent files, most recent first: IDM_RECENT_FIRST .. + RECENT_FILES - 1
+// (RECENT_FILES in file/recent_files.h).
+constexpr UINT IDM_RECENT_FIRST = 120;
 constexpr UINT IDM_UNDO = 24321;
 constexpr UINT IDM_CUT = 24322;
 constexpr UINT IDM_COPY = 24323;
