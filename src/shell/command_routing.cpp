@@ -11,6 +11,8 @@
 #include "model/weaving_data.h"
 #include "platform/user.h"
 #include "print/draft_export.h"
+#include "file/recent_files.h"
+#include "print/print_setup.h"
 #include "print/printing.h"
 #include "shell/command_ids.h"
 #include "shell/shell.h"
@@ -49,6 +51,9 @@ bool RunFrameCommand(HWND frame, WPARAM command)
         case IDM_ABOUT:
             ShowAboutBox();
             return true;
+        case IDM_PRINT_SETUP:
+            PrintSetupCommand(frame);
+            return true;
         case IDM_CLOSE_ALL:
             CloseAllDrafts();
             return true;
@@ -67,6 +72,10 @@ bool RunFrameCommand(HWND frame, WPARAM command)
             PasteDraft(HWND());
             return true;
         default:
+            if (command >= IDM_RECENT_FIRST && command < IDM_RECENT_FIRST + RECENT_FILES) {
+                OpenRecentFile(static_cast<int>(command - IDM_RECENT_FIRST));
+                return true;
+            }
             return false;
     }
 }

@@ -1,6 +1,7 @@
 // The frame window: its MDI client, closing the program and the end of the session.
 #include "base/globals.h"
 #include "drafts/draft_window_list.h"
+#include "file/recent_files.h"
 #include "platform/user.h"
 #include "shell/command_ids.h"
 #include "shell/shell.h"
@@ -60,6 +61,8 @@ LRESULT FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
         case WM_INITMENU:
             InitMenuForActiveDraft(HMENU(wParam));
+            // Read afresh each time: another program may have changed the list.
+            ShowRecentFiles(HMENU(wParam), IDM_RECENT_FIRST, IDM_EXIT);
             return 0;
 
         default:
