@@ -226,7 +226,12 @@ std::shared_ptr<Call> Run(int milliseconds, std::function<bool(const Cups&, http
 platform::QueueMedia MediaOf(const cups_size_t& size)
 {
     if (size.width <= 0 || size.length <= 0) return platform::QueueMedia{};
-    return {true, size.width, size.length, size.left, size.top, size.right, size.bottom};
+    // The queue's papers carry "_borderless" where they have no margins; a job names the size.
+    std::string name = size.media;
+    const std::string variant = "_borderless";
+    if (name.size() > variant.size() && name.compare(name.size() - variant.size(), variant.size(), variant) == 0)
+        name.resize(name.size() - variant.size());
+    return {true, size.width, size.length, size.left, size.top, size.right, size.bottom, name};
 }
 
 bool Borderless(const cups_size_t& size)
@@ -466,13 +471,15 @@ bool LookUpQueue(const std::string& queue, const std::string& paper, QueueMedia*
 }
 
 bool SubmitFile(const std::string& queue, const std::string& path, const std::string& title,
-                PrintOutcome* outcome)
+                const std::string& media, PrintOutcome* outcome)
 {
 #ifdef LOOM_HAVE_CUPS
     auto call = Run(
         SUBMIT_TIME,
-        [queue, path, title](const Cups& library, http_t* http, Call*) {
-            return library.printFile(http, queue.c_str(), path.c_str(), title.c_str(), 0, nullptr) > 0;
+        [queue, path, title, media](const Cups& library, http_t* http, Call*) {
+            cups_option_t option{const_cast<char*>("media"), const_cast<char*>(media.c_str())};
+            return library.printFile(http, queue.c_str(), path.c_str(), title.c_str(), media.empty() ? 0 : 1,
+                                     media.empty() ? nullptr : &option) > 0;
         },
         outcome);
     return call != nullptr;
@@ -480,6 +487,7 @@ bool SubmitFile(const std::string& queue, const std::string& path, const std::st
     (void)queue;
     (void)path;
     (void)title;
+    (void)media;
     return Missing(outcome);
 #endif
 }

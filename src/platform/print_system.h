@@ -24,6 +24,7 @@ struct QueueMedia {
     int top = 0;
     int right = 0;
     int bottom = 0;
+    std::string name;  // the print system's own name for it, for the job's "media"
 };
 
 // How a call ended: what the printer DCs tell the program when it failed.
@@ -53,9 +54,10 @@ bool ListQueuePapers(const std::string& queue, std::vector<QueuePaper>* papers, 
 // media when paper is empty or not offered); false as above, or NotAccepting.
 bool LookUpQueue(const std::string& queue, const std::string& paper, QueueMedia* media,
                  PrintOutcome* outcome = nullptr);
-// Hands the finished file to the queue; false when refused or not done in time.
+// Hands the finished file to the queue, on the paper of that name (none: the queue's
+// default); false when refused or not done in time.
 bool SubmitFile(const std::string& queue, const std::string& path, const std::string& title,
-                PrintOutcome* outcome = nullptr);
+                const std::string& media = std::string(), PrintOutcome* outcome = nullptr);
 // What GetPrintError reports: the outcome of the last call, or one the printer DCs set.
 void RememberPrintOutcome(const PrintOutcome& outcome);
 PrintOutcome LastPrintOutcome();

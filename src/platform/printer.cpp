@@ -38,6 +38,7 @@ enum class PrinterKind { Cups, File };
 struct PrintState {
     PrinterKind kind = PrinterKind::File;
     std::string queue;       // CUPS: the queue's name
+    std::string media;       // CUPS: the paper chosen, by the print system's name
     std::string outputPath;  // FILE: where the finished PDF goes
     QPageLayout layout;
     int printableWidth = 0;   // device pixels
@@ -195,7 +196,7 @@ bool HandOver(PrintState* state)
         return moved;
     }
     QByteArray pdf = QFile::encodeName(state->pdfPath);
-    return platform::SubmitFile(state->queue, pdf.toStdString(), state->jobName);
+    return platform::SubmitFile(state->queue, pdf.toStdString(), state->jobName, state->media);
 }
 
 int16_t EndDocument(platform::DeviceContext* dc, PrintState* state)
@@ -241,6 +242,7 @@ HDC CreateDC(const char* driver, const char* device, const char* port, const DEV
         if (!platform::LookUpQueue(device, paper, &media)) return nullptr;
         state->kind = PrinterKind::Cups;
         state->queue = device;
+        if (!paper.empty()) state->media = media.name;
         state->layout = QueueLayout(media, landscape);
     } else {
         return nullptr;
