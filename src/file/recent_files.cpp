@@ -24,9 +24,11 @@ HMENU shownMenu;
 int shownCount = 0;
 char shownLabels[RECENT_FILES][LABEL_SIZE];
 
+constexpr int KEY_SIZE = 16;
+
 void KeyOf(int index, char* key)
 {
-    std::snprintf(key, 8, "File%d", index + 1);
+    std::snprintf(key, KEY_SIZE, "File%d", index + 1);
 }
 
 void WriteRecentFiles(const RecentFiles& files)
@@ -99,7 +101,7 @@ void ReadRecentFiles(RecentFiles* files)
 {
     files->count = 0;
     for (int i = 0; i < RECENT_FILES; ++i) {
-        char key[8];
+        char key[KEY_SIZE];
         KeyOf(i, key);
         char* path = files->paths[files->count];
         GetPrivateProfileString(SECTION, key, "", path, FILE_NAME_SIZE, SETTINGS_FILE);
