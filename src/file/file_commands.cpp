@@ -9,6 +9,7 @@
 #include "drafts/draft_window_list.h"
 #include "file/file_stamp.h"
 #include "file/pattern_file.h"
+#include "file/recent_files.h"
 #include "file/wif_file.h"
 #include "model/drawdown.h"
 #include "platform/user.h"
@@ -146,7 +147,9 @@ void OpenDraftFile()
     OpenDraftPath(path, (settings.Flags & OFN_READONLY) ? 0 : 1);
 }
 
-HWND OpenDraftPath(const char* path, int16_t haveFileName)
+namespace {
+
+HWND OpenDraftWindow(const char* path, int16_t haveFileName)
 {
     // The file is read before any window is made, so a file that cannot be read leaves
     // nothing behind its error box. A WIF file is imported, whatever its name; any other
@@ -171,6 +174,15 @@ HWND OpenDraftPath(const char* path, int16_t haveFileName)
     InvalidateRect(window, nullptr, FALSE);
     UnlockDraft(window);
     StoreFileStamp(window, stamp);
+    return window;
+}
+
+}  // namespace
+
+HWND OpenDraftPath(const char* path, int16_t haveFileName)
+{
+    HWND window = OpenDraftWindow(path, haveFileName);
+    if (window) AddRecentFile(path);
     return window;
 }
 
@@ -210,6 +222,7 @@ int16_t SaveDraft(HWND window, WeavingData* data, int16_t haveName)
         return 0;
     }
     MarkImported(window, false);  // the draft has a file of its own now
+    AddRecentFile(data->fileName);
     return 1;
 }
 

@@ -1,16 +1,27 @@
-// Modeless dialogs from the program's dialog templates: a QDialog with push buttons and
-// static texts placed in dialog units, a window record of its own, and IsDialogMessage
-// for Enter and Esc.
+// Dialogs from the program's dialog templates: a QDialog with push buttons, radio
+// buttons, group boxes, static texts, list boxes and drop-down lists placed in dialog
+// units, and a window record of its own. CreateDialog makes a modeless one, whose Enter
+// and Esc IsDialogMessage turns into commands; DialogBox runs one modally until its
+// procedure calls EndDialog.
 #include <strings.h>
 
+#include <QButtonGroup>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
 #include <QWindow>
+#include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "platform/internal.h"
 #include "platform/resources.h"
@@ -24,12 +35,16 @@ using platform::WindowKind;
 namespace {
 
 constexpr const char* DIALOG_CLASS = "#32770";
-constexpr int BN_CLICKED = 0;
+constexpr DWORD BUTTON_KIND = 0x0F;  // the button style's kind bits
 
 struct DialogData : platform::KindData {
     static constexpr WindowKind KIND = WindowKind::Dialog;
     DLGPROC procedure = nullptr;
     int16_t defaultId = IDOK;  // the button Enter presses
+    bool modal = false;        // run by DialogBox: Enter and Esc are its own
+    bool ended = false;        // EndDialog was called
+    int16_t result = 0;
+    std::map<int16_t, QPointer<QWidget>> controls;  // by the template's ids
 };
 
 DialogData* DataOf(HWND dialog)
@@ -91,6 +106,14 @@ LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
             // A dialog is not destroyed by its close: it is told its Cancel was pressed.
             if (IsWindow(dialog)) SendMessage(dialog, WM_COMMAND, IDCANCEL, MAKELPARAM(0, BN_CLICKED));
             return 0;
+        case WM_KEYDOWN:
+            // A modal dialog's own loop does what IsDialogMessage does for a modeless one.
+            if (data && data->modal && (wParam == VK_ESCAPE || wParam == VK_RETURN)) {
+                const int16_t id = wParam == VK_ESCAPE ? IDCANCEL : data->defaultId;
+                SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), MAKELPARAM(0, BN_CLICKED));
+                return 0;
+            }
+            break;
         case WM_INITDIALOG:
         case WM_COMMAND:
             return 0;
@@ -122,43 +145,134 @@ bool IsClass(const char* name, const char* wanted)
     return name && strcasecmp(name, wanted) == 0;
 }
 
-// The template's push buttons and static texts, placed in dialog units; the default push
-// button is the one Enter presses. The static texts, one a line, go to *staticTexts.
-void AddControls(DialogWidget* widget, HWND dialog, const DLGTEMPLATE& form, const DialogUnits& units,
-                 DialogData* data, std::string* staticTexts)
+// A control's notification reaches the procedure through the queue, as a Windows
+// control's WM_COMMAND would.
+void Notify(HWND dialog, int16_t id, int code)
 {
+    if (IsWindow(dialog)) PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), MAKELPARAM(0, code));
+}
+
+// The template's controls, placed in dialog units; the default push button is the one
+// Enter presses. Radio buttons choose one of their group, which starts at WS_GROUP or
+// after any other control.
+void AddControls(DialogWidget* widget, HWND dialog, const DLGTEMPLATE& form, const DialogUnits& units,
+                 DialogData* data)
+{
+    QButtonGroup* radios = nullptr;
     for (int16_t i = 0; i < form.itemCount && form.items; ++i) {
         const DLGITEMTEMPLATE& item = form.items[i];
         const QRect place(units.x(item.x), units.y(item.y), units.x(item.cx), units.y(item.cy));
         const QString text = platform::TextToQt(item.text);
+        const int16_t id = item.id;
+        const DWORD kind = item.style & BUTTON_KIND;
         QWidget* control = nullptr;
-        if (IsClass(item.className, "BUTTON")) {
+        bool radio = false;
+        if (IsClass(item.className, "BUTTON") && kind == BS_GROUPBOX) {
+            control = new QGroupBox(text, widget);
+        } else if (IsClass(item.className, "BUTTON") && kind == BS_AUTORADIOBUTTON) {
+            auto* button = new QRadioButton(text, widget);
+            if (!radios || (item.style & WS_GROUP)) radios = new QButtonGroup(widget);
+            radios->addButton(button);
+            radio = true;
+            QObject::connect(button, &QRadioButton::clicked, button, [dialog, id]() { Notify(dialog, id, BN_CLICKED); });
+            control = button;
+        } else if (IsClass(item.className, "BUTTON")) {
             auto* button = new QPushButton(text, widget);
             button->setAutoDefault(false);
-            const int16_t id = item.id;
-            if ((item.style & 0x0F) == BS_DEFPUSHBUTTON) {
+            if (kind == BS_DEFPUSHBUTTON) {
                 data->defaultId = id;
                 button->setDefault(true);
             }
-            // A click reaches the procedure through the queue, as a Windows button's would.
-            QObject::connect(button, &QPushButton::clicked, button, [dialog, id]() {
-                if (IsWindow(dialog))
-                    PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), MAKELPARAM(0, BN_CLICKED));
-            });
+            QObject::connect(button, &QPushButton::clicked, button, [dialog, id]() { Notify(dialog, id, BN_CLICKED); });
             control = button;
         } else if (IsClass(item.className, "STATIC")) {
             auto* label = new QLabel(text, widget);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setWordWrap(true);
             control = label;
-            if (!staticTexts->empty()) *staticTexts += '\n';
-            *staticTexts += item.text ? item.text : "";
+        } else if (IsClass(item.className, "LISTBOX")) {
+            auto* list = new QListWidget(widget);
+            // Only the weaver's choices notify: the procedure's own are made with signals blocked.
+            if (item.style & LBS_NOTIFY)
+                QObject::connect(list, &QListWidget::currentRowChanged, list,
+                                 [dialog, id](int) { Notify(dialog, id, LBN_SELCHANGE); });
+            control = list;
+        } else if (IsClass(item.className, "COMBOBOX")) {
+            auto* box = new QComboBox(widget);
+            QObject::connect(box, QOverload<int>::of(&QComboBox::activated), box,
+                             [dialog, id](int) { Notify(dialog, id, CBN_SELCHANGE); });
+            control = box;
         }
         if (!control) continue;
+        if (!radio) radios = nullptr;
+        data->controls[id] = control;
         control->setObjectName(QString::number(item.id));
         control->setGeometry(place);
         control->setVisible(item.style & WS_VISIBLE);
+        control->setEnabled(!(item.style & WS_DISABLED));
         control->installEventFilter(widget);
     }
+}
+
+// The texts the dialog shows in its static controls now, one a line, for the tests.
+std::string StaticTexts(const DLGTEMPLATE& form, const DialogData& data)
+{
+    std::string texts;
+    for (int16_t i = 0; i < form.itemCount && form.items; ++i) {
+        auto found = data.controls.find(form.items[i].id);
+        auto* label = found == data.controls.end() ? nullptr : qobject_cast<QLabel*>(found->second.data());
+        if (!label || !IsClass(form.items[i].className, "STATIC") || label->text().isEmpty()) continue;
+        if (!texts.empty()) texts += '\n';
+        texts += label->text().toStdString();
+    }
+    return texts;
+}
+
+QWidget* ControlOf(HWND dialog, int16_t id)
+{
+    DialogData* data = DataOf(dialog);
+    if (!data) return nullptr;
+    auto found = data->controls.find(id);
+    return found == data->controls.end() ? nullptr : found->second.data();
+}
+
+// A list box's or drop-down list's messages, on either kind.
+LRESULT ListMessage(QListWidget* list, QComboBox* box, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const QSignalBlocker quietList(list);
+    const QSignalBlocker quietBox(box);
+    const int count = list ? list->count() : box->count();
+    const int index = static_cast<int16_t>(wParam);
+    const auto text = [](LPARAM value) { return platform::TextToQt(reinterpret_cast<const char*>(value)); };
+    const bool isList = list != nullptr;
+    if (message == (isList ? LB_RESETCONTENT : CB_RESETCONTENT)) {
+        if (list) list->clear();
+        if (box) box->clear();
+        return 0;
+    }
+    if (message == (isList ? LB_ADDSTRING : CB_ADDSTRING)) {
+        if (list) list->addItem(text(lParam));
+        if (box) box->addItem(text(lParam));
+        return count;
+    }
+    if (message == (isList ? LB_GETCOUNT : CB_GETCOUNT)) return count;
+    if (message == (isList ? LB_GETCURSEL : CB_GETCURSEL)) {
+        const int current = list ? list->currentRow() : box->currentIndex();
+        return current >= 0 && current < count ? current : LB_ERR;
+    }
+    if (message == (isList ? LB_SETCURSEL : CB_SETCURSEL)) {
+        if (index < -1 || index >= count) return LB_ERR;
+        if (list) list->setCurrentRow(index);
+        if (box) box->setCurrentIndex(index);
+        return index < 0 ? LB_ERR : index;
+    }
+    if (message == (isList ? LB_GETTEXT : CB_GETLBTEXT)) {
+        if (index < 0 || index >= count || !lParam) return LB_ERR;
+        const QByteArray bytes = (list ? list->item(index)->text() : box->itemText(index)).toUtf8();
+        std::memcpy(reinterpret_cast<char*>(lParam), bytes.constData(), static_cast<size_t>(bytes.size()) + 1);
+        return bytes.size();
+    }
+    return 0;
 }
 
 // Placed in dialog units from the top left of the parent's client area, and kept above
@@ -174,23 +288,18 @@ void PlaceOverParent(QWidget* widget, HWND parent, const DLGTEMPLATE& form, cons
         widget->windowHandle()->setTransientParent(anchor->window()->windowHandle());
 }
 
-}  // namespace
-
-void platform::RegisterDialogClass()
-{
-    RegisterSpecialClass(DIALOG_CLASS, DialogWindowProc, WidgetMaker());
-}
-
-HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC procedure)
+// Makes the dialog of the template, not yet shown, and sends it WM_INITDIALOG; none when
+// there is no such template or the procedure destroyed it.
+HWND MakeDialog(const char* templateName, HWND parent, DLGPROC procedure, bool modal, const DLGTEMPLATE** made)
 {
     const DialogResource* resource = platform::FindDialogResource(templateName);
     if (!resource || !resource->dialog) return HWND();
     const DLGTEMPLATE& form = *resource->dialog;
+    *made = &form;
 
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(form.pointSize > 0 ? form.pointSize : 8);
     const DialogUnits units = UnitsOf(font);
-    std::string staticTexts;
 
     auto maker = [&](Window* window, const CREATESTRUCT&) {
         auto* widget = new DialogWidget(window->handle);
@@ -202,7 +311,8 @@ HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC proc
         widget->installEventFilter(widget);
         auto data = std::make_unique<DialogData>();
         data->procedure = procedure;
-        AddControls(widget, window->handle, form, units, data.get(), &staticTexts);
+        data->modal = modal;
+        AddControls(widget, window->handle, form, units, data.get());
         PlaceOverParent(widget, parent, form, units);
         platform::SetKindData(window, std::move(data));
         window->outer = widget;
@@ -215,6 +325,23 @@ HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC proc
     if (!dialog) return HWND();
     SendMessage(dialog, WM_INITDIALOG, 0, 0);
     if (!IsWindow(dialog)) return HWND();
+    return dialog;
+}
+
+}  // namespace
+
+void platform::RegisterDialogClass()
+{
+    RegisterSpecialClass(DIALOG_CLASS, DialogWindowProc, WidgetMaker());
+}
+
+HWND CreateDialog(HINSTANCE, const char* templateName, HWND parent, DLGPROC procedure)
+{
+    const DLGTEMPLATE* made = nullptr;
+    const HWND dialog = MakeDialog(templateName, parent, procedure, false, &made);
+    if (!dialog) return HWND();
+    const DLGTEMPLATE& form = *made;
+    const std::string staticTexts = DataOf(dialog) ? StaticTexts(form, *DataOf(dialog)) : std::string();
     if (form.style & WS_VISIBLE) {
         ShowWindow(dialog, SW_SHOW);
         if (Window* record = FindWindowRecord(dialog); record && record->outer) {
@@ -246,4 +373,90 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg)
     TranslateMessage(msg);
     DispatchMessage(msg);
     return TRUE;
+}
+
+int16_t DialogBox(HINSTANCE, const char* templateName, HWND parent, DLGPROC procedure)
+{
+    const DLGTEMPLATE* made = nullptr;
+    const HWND dialog = MakeDialog(templateName, parent, procedure, true, &made);
+    if (!dialog) return -1;
+    DialogData* data = DataOf(dialog);
+    Window* record = FindWindowRecord(dialog);
+    auto* widget = record ? qobject_cast<QDialog*>(record->outer.data()) : nullptr;
+    if (!data || !widget) {
+        DestroyWindow(dialog);
+        return -1;
+    }
+    char caption[256];
+    GetWindowText(dialog, caption, sizeof caption);
+    platform::RecordDialog(platform::DialogKind::Dialog, parent, StaticTexts(*made, *data), caption, made->style);
+    // A scripted answer stands for a click on the button it names, once the dialog runs.
+    platform::DialogAnswer answer;
+    if (platform::NextAnswerIs(platform::DialogKind::Dialog) &&
+        platform::TakeScriptedAnswer(platform::DialogKind::Dialog, &answer))
+        PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(answer.result), MAKELPARAM(0, BN_CLICKED));
+    if (!data->ended) {
+        platform::WatchDialog(widget, caption);
+        platform::RunModal(widget, parent);
+        // Closed from outside (the tests' watchdog): as Cancel.
+        data = IsWindow(dialog) ? DataOf(dialog) : nullptr;
+        if (data && !data->ended) {
+            data->ended = true;
+            data->result = IDCANCEL;
+        }
+    }
+    const int16_t result = data ? data->result : static_cast<int16_t>(IDCANCEL);
+    if (IsWindow(dialog)) DestroyWindow(dialog);
+    return result;
+}
+
+BOOL EndDialog(HWND dialog, int16_t result)
+{
+    DialogData* data = DataOf(dialog);
+    if (!data) return FALSE;
+    data->ended = true;
+    data->result = result;
+    Window* record = FindWindowRecord(dialog);
+    if (auto* widget = record ? qobject_cast<QDialog*>(record->outer.data()) : nullptr) widget->done(result);
+    return TRUE;
+}
+
+LRESULT SendDlgItemMessage(HWND dialog, int16_t id, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QWidget* control = ControlOf(dialog, id);
+    if (!control) return 0;
+    if (auto* list = qobject_cast<QListWidget*>(control)) return ListMessage(list, nullptr, message, wParam, lParam);
+    if (auto* box = qobject_cast<QComboBox*>(control)) return ListMessage(nullptr, box, message, wParam, lParam);
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        if (message == BM_GETCHECK) return button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+        if (message == BM_SETCHECK) {
+            const QSignalBlocker quiet(button);
+            button->setChecked(wParam == BST_CHECKED);
+        }
+        return 0;
+    }
+    if (message == WM_SETTEXT) {
+        const QString text = platform::TextToQt(reinterpret_cast<const char*>(lParam));
+        if (auto* label = qobject_cast<QLabel*>(control)) label->setText(text);
+        return TRUE;
+    }
+    return 0;
+}
+
+void SetDlgItemText(HWND dialog, int16_t id, const char* text)
+{
+    SendDlgItemMessage(dialog, id, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : ""));
+}
+
+BOOL CheckRadioButton(HWND dialog, int16_t first, int16_t last, int16_t check)
+{
+    if (!DataOf(dialog)) return FALSE;
+    for (int16_t id = first; id <= last; ++id)
+        SendDlgItemMessage(dialog, id, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
+    return TRUE;
+}
+
+UINT IsDlgButtonChecked(HWND dialog, int16_t id)
+{
+    return static_cast<UINT>(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));
 }

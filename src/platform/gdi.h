@@ -77,14 +77,57 @@ BOOL StretchBlt(HDC destination, int16_t x, int16_t y, int16_t width, int16_t he
                 int16_t sourceX, int16_t sourceY, int16_t sourceWidth, int16_t sourceHeight, DWORD rop);
 
 // ---- Printer device contexts -----------------------------------------------------------
+// The job's paper and orientation, as CreateDC, DeviceCapabilities and DocumentProperties
+// take them; the paper is named as DC_PAPERNAMES names it (the print system's own name,
+// as it shows it), so that a choice kept in a file outlives the order of the list.
+constexpr int CCHDEVICENAME = 32;
+constexpr int CCHPAPERNAME = 64;
+constexpr DWORD DM_ORIENTATION = 0x00000001;
+constexpr DWORD DM_FORMNAME = 0x00010000;
+constexpr int16_t DMORIENT_PORTRAIT = 1;
+constexpr int16_t DMORIENT_LANDSCAPE = 2;
+struct DEVMODE {
+    char dmDeviceName[CCHDEVICENAME];
+    DWORD dmFields;
+    int16_t dmOrientation;
+    char dmFormName[CCHPAPERNAME];
+};
+
 // driver "CUPS": device names a CUPS queue. driver "FILE": port is the output path.
 // driver "MEMORY" (Loomwright's own): the page of a file, kept in memory as a PDF.
-HDC CreateDC(const char* driver, const char* device, const char* port, const void* initData);
+// initData, when given, chooses the paper (DM_FORMNAME: the queue's default when it does
+// not offer one of that name) and the orientation (DM_ORIENTATION); HORZRES and VERTRES
+// follow the orientation. None when the queue is not there or not accepting jobs, or
+// the print system does not answer: GetPrintError says which.
+HDC CreateDC(const char* driver, const char* device, const char* port, const DEVMODE* initData);
 BOOL DeleteDC(HDC dc);
 // Loomwright's own extension: the PDF of the last document a "MEMORY" printer DC ended
 // well. Copies it into buffer when it fits in size bytes (buffer may be null to ask);
 // returns its length, or 0 when there is none.
 uint32_t GetDocumentBits(HDC dc, uint32_t size, uint8_t* buffer);
+
+// What a CUPS queue (device) offers. DC_PAPERNAMES: the names of its papers, each in
+// CCHPAPERNAME characters ending in a zero, into output (null to count them); returns
+// their number, -1 when the queue cannot be asked (GetPrintError says why).
+constexpr WORD DC_PAPERNAMES = 16;
+int32_t DeviceCapabilities(const char* device, const char* port, WORD capability, char* output,
+                           const DEVMODE* devMode);
+// DM_OUT_BUFFER: the queue's own defaults into output (its default paper, portrait).
+// There are no printer handles here: the queue is named by device. IDOK, or -1 when the
+// queue cannot be asked.
+constexpr DWORD DM_OUT_BUFFER = 2;
+int32_t DocumentProperties(HWND window, const char* device, DEVMODE* output, const DEVMODE* input, DWORD mode);
+
+// Loomwright's own extension: why the last printer operation failed (making a printer
+// DC, handing its job over, listing the queues or asking one). PRERR_REFUSED copies the
+// print system's own words into words, which may be null.
+constexpr int16_t PRERR_NONE = 0;
+constexpr int16_t PRERR_NO_ANSWER = 1;      // the print server did not answer in time
+constexpr int16_t PRERR_NOT_FOUND = 2;      // no such queue, or no default one
+constexpr int16_t PRERR_NOT_ACCEPTING = 3;  // the queue is not accepting jobs
+constexpr int16_t PRERR_REFUSED = 4;        // refused, in the print system's words
+constexpr int16_t PRERR_NO_SYSTEM = 5;      // there is no print system (libcups is missing)
+int16_t GetPrintError(char* words, int16_t size);
 
 constexpr int16_t HORZRES = 8;
 constexpr int16_t VERTRES = 10;

@@ -33,7 +33,10 @@ HGLOBAL GlobalFree(HGLOBAL block);
 DWORD GlobalSize(HGLOBAL block);
 
 // Section "windows", key "device" is the default printer, "name,driver,port", from
-// the system's default CUPS destination. Returns the number of characters copied.
+// the system's default CUPS destination. Section "devices" lists the CUPS queues: with
+// no key, their names each ending in a zero and the list in another zero; with a
+// queue's name, "CUPS,name". Returns the number of characters copied (without the
+// list's last zero). GetPrintError tells why a printer setting could not be had.
 int16_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
                          int16_t size);
 
@@ -49,6 +52,9 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
 // The file and its folder are made when needed; the file is replaced whole, so that it
 // is never left half-written. FALSE when it could not be written.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName);
+// Replaces the whole section (made when missing) with the "key=value" lines given, each
+// ending in a zero and the list in another, in one write of the file.
+BOOL WritePrivateProfileSection(const char* section, const char* keysAndValues, const char* fileName);
 
 // On this platform an instance is the procedure's own address.
 FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE instance);

@@ -74,6 +74,29 @@ MenuEntry* FindEntry(HMENU menu, UINT item, UINT flags)
     return FindCommand(menu, item);
 }
 
+// Where the item is: the menu (or popup) holding it and its place there; false for none.
+bool FindPlace(HMENU menu, UINT item, UINT flags, HMENU* holder, size_t* index)
+{
+    MenuRecord* record = Record(menu);
+    if (!record) return false;
+    if (flags & MF_BYPOSITION) {
+        if (item >= record->entries.size()) return false;
+        *holder = menu;
+        *index = item;
+        return true;
+    }
+    for (size_t i = 0; i < record->entries.size(); ++i) {
+        const MenuEntry& entry = record->entries[i];
+        if (!(entry.flags & (MF_POPUP | MF_SEPARATOR)) && entry.id == item) {
+            *holder = menu;
+            *index = i;
+            return true;
+        }
+        if ((entry.flags & MF_POPUP) && FindPlace(entry.popup, item, flags, holder, index)) return true;
+    }
+    return false;
+}
+
 const MENUITEMTEMPLATE* ParseLevel(HMENU menu, const MENUITEMTEMPLATE* item, const MENUITEMTEMPLATE* end)
 {
     while (item < end) {
@@ -247,6 +270,52 @@ BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT newId, const char* newTe
         action->setData(static_cast<int>(newId));
     }
     ShowEntryState(*entry);
+    return TRUE;
+}
+
+int16_t GetMenuItemCount(HMENU menu)
+{
+    MenuRecord* record = Record(menu);
+    return record ? static_cast<int16_t>(record->entries.size()) : -1;
+}
+
+UINT GetMenuItemID(HMENU menu, int16_t position)
+{
+    MenuRecord* record = Record(menu);
+    if (!record || position < 0 || static_cast<size_t>(position) >= record->entries.size()) return 0xFFFF;
+    const MenuEntry& entry = record->entries[static_cast<size_t>(position)];
+    if (entry.flags & MF_POPUP) return 0xFFFF;
+    return (entry.flags & MF_SEPARATOR) ? 0 : entry.id;
+}
+
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT newId, const char* newText)
+{
+    HMENU holder = menu;
+    size_t index = 0;
+    MenuRecord* record = Record(menu);
+    if (!record) return FALSE;
+    if ((flags & MF_BYPOSITION) && position >= record->entries.size())
+        index = record->entries.size();  // past the end: appended
+    else if (!FindPlace(menu, position, flags, &holder, &index))
+        return FALSE;
+    MenuEntry entry;
+    entry.flags = flags & (STATE_BITS | MF_SEPARATOR);
+    entry.id = (flags & MF_SEPARATOR) ? 0 : newId;
+    entry.text = (flags & MF_SEPARATOR) || !newText ? "" : newText;
+    MenuRecord* target = Record(holder);
+    target->entries.insert(target->entries.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+    RebuildViews(holder);
+    return TRUE;
+}
+
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags)
+{
+    HMENU holder;
+    size_t index = 0;
+    if (!FindPlace(menu, item, flags, &holder, &index)) return FALSE;
+    MenuRecord* target = Record(holder);
+    target->entries.erase(target->entries.begin() + static_cast<std::ptrdiff_t>(index));
+    RebuildViews(holder);
     return TRUE;
 }
 

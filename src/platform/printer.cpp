@@ -13,15 +13,18 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gdi.h"
 #include "platform/internal.h"
 #include "platform/kernel.h"
 #include "platform/print_system.h"
 #include "platform/test_seam.h"
+#include "platform/user.h"
 
 namespace {
 
@@ -37,6 +40,7 @@ enum class PrinterKind { Cups, File, Memory };
 struct PrintState {
     PrinterKind kind = PrinterKind::File;
     std::string queue;       // CUPS: the queue's name
+    std::string media;       // CUPS: the paper chosen, by the print system's name
     std::string outputPath;  // FILE: where the finished PDF goes
     QPageLayout layout;
     int printableWidth = 0;   // device pixels
@@ -62,13 +66,16 @@ int MarginPixels(int hundredthsOfMillimetre)
     return static_cast<int>(std::ceil(hundredthsOfMillimetre / 2540.0 * PRINTER_DPI - 1e-6));
 }
 
-// The page with its printable area: margins in hundredths of millimetres, the page in
-// points; the margins are taken to whole device pixels.
-QPageLayout LayoutWithMargins(const QPageSize& paper, int left, int top, int right, int bottom)
+// The page with its printable area: margins of the upright paper in hundredths of
+// millimetres, the page in points; the margins are taken to whole device pixels. A
+// landscape page is the paper turned a quarter anticlockwise, as PostScript turns it
+// (its top along the paper's left edge), and takes the paper's margins with it.
+QPageLayout LayoutWithMargins(const QPageSize& paper, bool landscape, int left, int top, int right, int bottom)
 {
     auto points = [](int hundredths) { return MarginPixels(hundredths) * POINTS_PER_PIXEL; };
-    return QPageLayout(paper, QPageLayout::Portrait,
-                       QMarginsF(points(left), points(top), points(right), points(bottom)),
+    const QMarginsF margins = landscape ? QMarginsF(points(bottom), points(left), points(top), points(right))
+                                        : QMarginsF(points(left), points(top), points(right), points(bottom));
+    return QPageLayout(paper, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
                        QPageLayout::Point, QMarginsF(0, 0, 0, 0));
 }
 
@@ -89,17 +96,23 @@ QPageLayout LayoutForWidth(int pixels)
 
 // The queue's default paper and its printable area; A4 when the queue does not say,
 // and the default margins wherever it gives none.
-QPageLayout QueueLayout(const platform::QueueMedia& media)
+QPageLayout QueueLayout(const platform::QueueMedia& media, bool landscape)
 {
     if (!media.found)
-        return LayoutWithMargins(QPageSize(QPageSize::A4), DEFAULT_MARGIN, DEFAULT_MARGIN, DEFAULT_MARGIN,
-                                 DEFAULT_MARGIN);
+        return LayoutWithMargins(QPageSize(QPageSize::A4), landscape, DEFAULT_MARGIN, DEFAULT_MARGIN,
+                                 DEFAULT_MARGIN, DEFAULT_MARGIN);
     bool none = media.left <= 0 && media.top <= 0 && media.right <= 0 && media.bottom <= 0;
     auto margin = [none](int given) { return none ? DEFAULT_MARGIN : std::max(given, 0); };
     QPageSize paper(QSizeF(media.width / 100.0, media.length / 100.0), QPageSize::Millimeter, QString(),
                     QPageSize::FuzzyMatch);
-    return LayoutWithMargins(paper, margin(media.left), margin(media.top), margin(media.right),
+    return LayoutWithMargins(paper, landscape, margin(media.left), margin(media.top), margin(media.right),
                              margin(media.bottom));
+}
+
+// How a job or a question to the print system ended, as GetPrintError tells it.
+void Remember(platform::PrintAnswer answer, const std::string& words = std::string())
+{
+    platform::RememberPrintOutcome({answer, words});
 }
 
 // Removes the job's temporary PDF, if any.
@@ -200,16 +213,21 @@ bool HandOver(PrintState* state)
     if (state->kind == PrinterKind::Memory) return true;  // the program takes it from the DC
     if (state->kind == PrinterKind::File) {
         QString target = QString::fromStdString(state->outputPath);
-        if (QFile::exists(target) && !QFile::remove(target)) return false;
-        return QFile::rename(state->pdfPath, target);
+        QFile old(target);
+        QFile pdf(state->pdfPath);
+        const bool moved = (!old.exists() || old.remove()) && pdf.rename(target);
+        // The file system's words stand for a print system's here.
+        if (!moved) Remember(platform::PrintAnswer::Refused, (old.exists() ? old : pdf).errorString().toStdString());
+        return moved;
     }
     QByteArray pdf = QFile::encodeName(state->pdfPath);
-    return platform::SubmitFile(state->queue, pdf.toStdString(), state->jobName);
+    return platform::SubmitFile(state->queue, pdf.toStdString(), state->jobName, state->media);
 }
 
 int16_t EndDocument(platform::DeviceContext* dc, PrintState* state)
 {
     if (!state->started) return -1;
+    Remember(platform::PrintAnswer::Done);
     bool complete = FinishPdf(dc, state);
     // The last chance to cancel before anything leaves the program.
     bool goOn = !state->abortProc || state->abortProc(dc->handle, 0) != 0;
@@ -230,25 +248,32 @@ int16_t AbortDocument(platform::DeviceContext* dc, PrintState* state)
 
 }  // namespace
 
-HDC CreateDC(const char* driver, const char* device, const char* port, const void*)
+HDC CreateDC(const char* driver, const char* device, const char* port, const DEVMODE* initData)
 {
+    Remember(platform::PrintAnswer::Done);
     if (!driver) return nullptr;
+    const bool landscape =
+        initData && (initData->dmFields & DM_ORIENTATION) && initData->dmOrientation == DMORIENT_LANDSCAPE;
+    std::string paper;
+    if (initData && (initData->dmFields & DM_FORMNAME))
+        paper.assign(initData->dmFormName, strnlen(initData->dmFormName, sizeof initData->dmFormName));
     auto state = std::make_unique<PrintState>();
     if (std::strcmp(driver, "FILE") == 0) {
         if (!port || !*port) return nullptr;
         state->kind = PrinterKind::File;
         state->outputPath = port;
-        state->layout = QueueLayout(platform::QueueMedia{});
+        state->layout = QueueLayout(platform::QueueMedia{}, landscape);
     } else if (std::strcmp(driver, "MEMORY") == 0) {
         state->kind = PrinterKind::Memory;
-        state->layout = QueueLayout(platform::QueueMedia{});
+        state->layout = QueueLayout(platform::QueueMedia{}, landscape);
     } else if (std::strcmp(driver, "CUPS") == 0) {
         if (!device || !*device) return nullptr;
         platform::QueueMedia media;
-        if (!platform::LookUpQueue(device, &media)) return nullptr;
+        if (!platform::LookUpQueue(device, paper, &media)) return nullptr;
         state->kind = PrinterKind::Cups;
         state->queue = device;
-        state->layout = QueueLayout(media);
+        if (!paper.empty()) state->media = media.name;
+        state->layout = QueueLayout(media, landscape);
     } else {
         return nullptr;
     }
@@ -267,6 +292,55 @@ HDC CreateDC(const char* driver, const char* device, const char* port, const voi
     if (!record) return nullptr;
     record->printData = state.release();
     return dc;
+}
+
+int32_t DeviceCapabilities(const char* device, const char*, WORD capability, char* output, const DEVMODE*)
+{
+    Remember(platform::PrintAnswer::Done);
+    if (!device || !*device || capability != DC_PAPERNAMES) return -1;
+    std::vector<platform::QueuePaper> papers;
+    std::string defaultPaper;
+    if (!platform::ListQueuePapers(device, &papers, &defaultPaper)) return -1;
+    if (output)
+        for (size_t i = 0; i < papers.size(); ++i)
+            std::snprintf(output + i * CCHPAPERNAME, CCHPAPERNAME, "%s", papers[i].name.c_str());
+    return static_cast<int32_t>(papers.size());
+}
+
+int32_t DocumentProperties(HWND, const char* device, DEVMODE* output, const DEVMODE*, DWORD mode)
+{
+    Remember(platform::PrintAnswer::Done);
+    if (!device || !*device || !(mode & DM_OUT_BUFFER) || !output) return -1;
+    std::vector<platform::QueuePaper> papers;
+    std::string defaultPaper;
+    if (!platform::ListQueuePapers(device, &papers, &defaultPaper)) return -1;
+    *output = DEVMODE{};
+    std::snprintf(output->dmDeviceName, sizeof output->dmDeviceName, "%s", device);
+    output->dmFields = DM_ORIENTATION | (defaultPaper.empty() ? 0 : DM_FORMNAME);
+    output->dmOrientation = DMORIENT_PORTRAIT;
+    std::snprintf(output->dmFormName, sizeof output->dmFormName, "%s", defaultPaper.c_str());
+    return IDOK;
+}
+
+int16_t GetPrintError(char* words, int16_t size)
+{
+    const platform::PrintOutcome last = platform::LastPrintOutcome();
+    if (words && size > 0) std::snprintf(words, static_cast<size_t>(size), "%s", last.words.c_str());
+    switch (last.answer) {
+        case platform::PrintAnswer::Done:
+            return PRERR_NONE;
+        case platform::PrintAnswer::Missing:
+            return PRERR_NO_SYSTEM;
+        case platform::PrintAnswer::NoAnswer:
+            return PRERR_NO_ANSWER;
+        case platform::PrintAnswer::NotFound:
+            return PRERR_NOT_FOUND;
+        case platform::PrintAnswer::NotAccepting:
+            return PRERR_NOT_ACCEPTING;
+        case platform::PrintAnswer::Refused:
+            return PRERR_REFUSED;
+    }
+    return PRERR_NONE;
 }
 
 BOOL DeleteDC(HDC handle)

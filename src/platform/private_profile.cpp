@@ -148,7 +148,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     std::string current, lineKey;
     bool inSection = false, sectionFound = false, done = false;
     const auto addKeyHere = [&] {
-        if (!done && key && value) kept.push_back(std::string(key) + "=" + value);
+        if (!done && key && value) kept.push_back(std::string(key).append("=").append(value));
         done = true;
     };
     for (const std::string& line : lines) {
@@ -165,8 +165,39 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     }
     if (inSection) addKeyHere();
     if (!sectionFound && key && value) {
-        kept.push_back("[" + std::string(section) + "]");
+        kept.push_back(std::string("[").append(section).append("]"));
         addKeyHere();
+    }
+    return WriteWhole(path, kept) ? TRUE : FALSE;
+}
+
+BOOL WritePrivateProfileSection(const char* section, const char* keysAndValues, const char* fileName)
+{
+    if (!section || !keysAndValues) return FALSE;
+    const std::string path = SettingsPath(fileName);
+    const std::string wantedSection = Folded(section);
+    std::vector<std::string> kept, given;
+    for (const char* line = keysAndValues; *line; line += std::strlen(line) + 1) given.push_back(line);
+    std::string current;
+    bool inSection = false, written = false;
+    for (const std::string& line : ReadLines(path)) {
+        if (SectionOf(line, &current)) {
+            inSection = current == wantedSection;
+            if (inSection) {
+                if (written) continue;  // a second header of the section goes with it
+                kept.push_back(line);
+                kept.insert(kept.end(), given.begin(), given.end());
+                written = true;
+                continue;
+            }
+        } else if (inSection) {
+            continue;  // the section's old lines
+        }
+        kept.push_back(line);
+    }
+    if (!written) {
+        kept.push_back(std::string("[").append(section).append("]"));
+        kept.insert(kept.end(), given.begin(), given.end());
     }
     return WriteWhole(path, kept) ? TRUE : FALSE;
 }

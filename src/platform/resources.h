@@ -31,11 +31,15 @@ constexpr DWORD DS_SETFONT = 0x00000040;
 constexpr DWORD SS_LEFT = 0x00000000;
 constexpr DWORD BS_PUSHBUTTON = 0x00000000;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x00000001;
+constexpr DWORD BS_GROUPBOX = 0x00000007;
+constexpr DWORD BS_AUTORADIOBUTTON = 0x00000009;
+constexpr DWORD LBS_NOTIFY = 0x00000001;
+constexpr DWORD CBS_DROPDOWNLIST = 0x00000003;
 
 // Positions and sizes are in dialog units: x / 4 and y / 8 of the dialog font's
 // average character.
 struct DLGITEMTEMPLATE {
-    const char* className;  // "BUTTON" or "STATIC"
+    const char* className;  // "BUTTON", "STATIC", "LISTBOX" or "COMBOBOX"
     const char* text;
     int16_t id;
     DWORD style;

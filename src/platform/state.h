@@ -175,6 +175,9 @@ struct PrintSystemState {
     bool libraryTried = false;
     bool libraryLoaded = false;
     CupsFunctions* cups = nullptr;  // those of the library last loaded; never freed
+    // How the last printer operation ended (a PrintAnswer), for GetPrintError.
+    int lastAnswer = 0;
+    std::string lastWords;
 };
 
 struct LoaderState {

@@ -14,12 +14,14 @@ class QDialog;
 
 namespace platform {
 
-enum class DialogKind { MessageBox, OpenFile, SaveFile, ChooseColour, Printing, SelectWindow };
+// Printing: the modeless dialog CreateDialog makes; Dialog: one that DialogBox runs.
+enum class DialogKind { MessageBox, OpenFile, SaveFile, ChooseColour, Printing, SelectWindow, Dialog };
 // What a test answers in place of the weaver.
 struct DialogAnswer {
     DialogKind kind = DialogKind::MessageBox;
     int16_t result = 0;        // message box: IDOK, IDYES, ...; Select Window: the line chosen,
-                               // from 1 (0 cancels); others: nonzero = OK
+                               // from 1 (0 cancels); Printing, Dialog: the button pressed;
+                               // others: nonzero = OK
     std::string path;          // file dialogs
     bool readOnly = false;     // the Open dialog's "Read only" box
     uint32_t filterIndex = 0;  // file dialogs: the filter chosen (from 1); 0 keeps the first shown

@@ -263,6 +263,15 @@ int16_t GetMenuState(HMENU menu, UINT item, UINT flags);
 // Gives an item (by command or position) a new command and text, and the grey and check
 // state in flags; FALSE when there is no such item or it is a popup or separator.
 BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT newId, const char* newText);
+// The number of items of a menu or popup (-1 for no menu), and the command of the item
+// at a position: 0 for a separator, 0xFFFF for a popup or no item.
+int16_t GetMenuItemCount(HMENU menu);
+UINT GetMenuItemID(HMENU menu, int16_t position);
+// Puts a new item (MF_SEPARATOR: a separator) before the item given by command or
+// position (a position past the end appends it); FALSE when there is no such item.
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT newId, const char* newText);
+// Removes the item given by command or position (a popup with its items).
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
 HMENU GetSystemMenu(HWND window, BOOL revert);
 
 HACCEL LoadAccelerators(HINSTANCE instance, const char* name);
@@ -327,6 +336,41 @@ void RunWithoutDisplay();
 // ---- Dialogs -------------------------------------------------------------------
 HWND CreateDialog(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC procedure);
 BOOL IsDialogMessage(HWND dialog, MSG* msg);
+// Runs the dialog modally over the parent's window until its procedure calls EndDialog;
+// returns EndDialog's result (IDCANCEL when it was closed otherwise), -1 when it could
+// not be made.
+int16_t DialogBox(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC procedure);
+BOOL EndDialog(HWND dialog, int16_t result);
+
+// A control's notification comes as WM_COMMAND: wParam its id, the code in the high word
+// of lParam. Only the weaver's changes notify, not the procedure's own.
+constexpr int BN_CLICKED = 0;
+constexpr int LBN_SELCHANGE = 1;
+constexpr int CBN_SELCHANGE = 1;
+constexpr UINT BM_GETCHECK = WM_USER + 0;
+constexpr UINT BM_SETCHECK = WM_USER + 1;
+constexpr WPARAM BST_UNCHECKED = 0;
+constexpr WPARAM BST_CHECKED = 1;
+constexpr UINT LB_ADDSTRING = WM_USER + 1;
+constexpr UINT LB_RESETCONTENT = WM_USER + 5;
+constexpr UINT LB_SETCURSEL = WM_USER + 7;
+constexpr UINT LB_GETCURSEL = WM_USER + 9;
+constexpr UINT LB_GETTEXT = WM_USER + 10;
+constexpr UINT LB_GETCOUNT = WM_USER + 12;
+constexpr UINT CB_ADDSTRING = WM_USER + 3;
+constexpr UINT CB_GETCOUNT = WM_USER + 6;
+constexpr UINT CB_GETCURSEL = WM_USER + 7;
+constexpr UINT CB_GETLBTEXT = WM_USER + 8;
+constexpr UINT CB_RESETCONTENT = WM_USER + 11;
+constexpr UINT CB_SETCURSEL = WM_USER + 14;
+constexpr LRESULT LB_ERR = -1;
+constexpr LRESULT CB_ERR = -1;
+// LB_GETTEXT and CB_GETLBTEXT write the item's text and its ending zero to the buffer
+// that lParam points at, which must hold it.
+LRESULT SendDlgItemMessage(HWND dialog, int16_t id, UINT message, WPARAM wParam, LPARAM lParam);
+void SetDlgItemText(HWND dialog, int16_t id, const char* text);
+BOOL CheckRadioButton(HWND dialog, int16_t firstId, int16_t lastId, int16_t checkId);
+UINT IsDlgButtonChecked(HWND dialog, int16_t id);
 
 // ---- Painting and invalidation -----------------------------------------------------
 struct PAINTSTRUCT {

@@ -14,6 +14,8 @@
 #include "model/weaving_data.h"
 #include "platform/user.h"
 #include "print/draft_export.h"
+#include "file/recent_files.h"
+#include "print/print_setup.h"
 #include "print/printing.h"
 #include "shell/command_ids.h"
 #include "shell/shell.h"
@@ -53,6 +55,9 @@ bool RunFrameCommand(HWND frame, WPARAM command)
         case IDM_ABOUT:
             ShowAboutBox();
             return true;
+        case IDM_PRINT_SETUP:
+            PrintSetupCommand(frame);
+            return true;
         case IDM_CLOSE_ALL:
             CloseAllDrafts();
             return true;
@@ -72,6 +77,10 @@ bool RunFrameCommand(HWND frame, WPARAM command)
             if (IsWindow(ActiveDraft())) NoteDraftAction(ActiveDraft());
             return true;
         default:
+            if (command >= IDM_RECENT_FIRST && command < IDM_RECENT_FIRST + RECENT_FILES) {
+                OpenRecentFile(static_cast<int>(command - IDM_RECENT_FIRST));
+                return true;
+            }
             return false;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "base/globals.h"
 #include "drafts/draft_window_list.h"
+#include "file/recent_files.h"
 #include "file/recovery_copies.h"
 #include "platform/user.h"
 #include "print/clipboard_commands.h"
@@ -70,6 +71,8 @@ LRESULT FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
         case WM_INITMENU:
             InitMenuForActiveDraft(HMENU(wParam));
+            // Read afresh each time: another program may have changed the list.
+            ShowRecentFiles(HMENU(wParam), IDM_RECENT_FIRST, IDM_EXIT);
             return 0;
 
         case WM_INITMENUPOPUP:

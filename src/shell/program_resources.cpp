@@ -1,8 +1,9 @@
-// The program's resources: the frame's menu, the accelerator table, the printing
-// dialog and the program icon.
+// The program's resources: the frame's menu, the accelerator table, the printing and
+// Print Setup dialogs and the program icon.
 #include "platform/resources.h"
 
 #include "platform/user.h"
+#include "print/print_setup.h"
 #include "print/printing.h"
 #include "shell/command_ids.h"
 
@@ -23,7 +24,9 @@ const MENUITEMTEMPLATE frameMenu[] = {
     {0, IDM_REVERT, "Re&vert to Saved"},
     SEPARATOR,
     {0, IDM_PRINT, "&Print...\tCtrl+P"},
+    {0, IDM_PRINT_SETUP, "Print Se&tup..."},
     SEPARATOR,
+    // The recent files and their separator are put before Exit when there are any.
     {MF_END, IDM_EXIT, "E&xit\tCtrl+Q"},
 
     {MF_POPUP, 0, "&Edit"},
@@ -127,6 +130,35 @@ const DLGTEMPLATE printingDialog = {
     static_cast<int16_t>(sizeof printingDialogItems / sizeof printingDialogItems[0]),
 };
 
+// Print Setup: the queues, the chosen queue's papers, the orientation, and a line for
+// what the print system did not answer.
+const DLGITEMTEMPLATE printSetupDialogItems[] = {
+    {"STATIC", "Printer:", -1, SS_LEFT | WS_CHILD | WS_VISIBLE, 7, 7, 160, 9},
+    {"LISTBOX", "", IDC_PRINTER_LIST, LBS_NOTIFY | WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 7, 18, 190, 58},
+    {"STATIC", "Paper size:", -1, SS_LEFT | WS_CHILD | WS_VISIBLE, 7, 82, 160, 9},
+    {"COMBOBOX", "", IDC_PAPER_LIST, CBS_DROPDOWNLIST | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 7, 93, 190, 14},
+    {"BUTTON", "Orientation", -1, BS_GROUPBOX | WS_CHILD | WS_VISIBLE, 7, 112, 190, 38},
+    {"BUTTON", "P&ortrait", IDC_PORTRAIT, BS_AUTORADIOBUTTON | WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP, 16,
+     124, 80, 10},
+    {"BUTTON", "&Landscape", IDC_LANDSCAPE, BS_AUTORADIOBUTTON | WS_CHILD | WS_VISIBLE, 16, 136, 80, 10},
+    {"STATIC", "", IDC_PRINTER_NOTE, SS_LEFT | WS_CHILD | WS_VISIBLE, 7, 156, 190, 18},
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 204, 18, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 204, 36, 50, 14},
+};
+
+const DLGTEMPLATE printSetupDialog = {
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    20,
+    20,
+    262,
+    180,
+    "Print Setup",
+    8,
+    "MS Sans Serif",
+    printSetupDialogItems,
+    static_cast<int16_t>(sizeof printSetupDialogItems / sizeof printSetupDialogItems[0]),
+};
+
 // A piece of 2/2 twill: blue warp and gold weft floats, each float lit along one edge,
 // inside a navy and grey border.
 const ICONTEMPLATE programIcon = {
@@ -173,9 +205,9 @@ const MenuResource menus[] = {
 const AcceleratorResource accelerators[] = {
     {ACCELERATOR_RESOURCE, frameAccelerators,
      static_cast<int16_t>(sizeof frameAccelerators / sizeof frameAccelerators[0])}};
-const DialogResource dialogs[] = {{PRINTING_DIALOG, &printingDialog}};
+const DialogResource dialogs[] = {{PRINTING_DIALOG, &printingDialog}, {PRINT_SETUP_DIALOG, &printSetupDialog}};
 const IconResource icons[] = {{PROGRAM_ICON, &programIcon}};
 
 }  // namespace
 
-const ResourceTable programResources = {menus, 1, accelerators, 1, dialogs, 1, icons, 1};
+const ResourceTable programResources = {menus, 1, accelerators, 1, dialogs, 2, icons, 1};

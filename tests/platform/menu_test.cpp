@@ -82,6 +82,40 @@ TEST_F(UiTest, ModifyMenuGivesAnItemNewTextCommandAndState)
     EXPECT_FALSE(ModifyMenu(GetSubMenu(menu, 0), 1, MF_BYPOSITION | MF_STRING, 5, "a separator"));
 }
 
+TEST_F(UiTest, InsertMenuAndDeleteMenuChangeWhatTheBarShows)
+{
+    const HMENU menu = GetMenu(frame);
+    const HMENU file = GetSubMenu(menu, 0);
+    // Before a nested item found by command, before a position, and past the end.
+    EXPECT_TRUE(InsertMenu(menu, CMD_SAVE, MF_BYCOMMAND | MF_STRING, 71, "&First"));
+    EXPECT_TRUE(InsertMenu(menu, CMD_SAVE, MF_BYCOMMAND | MF_SEPARATOR, 0, nullptr));
+    EXPECT_TRUE(InsertMenu(file, 0, MF_BYPOSITION | MF_STRING | MF_GRAYED, 72, "&Top"));
+    EXPECT_TRUE(InsertMenu(file, 99, MF_BYPOSITION | MF_STRING, 73, "&Last"));
+    EXPECT_FALSE(InsertMenu(menu, 99, MF_BYCOMMAND | MF_STRING, 74, "&Nowhere"));
+    EXPECT_EQ(testing_hooks::MenuPopupTexts(frame, 0),
+              (std::vector<std::string>{"&Top", "&New", "-", "&First", "-", "&Save\tCtrl+S", "> &More",
+                                        "&Redraw\tCtrl+=", "&Last"}));
+    EXPECT_FALSE(testing_hooks::MenuItem(frame, 72).enabled);
+    EXPECT_EQ(GetMenuItemCount(file), 9);
+    EXPECT_EQ(GetMenuItemID(file, 3), 71u);
+    EXPECT_EQ(GetMenuItemID(file, 4), 0u) << "a separator";
+    EXPECT_EQ(GetMenuItemID(file, 6), 0xFFFFu) << "a popup";
+    // An inserted item is chosen as any other.
+    ASSERT_TRUE(testing_hooks::ChooseMenuItem(frame, 71));
+    Pump();
+    ASSERT_EQ(Messages(WM_COMMAND).size(), 1u);
+    EXPECT_EQ(Messages(WM_COMMAND)[0].wParam, 71);
+
+    EXPECT_TRUE(DeleteMenu(menu, 71, MF_BYCOMMAND));
+    EXPECT_TRUE(DeleteMenu(file, 3, MF_BYPOSITION));
+    EXPECT_TRUE(DeleteMenu(menu, 72, MF_BYCOMMAND));
+    EXPECT_TRUE(DeleteMenu(menu, 73, MF_BYCOMMAND));
+    EXPECT_FALSE(DeleteMenu(menu, 73, MF_BYCOMMAND));
+    EXPECT_EQ(testing_hooks::MenuPopupTexts(frame, 0),
+              (std::vector<std::string>{"&New", "-", "&Save\tCtrl+S", "> &More", "&Redraw\tCtrl+="}));
+    EXPECT_FALSE(testing_hooks::MenuItem(frame, 71).found);
+}
+
 TEST_F(UiTest, AGreyedItemCannotBeChosen)
 {
     EnableMenuItem(GetMenu(frame), CMD_GREY, MF_GRAYED);

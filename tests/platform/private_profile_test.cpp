@@ -78,6 +78,20 @@ TEST_F(PrivateProfileTest, WritesInPlaceAndRemovesKeysAndSections)
     EXPECT_EQ(Get("Recent", "File3"), "none");
 }
 
+TEST_F(PrivateProfileTest, AWholeSectionIsWrittenAtOnce)
+{
+    std::filesystem::create_directories(folder + "/app");
+    std::ofstream(folder + "/app/app.ini") << "[Recent]\nFile1=a.lmw\nFile2=b.lmw\n[View]\nZoom=2\n[recent]\nFile3=c.lmw\n";
+    // The section's old lines go, a second header of it too; the rest stays in place.
+    ASSERT_TRUE(WritePrivateProfileSection("Recent", "File1=d.lmw\0File2=a.lmw\0", FILE_NAME));
+    EXPECT_EQ(FileText(), "[Recent]\nFile1=d.lmw\nFile2=a.lmw\n[View]\nZoom=2\n");
+    ASSERT_TRUE(WritePrivateProfileSection("Recent", "\0", FILE_NAME));
+    EXPECT_EQ(FileText(), "[Recent]\n[View]\nZoom=2\n");
+    ASSERT_TRUE(WritePrivateProfileSection("Print", "Queue=office\0Orientation=Landscape\0", FILE_NAME));
+    EXPECT_EQ(Get("Print", "Orientation"), "Landscape");
+    EXPECT_EQ(FileText(), "[Recent]\n[View]\nZoom=2\n[Print]\nQueue=office\nOrientation=Landscape\n");
+}
+
 TEST_F(PrivateProfileTest, NumbersReadOnlyFromDigits)
 {
     const struct {

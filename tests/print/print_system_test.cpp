@@ -24,6 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const char NO_PRINTER[] = "No printer is set up. Choose one with File > Print Setup.";
+
 // What the helper window saw when its message was dispatched.
 struct Seen {
     bool dispatched = false;
@@ -107,9 +109,11 @@ protected:
         fs::remove_all(scratch);
     }
 
-    // Prints the draft; each failure message is answered.
-    void PrintExpectingFailureMessages(size_t count = 1)
+    // Prints the draft; each failure message is answered, and says why: the reasons in
+    // the order the boxes show ("" for a box without one).
+    void PrintExpectingFailureMessages(const std::vector<std::string>& reasons)
     {
+        const size_t count = reasons.size();
         testing_hooks::ClearDialogRecords();
         for (size_t i = 0; i < count; i++) testing_hooks::AnswerMessageBox(IDOK);
         PrintDraftWindow(draft);
@@ -119,8 +123,9 @@ protected:
             if (record.kind == testing_hooks::DialogKind::MessageBox) boxes.push_back(record);
         }
         ASSERT_EQ(boxes.size(), count);
-        for (const auto& box : boxes) {
-            EXPECT_EQ(box.text, "Could not print pattern");
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const auto& box = boxes[i];
+            EXPECT_EQ(box.text, "Could not print pattern" + (reasons[i].empty() ? "" : "\n" + reasons[i]));
             EXPECT_EQ(box.owner, draft);
         }
         EXPECT_EQ(testing_hooks::PendingAnswers(), 0u);
@@ -183,7 +188,10 @@ TEST_F(PrintSystemTest, AServerThatNeverAnswersTimesOutWhileTheProgramGoesOn)
         PostMessage(helper, WM_WHILE_WAITING, 0, 0);
         InvalidateRect(other, &currentColourBox, FALSE);
 
-        PrintExpectingFailureMessages(c.printAgain ? 2 : 1);
+        // A Print refused because a job runs gives no reason: the job's own box does.
+        const std::string noAnswer = "The print server did not answer.";
+        PrintExpectingFailureMessages(c.printAgain ? std::vector<std::string>{"", noAnswer}
+                                                   : std::vector<std::string>{noAnswer});
 
         EXPECT_TRUE(seen.dispatched);
         EXPECT_EQ(seen.callsWaiting, 1) << "not handled while the job's one call was waited for";
@@ -200,12 +208,12 @@ TEST_F(PrintSystemTest, WithoutLibcupsPrintingFailsWithTheMessage)
     char setting[80];
     GetProfileString("windows", "device", ",,,", setting, sizeof setting);
     EXPECT_STREQ(setting, ",,,");
-    PrintExpectingFailureMessages();
+    PrintExpectingFailureMessages({NO_PRINTER});
 
     // A queue named in the settings cannot be reached either.
     testing_hooks::SetProfileString("windows", "device", "Office Laser,CUPS,office");
     EXPECT_FALSE(CreateDefaultPrinterDC());
-    PrintExpectingFailureMessages();
+    PrintExpectingFailureMessages({NO_PRINTER});
     EXPECT_FALSE(testing_hooks::CupsLibraryLoaded());
 }
 

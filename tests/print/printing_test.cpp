@@ -21,11 +21,13 @@
 #include <vector>
 
 #include "base/layout.h"
+#include "base/settings.h"
 #include "drafts/draft_window_list.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/testing.h"
 #include "platform/user.h"
+#include "print/print_setup.h"
 #include "shell/command_ids.h"
 #include "shell/shell_fixture.h"
 
@@ -179,12 +181,13 @@ protected:
         return shown;
     }
 
-    // The one message that every failed or cancelled job shows.
-    void ExpectOneFailureMessage()
+    // The one message that every failed or cancelled job shows, with the reason on a
+    // second line when there is one.
+    void ExpectOneFailureMessage(const std::string& reason = std::string())
     {
         const auto shown = Shown(testing_hooks::DialogKind::MessageBox);
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].text, "Could not print pattern");
+        EXPECT_EQ(shown[0].text, "Could not print pattern" + (reason.empty() ? reason : "\n" + reason));
         EXPECT_EQ(shown[0].caption, "Loomwright");
         EXPECT_EQ(shown[0].owner, draft);
         EXPECT_EQ(shown[0].style, uint32_t{MB_ICONEXCLAMATION | MB_OK});
@@ -294,6 +297,40 @@ TEST_F(PrintingTest, WithoutAWidthOfItsOwnThePageIsA4InsideTheDefaultMargins)
     ExpectPictureAtScale(page, Draft(draft), 3);  // 2337 / 617
 }
 
+TEST_F(PrintingTest, LandscapeTurnsThePageAndTheScaleFitsItsHeightToo)
+{
+    // Print Setup's choice, as another run left it in the settings.
+    ASSERT_TRUE(WritePrivateProfileSection("Print", "Orientation=Landscape\0", SETTINGS_FILE));
+    ForgetPrintChoice();
+    DEVMODE landscape{};
+    landscape.dmFields = DM_ORIENTATION;
+    landscape.dmOrientation = DMORIENT_LANDSCAPE;
+    HDC probe = CreateDC("FILE", "Test", output.c_str(), &landscape);
+    ASSERT_TRUE(probe);
+    const int across = GetDeviceCaps(probe, HORZRES), down = GetDeviceCaps(probe, VERTRES);
+    DeleteDC(probe);
+    // A4 turned: the portrait page's height across, its width down.
+    EXPECT_EQ(across, 3366);
+    EXPECT_EQ(down, 2337);
+    // The largest whole scale at which the picture fits both ways (here the width
+    // decides; a short paper lets the height decide, as the print system's check shows).
+    const int scale = std::min(across / PictureWidth(), down / PictureHeight());
+    EXPECT_EQ(scale, 5);
+
+    PrintDraftWindow(draft);
+    WritePrivateProfileString("Print", nullptr, nullptr, SETTINGS_FILE);
+    ForgetPrintChoice();
+    EXPECT_TRUE(Shown(testing_hooks::DialogKind::MessageBox).empty());
+    ASSERT_TRUE(fs::exists(output));
+    Page page = RenderPdf(output, scratch);
+    // 841.89 x 595.28 points at 300 dpi, as pdftoppm rounds them.
+    EXPECT_NEAR(page.width, 3508, 1);
+    EXPECT_NEAR(page.height, 2480, 1);
+    ExpectPictureAtScale(page, Draft(draft), scale);
+    // Nothing below the printable area.
+    for (int x = 0; x < page.width; x += 7) EXPECT_EQ(page.at(x, MARGIN + down), WHITE) << "ink below at x " << x;
+}
+
 TEST_F(PrintingTest, APdfThatCannotBeWrittenInFullIsNotSent)
 {
     // The size of the whole PDF, from a job that went well.
@@ -362,18 +399,28 @@ TEST_F(PrintingTest, EveryFailureShowsOneMessageAndSendsNothing)
         std::string device;
         int width;
         bool noTempFolder;
+        const char* reason;  // the box's second line; "" for none
     };
     const std::string missingFolder = (scratch / "missing-folder" / "out.pdf").string();
+    const char* noPrinter = "No printer is set up. Choose one with File > Print Setup.";
     const Case cases[] = {
-        {"no device setting", ",,,", 0, false},
-        {"printer and driver, no port", "Test,FILE", 0, false},
-        {"an unknown driver", "Test,LASERDRV,LPT1:", 0, false},
-        {"a CUPS queue that does not exist", "loomwright-no-such-queue,CUPS,loomwright-no-such-queue", 0,
-         false},
-        {"narrower than the picture (scale 0)", "Test,FILE," + output.string(), 600, false},
-        {"the job cannot start (no temporary folder)", "Test,FILE," + output.string(), 0, true},
-        {"the finished job cannot be handed over", "Test,FILE," + missingFolder, 0, false},
+        {"no device setting", ",,,", 0, false, noPrinter},
+        {"printer and driver, no port", "Test,FILE", 0, false, noPrinter},
+        {"an unknown driver", "Test,LASERDRV,LPT1:", 0, false, ""},
+        // No server listens where the print system is pointed.
+        {"a CUPS queue on a server that is not there", "loomwright-no-such-queue,CUPS,loomwright-no-such-queue",
+         0, false, "The print server did not answer."},
+        {"narrower than the picture (scale 0)", "Test,FILE," + output.string(), 600, false, ""},
+        {"the job cannot start (no temporary folder)", "Test,FILE," + output.string(), 0, true, ""},
+        // The file system's words stand for the print system's.
+        {"the finished job cannot be handed over", "Test,FILE," + missingFolder, 0, false,
+         "Cannot open destination file: No such file or directory"},
     };
+    const std::string absentServer = (scratch / "no-server.sock").string();
+    const char* server = std::getenv("CUPS_SERVER");
+    const std::string oldServer = server ? server : "";
+    const bool hadServer = server != nullptr;
+    setenv("CUPS_SERVER", absentServer.c_str(), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testing_hooks::ClearDialogRecords();
@@ -385,13 +432,17 @@ TEST_F(PrintingTest, EveryFailureShowsOneMessageAndSendsNothing)
         PrintDraftWindow(draft);
         setenv("TMPDIR", tempDir.c_str(), 1);
 
-        ExpectOneFailureMessage();
+        ExpectOneFailureMessage(c.reason);
         ExpectJobOver();
         EXPECT_FALSE(fs::exists(output));
         EXPECT_FALSE(fs::exists(missingFolder));
         EXPECT_TRUE(TempFolderEmpty());
         testing_hooks::ClearAnswers();
     }
+    if (hadServer)
+        setenv("CUPS_SERVER", oldServer.c_str(), 1);
+    else
+        unsetenv("CUPS_SERVER");
 }
 
 TEST_F(PrintingTest, CancelEnterAndEscAllCancelTheJob)

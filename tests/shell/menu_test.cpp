@@ -47,6 +47,7 @@ constexpr UINT DRAFT_ITEMS[] = {IDM_CLOSE,
                                 IDM_ARRANGE_ICONS,
                                 IDM_CLOSE_ALL};
 constexpr UINT ALWAYS_ENABLED[] = {IDM_NEW,
+                                   IDM_PRINT_SETUP,
                                    IDM_OPEN,
                                    IDM_EXIT,
                                    IDM_HELP_GENERAL,
@@ -76,7 +77,8 @@ TEST_F(ShellTest, MenuBarHoldsEveryItemInOrder)
     EXPECT_EQ(
         testing_hooks::MenuPopupTexts(frameWindow, 0),
         (Texts{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close\tCtrl+W", "-", "&Save\tCtrl+S", "Save &as...",
-               "&Export...\tCtrl+E", "Re&vert to Saved", "-", "&Print...\tCtrl+P", "-", "E&xit\tCtrl+Q"}));
+               "&Export...\tCtrl+E", "Re&vert to Saved", "-", "&Print...\tCtrl+P", "Print Se&tup...", "-",
+               "E&xit\tCtrl+Q"}));
     EXPECT_EQ(testing_hooks::MenuPopupTexts(frameWindow, 1),
               (Texts{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "&Cut\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"}));
     EXPECT_EQ(testing_hooks::MenuPopupTexts(frameWindow, 2),

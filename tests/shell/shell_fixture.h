@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "base/globals.h"
+#include "base/settings.h"
 #include "model/weaving_data.h"
+#include "platform/kernel.h"
 #include "platform/resources.h"
 #include "platform/testing.h"
 #include "platform/user.h"
+#include "print/print_setup.h"
 #include "shell/command_ids.h"
 #include "shell/shell.h"
 
@@ -52,6 +55,7 @@ protected:
     void TearDown() override
     {
         testing_hooks::ClearAnswers();
+        ForgetProgramSettings();
         if (IsWindow(frameWindow)) DestroyWindow(frameWindow);
         testing_hooks::PumpUntilIdle();
         testing_hooks::TakeQuitCode();
@@ -60,6 +64,19 @@ protected:
         accelTable = nullptr;
         appInstance = savedInstance;
         testing_hooks::ClearDialogRecords();
+    }
+
+    // The recent files and the print choice a test's saves and Print Setup left in the
+    // settings go, so that the next test starts without them.
+    static void ForgetProgramSettings()
+    {
+        char value[8];
+        if (GetPrivateProfileString("Recent", "File1", "", value, sizeof value, SETTINGS_FILE) > 0)
+            WritePrivateProfileString("Recent", nullptr, nullptr, SETTINGS_FILE);
+        const bool chosen = GetPrivateProfileString("Print", "Queue", "", value, sizeof value, SETTINGS_FILE) > 0 ||
+                            GetPrivateProfileString("Print", "Orientation", "", value, sizeof value, SETTINGS_FILE) > 0;
+        if (chosen) WritePrivateProfileString("Print", nullptr, nullptr, SETTINGS_FILE);
+        ForgetPrintChoice();
     }
 
     static void Command(UINT command)

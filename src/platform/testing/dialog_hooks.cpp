@@ -31,6 +31,8 @@ const char* KindName(testing_hooks::DialogKind kind)
             return "printing dialog";
         case testing_hooks::DialogKind::SelectWindow:
             return "select window dialog";
+        case testing_hooks::DialogKind::Dialog:
+            return "dialog of the program's own";
     }
     return "dialog";
 }
