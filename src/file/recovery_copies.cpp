@@ -596,76 +596,75 @@ bool OpenRecovered(const char* folder, Recovered* copy)
     return true;
 }
 
-}  // namespace
-
-int16_t OfferRecoveredDrafts()
+// The copies and the programs' lock files in the folder, by name.
+void ListFolder(const char* folder, std::vector<std::string>* copyNames, std::vector<std::string>* lockIds)
 {
-    failureShown = false;  // a run starts here: its first failure is shown
-    if (!keepCopies) return 0;
-    char folder[FOLDER_PATH_SIZE];
-    if (!RecoveryFolder(folder, sizeof folder)) return 0;
     DIR* listing = opendir(folder);
-    if (!listing) return 0;  // no folder yet: nothing was ever kept
-    std::vector<std::string> copyNames;
-    std::vector<std::string> lockIds;
+    if (!listing) return;  // no folder yet: nothing was ever kept
     while (const dirent* entry = readdir(listing)) {
         std::string id;
         uint32_t number = 0;
         const char* rest = nullptr;
         if (ParseCopyName(entry->d_name, &id, &number))
-            copyNames.push_back(entry->d_name);
+            copyNames->push_back(entry->d_name);
         else if (IdOf(entry->d_name, "program-", &id, &rest) && std::strcmp(rest, ".lock") == 0)
-            lockIds.push_back(id);
+            lockIds->push_back(id);
     }
     closedir(listing);
+}
 
-    std::vector<DeadProgram> dead;
+// The copies of programs that have ended, read, in the order their drafts were made;
+// those that cannot be read are named in *unreadable, one a line.
+std::vector<Recovered> ReadOrphanedCopies(const char* folder, const std::vector<std::string>& copyNames,
+                                          std::vector<DeadProgram>* dead, std::string* unreadable)
+{
     std::vector<Recovered> copies;
-    std::string unreadable;
     for (const std::string& name : copyNames) {
         Recovered copy;
         ParseCopyName(name.c_str(), &copy.id, &copy.number);
-        if (copy.id == ProgramId() || !LockOfDeadProgram(folder, copy.id, &dead)) continue;
+        if (copy.id == ProgramId() || !LockOfDeadProgram(folder, copy.id, dead)) continue;
         copy.name = name;
         char path[PATH_MAX];
         std::vector<char> bytes;
         if (!PathIn(folder, name.c_str(), path) || !ReadCopyFile(path, &bytes) ||
             !ReadCopy(bytes.data(), bytes.size(), &copy)) {
-            unreadable += "\n" + name;
+            *unreadable += "\n" + name;
             continue;
         }
         copies.push_back(std::move(copy));
     }
-    // A program that ended with nothing kept leaves only its lock file: that goes too.
-    for (const std::string& id : lockIds)
-        if (id != ProgramId()) LockOfDeadProgram(folder, id, &dead);
+    std::sort(copies.begin(), copies.end(), [](const Recovered& a, const Recovered& b) {
+        return a.id != b.id ? a.id < b.id : a.number < b.number;
+    });
+    return copies;
+}
 
-    if (!unreadable.empty()) {
-        const std::string text = "Loomwright cannot read these recovery copies; they are left in " +
-                                 std::string(folder) + ":" + unreadable;
-        MessageBox(frameWindow, text.c_str(), appTitle, MB_OK | MB_ICONEXCLAMATION);
-    }
+// The one question, and what its answer says done: the copies reopened (Yes), removed
+// (No) or left for the next start (Cancel). The number reopened.
+int16_t AskAndRecover(const char* folder, std::vector<Recovered>* copies)
+{
+    char question[128];
+    if (copies->size() == 1)
+        std::snprintf(question, sizeof question, "Loomwright ended before 1 draft was saved. Recover them?");
+    else
+        std::snprintf(question, sizeof question, "Loomwright ended before %zu drafts were saved. Recover them?",
+                      copies->size());
+    const int16_t answer = MessageBox(frameWindow, question, appTitle, MB_YESNOCANCEL | MB_ICONQUESTION);
     int16_t recovered = 0;
-    if (!copies.empty()) {
-        std::sort(copies.begin(), copies.end(), [](const Recovered& a, const Recovered& b) {
-            return a.id != b.id ? a.id < b.id : a.number < b.number;
-        });
-        char question[128];
-        if (copies.size() == 1)
-            std::snprintf(question, sizeof question, "Loomwright ended before 1 draft was saved. Recover them?");
-        else
-            std::snprintf(question, sizeof question, "Loomwright ended before %zu drafts were saved. Recover them?",
-                          copies.size());
-        const int16_t answer = MessageBox(frameWindow, question, appTitle, MB_YESNOCANCEL | MB_ICONQUESTION);
-        for (Recovered& copy : copies) {
-            char path[PATH_MAX];
-            if (answer == IDYES && OpenRecovered(folder, &copy))
-                ++recovered;
-            else if (answer == IDNO && PathIn(folder, copy.name.c_str(), path))
-                unlink(path);
-        }
+    for (Recovered& copy : *copies) {
+        char path[PATH_MAX];
+        if (answer == IDYES && OpenRecovered(folder, &copy))
+            ++recovered;
+        else if (answer == IDNO && PathIn(folder, copy.name.c_str(), path))
+            unlink(path);
     }
-    // The lock files of programs with no copy left go; then their locks.
+    return recovered;
+}
+
+// The lock files of ended programs with no copy left go; then their locks.
+void ReleaseDeadPrograms(const char* folder, const std::vector<std::string>& copyNames,
+                         const std::vector<DeadProgram>& dead)
+{
     for (const DeadProgram& program : dead) {
         bool copiesLeft = false;
         for (const std::string& name : copyNames) {
@@ -683,5 +682,33 @@ int16_t OfferRecoveredDrafts()
         if (!copiesLeft && PathIn(folder, name, path)) unlink(path);
         close(program.descriptor);
     }
+}
+
+}  // namespace
+
+int16_t OfferRecoveredDrafts()
+{
+    failureShown = false;  // a run starts here: its first failure is shown
+    if (!keepCopies) return 0;
+    char folder[FOLDER_PATH_SIZE];
+    if (!RecoveryFolder(folder, sizeof folder)) return 0;
+    std::vector<std::string> copyNames;
+    std::vector<std::string> lockIds;
+    ListFolder(folder, &copyNames, &lockIds);
+
+    std::vector<DeadProgram> dead;
+    std::string unreadable;
+    std::vector<Recovered> copies = ReadOrphanedCopies(folder, copyNames, &dead, &unreadable);
+    // A program that ended with nothing kept leaves only its lock file: that goes too.
+    for (const std::string& id : lockIds)
+        if (id != ProgramId()) LockOfDeadProgram(folder, id, &dead);
+
+    if (!unreadable.empty()) {
+        std::string text = "Loomwright cannot read these recovery copies; they are left in ";
+        text.append(folder).append(":").append(unreadable);
+        MessageBox(frameWindow, text.c_str(), appTitle, MB_OK | MB_ICONEXCLAMATION);
+    }
+    const int16_t recovered = copies.empty() ? 0 : AskAndRecover(folder, &copies);
+    ReleaseDeadPrograms(folder, copyNames, dead);
     return recovered;
 }

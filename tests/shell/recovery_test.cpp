@@ -138,7 +138,8 @@ TEST_F(RecoveryTest, ChangedDraftIsCopiedWhenItsTimerComesRoundPrivatelyAndNamed
     TimerElapses(window);
     const std::vector<std::string> copies = CopyNames();
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_NE(copies[0].find("-" + std::to_string(getpid()) + "-"), std::string::npos) << copies[0];
+    const std::string byProcess = std::string("-").append(std::to_string(getpid())).append("-");
+    EXPECT_NE(copies[0].find(byProcess), std::string::npos) << copies[0];
     struct stat status;
     ASSERT_EQ(stat(Folder().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
