@@ -141,10 +141,12 @@ void RouteFrameCommand(HWND frame, WPARAM wParam, LPARAM lParam)
 }
 
 // Undo is recorded around the commands: what a command changed in the content is one step.
-void RouteDraftCommand(HWND window, WPARAM wParam, LPARAM lParam)
+namespace {
+
+// The File, Edit and View menus' commands on a draft; false for any other.
+bool RunFileEditOrViewCommand(HWND window, WPARAM command)
 {
-    BeginDraftAction(window);
-    switch (wParam) {
+    switch (command) {
         case IDM_SAVE:
             SaveCommand(window);
             break;
@@ -162,6 +164,40 @@ void RouteDraftCommand(HWND window, WPARAM wParam, LPARAM lParam)
         case IDM_PRINT:
             PrintDraftWindow(window);
             break;
+        case IDM_CLOSE:
+            CloseDraftWindow(window);
+            break;
+        case IDM_UNDO:
+            UndoDraftStep(window);
+            break;
+        case IDM_REDO:
+            RedoDraftStep(window);
+            break;
+        case IDM_COPY:
+            CopyDraft(window);
+            break;
+        case IDM_PASTE:
+            PasteDraft(window);
+            break;
+        case IDM_ZOOM_IN:
+            ZoomDraft(window, static_cast<int16_t>(DraftZoom(window) + 1));
+            break;
+        case IDM_ZOOM_OUT:
+            ZoomDraft(window, static_cast<int16_t>(DraftZoom(window) - 1));
+            break;
+        case IDM_ACTUAL_SIZE:
+            ZoomDraft(window, SMALLEST_ZOOM);
+            break;
+        default:
+            return false;
+    }
+    return true;
+}
+
+// The Options menu's commands; false for any other.
+bool RunOptionsCommand(HWND window, WPARAM command)
+{
+    switch (command) {
         case IDM_DUPLICATE_THREADING:
             DuplicateThreadingRight(window);
             break;
@@ -186,40 +222,25 @@ void RouteDraftCommand(HWND window, WPARAM wParam, LPARAM lParam)
         case IDM_LABEL_PARTS:
             ToggleLabelParts(window);
             break;
-        case IDM_CLOSE:
-            CloseDraftWindow(window);
-            break;
         case IDM_REVERSE_SIDE:
             ToggleReverseSide(window);
             break;
         case IDM_DITHER:
             ToggleDitherColours(window);
             break;
-        case IDM_UNDO:
-            UndoDraftStep(window);
-            break;
-        case IDM_REDO:
-            RedoDraftStep(window);
-            break;
-        case IDM_COPY:
-            CopyDraft(window);
-            break;
-        case IDM_PASTE:
-            PasteDraft(window);
-            break;
-        case IDM_ZOOM_IN:
-            ZoomDraft(window, static_cast<int16_t>(DraftZoom(window) + 1));
-            break;
-        case IDM_ZOOM_OUT:
-            ZoomDraft(window, static_cast<int16_t>(DraftZoom(window) - 1));
-            break;
-        case IDM_ACTUAL_SIZE:
-            ZoomDraft(window, SMALLEST_ZOOM);
-            break;
         default:
-            DefMDIChildProc(window, WM_COMMAND, wParam, lParam);
-            break;
+            return false;
     }
+    return true;
+}
+
+}  // namespace
+
+void RouteDraftCommand(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    BeginDraftAction(window);
+    if (!RunFileEditOrViewCommand(window, wParam) && !RunOptionsCommand(window, wParam))
+        DefMDIChildProc(window, WM_COMMAND, wParam, lParam);
     if (IsWindow(window)) EndDraftAction(window, StepOfCommand(wParam));
 }
 

@@ -53,6 +53,30 @@ void DraftKeyDown(HWND window, WPARAM key)
     MoveCellCursor(window, key);
 }
 
+// A press hides the cell cursor and clicks the cell under it; the moves of the drag
+// that may follow come here wherever the mouse goes.
+void PressOnDraft(HWND window, WPARAM keyFlags, LPARAM point)
+{
+    HideCellCursor();
+    SetCapture(window);
+    ClickDraftCell(window, static_cast<int16_t>(LOWORD(point)), static_cast<int16_t>(HIWORD(point)), keyFlags);
+}
+
+void DragOverDraft(HWND window, WPARAM keyFlags, LPARAM point)
+{
+    DraftMouseMove(window, static_cast<int16_t>(LOWORD(point)), static_cast<int16_t>(HIWORD(point)), keyFlags);
+    NoteDraftAction(window);  // a drag's cells are unsaved work too
+}
+
+// The window's last message: what it held goes.
+void ForgetDraftWindow(HWND window)
+{
+    EndCellDrag(window);
+    ForgetCellCursor(window);
+    FreeDraftHistory(window);
+    FreeDraft(window);
+}
+
 }  // namespace
 
 LRESULT DraftWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -95,10 +119,7 @@ LRESULT DraftWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             return DefMDIChildProc(window, message, wParam, lParam);
 
         case WM_NCDESTROY:
-            EndCellDrag(window);
-            ForgetCellCursor(window);
-            FreeDraftHistory(window);
-            FreeDraft(window);
+            ForgetDraftWindow(window);
             return 0;
 
         case WM_COMMAND:
@@ -106,20 +127,11 @@ LRESULT DraftWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
 
         case WM_LBUTTONDOWN:
-            HideCellCursor();
-            // The moves of the drag come here wherever the mouse goes.
-            SetCapture(window);
-            ClickDraftCell(window, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)),
-                           wParam);
+            PressOnDraft(window, wParam, lParam);
             return 0;
 
         case WM_MOUSEMOVE:
-            if (wParam & MK_LBUTTON)
-            {
-                DraftMouseMove(window, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)),
-                               wParam);
-                NoteDraftAction(window);  // a drag's cells are unsaved work too
-            }
+            if (wParam & MK_LBUTTON) DragOverDraft(window, wParam, lParam);
             return 0;
 
         case WM_LBUTTONUP:
