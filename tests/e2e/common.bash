@@ -47,6 +47,18 @@ e2e_start_program() {
 
 e2e_screenshot() { import -display "$DISPLAY" -window root "$1"; }
 
+# Waits up to TRIES tenths of a second for a window of the program's title other than the
+# frame (a box or dialog carries the program's title); prints its id, or nothing.
+e2e_wait_for_other_window() {  # tries
+    local other=""
+    for _ in $(seq "$1"); do
+        other=$(xdotool search --onlyvisible --name '^Loomwright$' 2>/dev/null | grep -vx "$frame" | head -n1) || true
+        [ -n "$other" ] && break
+        sleep 0.1
+    done
+    echo "$other"
+}
+
 # Finds a draft's client origin on screen from its current-colour box (filled with the
 # current colour at client x 563..594, y 22..114) and a colour: prints "x y".
 e2e_find_draft() {

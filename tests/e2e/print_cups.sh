@@ -150,12 +150,7 @@ xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
 sleep 0.2
 xdotool key ctrl+p
 # The dialog carries the program's title; the frame is the other window of that name.
-dialog=""
-for _ in $(seq 40); do
-    dialog=$(xdotool search --onlyvisible --name '^Loomwright$' 2>/dev/null | grep -vx "$frame" | head -n1) || true
-    [ -n "$dialog" ] && break
-    sleep 0.05
-done
+dialog=$(e2e_wait_for_other_window 20)
 [ -n "$dialog" ] || { echo "the printing dialog did not show"; exit 1; }
 sleep 0.5
 e2e_screenshot "$scratch/dialog.png"

@@ -44,12 +44,7 @@ loaded=$(print_libraries)
 
 xdotool key ctrl+p
 # The failure message carries the program's title: the frame is the other window of that name.
-box=""
-for _ in $(seq 100); do
-    box=$(xdotool search --onlyvisible --name '^Loomwright$' 2>/dev/null | grep -vx "$frame" | head -n1) || true
-    [ -n "$box" ] && break
-    sleep 0.1
-done
+box=$(e2e_wait_for_other_window 100)
 [ -n "$box" ] || { echo "no message after the Print"; exit 1; }
 sleep 0.3
 e2e_screenshot "$scratch/message.png"
