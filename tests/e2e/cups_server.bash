@@ -8,6 +8,48 @@
 
 cups_skip() { echo "$1: skipped"; exit 77; }
 
+# The configuration of a cupsd of the test's own in FOLDER: its socket, its folders, the
+# programs it runs from SERVERBIN, everything open to all; further cupsd.conf lines after.
+cups_write_conf() {  # folder serverbin [cupsd.conf lines...]
+    local cups="$1" serverbin="$2"
+    shift 2
+    {
+        echo "Listen $cups/cups.sock"
+        echo "LogLevel info"
+        [ $# -eq 0 ] || printf '%s\n' "$@"
+        cat <<EOF
+WebInterface No
+Browsing Off
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+EOF
+    } >"$cups/conf/cupsd.conf"
+    cat >"$cups/conf/cups-files.conf" <<EOF
+ServerRoot $cups/conf
+RequestRoot $cups/spool
+CacheDir $cups/cache
+StateDir $cups/state
+TempDir $cups/spool/tmp
+AccessLog $cups/log/access_log
+ErrorLog $cups/log/error_log
+PageLog $cups/log/page_log
+Printcap $cups/printcap
+ServerBin $serverbin
+DataDir /usr/share/cups
+User lp
+Group lp
+SystemGroup root
+EOF
+}
+
 cups_start() {
     local cups="$1"
     [ "$(id -u)" -eq 0 ] || cups_skip "not root"
@@ -43,38 +85,7 @@ mv "$folder/.$name.part" "$folder/$name.pdf"
 EOF
     chmod 0700 "$cups/serverbin/backend/loomwright-folder"
 
-    cat >"$cups/conf/cupsd.conf" <<EOF
-Listen $CUPS_SERVER
-LogLevel info
-WebInterface No
-Browsing Off
-DefaultAuthType None
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-EOF
-    cat >"$cups/conf/cups-files.conf" <<EOF
-ServerRoot $cups/conf
-RequestRoot $cups/spool
-CacheDir $cups/cache
-StateDir $cups/state
-TempDir $cups/spool/tmp
-AccessLog $cups/log/access_log
-ErrorLog $cups/log/error_log
-PageLog $cups/log/page_log
-Printcap $cups/printcap
-ServerBin $cups/serverbin
-DataDir /usr/share/cups
-User lp
-Group lp
-SystemGroup root
-EOF
+    cups_write_conf "$cups" "$cups/serverbin"
     cupsd -f -c "$cups/conf/cupsd.conf" -s "$cups/conf/cups-files.conf" &
     cupsd_pid=$!
     for _ in $(seq 100); do lpstat -r 2>/dev/null | grep -q "is running" && break; sleep 0.1; done

@@ -25,39 +25,8 @@ mkdir -p "$cups/conf/ppd" "$cups/spool/tmp" "$cups/cache" "$cups/state" "$cups/l
 export CUPS_SERVER="$cups/cups.sock"
 
 # ---- A cupsd of our own, on a private socket, with its own folders ----------------
-cat >"$cups/conf/cupsd.conf" <<EOF
-Listen $CUPS_SERVER
-LogLevel info
-PreserveJobFiles Yes
-WebInterface No
-Browsing Off
-DefaultAuthType None
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-EOF
-cat >"$cups/conf/cups-files.conf" <<EOF
-ServerRoot $cups/conf
-RequestRoot $cups/spool
-CacheDir $cups/cache
-StateDir $cups/state
-TempDir $cups/spool/tmp
-AccessLog $cups/log/access_log
-ErrorLog $cups/log/error_log
-PageLog $cups/log/page_log
-Printcap $cups/printcap
-ServerBin /usr/lib/cups
-DataDir /usr/share/cups
-User lp
-Group lp
-SystemGroup root
-EOF
+source "$here/cups_server.bash"
+cups_write_conf "$cups" /usr/lib/cups "PreserveJobFiles Yes"
 
 cupsd_pid=""
 stop_all() {
