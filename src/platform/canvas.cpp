@@ -47,8 +47,10 @@ bool Canvas::event(QEvent* event)
 namespace {
 
 // The image the painter writes to, and where the widget's (0, 0) lies in it, when the
-// enlargement can write there itself: a raster Format_RGB32 image (the screen's backing
-// store, usually), moved by whole pixels and not scaled.
+// enlargement can write there itself: a raster image (the screen's backing store,
+// usually) moved by whole pixels and not scaled, of Format_RGB32 or of
+// Format_ARGB32_Premultiplied (X's), into which the painter too copies RGB32 pixels as
+// they are.
 QImage* ImageToEnlargeInto(QPainter& painter, QPoint* widgetOrigin)
 {
     QPaintEngine* engine = painter.paintEngine();
@@ -56,7 +58,9 @@ QImage* ImageToEnlargeInto(QPainter& painter, QPoint* widgetOrigin)
     QPaintDevice* device = engine->paintDevice();
     if (!device || device->devType() != QInternal::Image) return nullptr;
     auto* image = static_cast<QImage*>(device);
-    if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1.0) return nullptr;
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return nullptr;
+    if (image->devicePixelRatio() != 1.0) return nullptr;
     const QTransform transform = painter.deviceTransform();
     if (transform.type() > QTransform::TxTranslate) return nullptr;
     const QPoint origin(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));

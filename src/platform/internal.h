@@ -268,8 +268,9 @@ private:
 };
 
 // Writes the part of the source enlarged scale times that starts at origin (in the
-// enlarged picture) into the size.width() x size.height() pixels of target from at (both
-// Format_RGB32): each source pixel a scale x scale block, nearest, white beyond it.
+// enlarged picture) into the size.width() x size.height() pixels of target from at
+// (source Format_RGB32, target that or Format_ARGB32_Premultiplied): each source pixel a
+// scale x scale block, nearest, white beyond it.
 void EnlargePixels(const QImage& source, int scale, QPoint origin, QSize size, QImage* target,
                    QPoint at = QPoint(0, 0));
 

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <algorithm>
+#include <utility>
 
 #include "platform/gdi.h"
 #include "ui_fixture.h"
@@ -56,13 +57,18 @@ int DifferingPixels(HWND child, testing_hooks::PaintedInto into = testing_hooks:
     return differing;
 }
 
-// The same in a pixmap, on the screen's image (which the canvas writes to itself) and in
-// an image of another format (enlarged through the canvas's scratch image).
+// The same in a pixmap, on the screen's image and in a premultiplied image (which the
+// canvas writes to itself), and in an image of another format (enlarged through the
+// canvas's scratch image).
 void ExpectShownEveryWay(HWND child)
 {
     using testing_hooks::PaintedInto;
-    for (PaintedInto into : {PaintedInto::Pixmap, PaintedInto::Screen, PaintedInto::OtherFormat}) {
-        SCOPED_TRACE(into == PaintedInto::Pixmap ? "pixmap" : into == PaintedInto::Screen ? "screen" : "other format");
+    const std::pair<PaintedInto, const char*> ways[] = {{PaintedInto::Pixmap, "pixmap"},
+                                                        {PaintedInto::Screen, "screen"},
+                                                        {PaintedInto::PremultipliedImage, "premultiplied image"},
+                                                        {PaintedInto::OtherFormat, "other format"}};
+    for (const auto& [into, name] : ways) {
+        SCOPED_TRACE(name);
         EXPECT_EQ(DifferingPixels(child, into), 0);
     }
 }
