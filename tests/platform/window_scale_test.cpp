@@ -63,10 +63,11 @@ int DifferingPixels(HWND child, testing_hooks::PaintedInto into = testing_hooks:
 void ExpectShownEveryWay(HWND child)
 {
     using testing_hooks::PaintedInto;
-    const std::pair<PaintedInto, const char*> ways[] = {{PaintedInto::Pixmap, "pixmap"},
-                                                        {PaintedInto::Screen, "screen"},
-                                                        {PaintedInto::PremultipliedImage, "premultiplied image"},
-                                                        {PaintedInto::OtherFormat, "other format"}};
+    const std::pair<PaintedInto, const char*> ways[] = {
+        {PaintedInto::Pixmap, "pixmap"},
+        {PaintedInto::Screen, "screen"},
+        {PaintedInto::PremultipliedImage, "premultiplied image"},
+        {PaintedInto::OtherFormat, "other format"}};
     for (const auto& [into, name] : ways) {
         SCOPED_TRACE(name);
         EXPECT_EQ(DifferingPixels(child, into), 0);

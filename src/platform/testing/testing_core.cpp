@@ -302,8 +302,9 @@ Pixels ShownPixels(HWND handle, PaintedInto into)
         const QRect under(window->canvas->mapTo(top, view.topLeft()), view.size());
         image = static_cast<const QImage*>(store)->copy(under).convertToFormat(QImage::Format_RGB32);
     } else {
-        QImage other(view.size(), into == PaintedInto::PremultipliedImage ? QImage::Format_ARGB32_Premultiplied
-                                                                          : QImage::Format_ARGB32);
+        QImage other(view.size(), into == PaintedInto::PremultipliedImage
+                                      ? QImage::Format_ARGB32_Premultiplied
+                                      : QImage::Format_ARGB32);
         other.fill(Qt::black);
         window->canvas->render(&other, QPoint(), QRegion(view));
         image = other.convertToFormat(QImage::Format_RGB32);
