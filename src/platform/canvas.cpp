@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMoveEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QWheelEvent>
@@ -43,6 +44,33 @@ bool Canvas::event(QEvent* event)
     return QWidget::event(event);
 }
 
+namespace {
+
+// The image the painter writes to, and where the widget's (0, 0) lies in it, when the
+// enlargement can write there itself: a raster image (the screen's backing store,
+// usually) moved by whole pixels and not scaled, of Format_RGB32 or of
+// Format_ARGB32_Premultiplied (X's), into which the painter too copies RGB32 pixels as
+// they are.
+QImage* ImageToEnlargeInto(QPainter& painter, QPoint* widgetOrigin)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster) return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return nullptr;
+    if (image->devicePixelRatio() != 1.0) return nullptr;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate) return nullptr;
+    const QPoint origin(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    if (origin.x() != transform.dx() || origin.y() != transform.dy()) return nullptr;
+    *widgetOrigin = origin;
+    return image;
+}
+
+}  // namespace
+
 void Canvas::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
@@ -57,9 +85,21 @@ void Canvas::paintEvent(QPaintEvent* event)
         for (const QRect& rect : outside) painter.fillRect(rect, Qt::white);
         return;
     }
-    // Enlarged one rectangle at a time through the scratch image: each shown pixel is
-    // written once there and copied once to the screen.
     const QPoint offset = scrollOffset();
+    QPoint origin;
+    if (QImage* screen = ImageToEnlargeInto(painter, &origin)) {
+        // Straight into the painter's image, within what it may paint: each shown pixel
+        // is written once.
+        QRegion allowed = painter.paintEngine()->systemClip();
+        if (allowed.isEmpty()) allowed = screen->rect();
+        const QRegion shown = (event->region() & view_).translated(origin) & allowed & screen->rect();
+        for (const QRect& rect : shown)
+            EnlargePixels(window->image, scale_, rect.topLeft() - origin + offset, rect.size(), screen,
+                          rect.topLeft());
+        return;
+    }
+    // Elsewhere enlarged one rectangle at a time through the scratch image: each shown
+    // pixel is written once there and copied once by the painter.
     for (const QRect& rect : event->region()) {
         const QRect target = rect & view_;
         if (target.isEmpty()) continue;

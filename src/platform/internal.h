@@ -264,13 +264,15 @@ private:
     QRect view_;
     QScrollBar* horizontal_ = nullptr;
     QScrollBar* vertical_ = nullptr;
-    QImage enlarged_;  // scratch for paintEvent: one enlarged rectangle at a time
+    QImage enlarged_;  // scratch for paintEvent when it cannot write to the screen's image
 };
 
 // Writes the part of the source enlarged scale times that starts at origin (in the
-// enlarged picture) into the first size.width() x size.height() pixels of target (both
-// Format_RGB32): each source pixel a scale x scale block, nearest, white beyond it.
-void EnlargePixels(const QImage& source, int scale, QPoint origin, QSize size, QImage* target);
+// enlarged picture) into the size.width() x size.height() pixels of target from at
+// (source Format_RGB32, target that or Format_ARGB32_Premultiplied): each source pixel a
+// scale x scale block, nearest, white beyond it.
+void EnlargePixels(const QImage& source, int scale, QPoint origin, QSize size, QImage* target,
+                   QPoint at = QPoint(0, 0));
 
 // ---- Input ----------------------------------------------------------------------------
 // Posts WM_KEYDOWN / WM_KEYUP for a Qt key event to the window (its virtual key and the

@@ -45,8 +45,12 @@ struct Pixels {
 // The window's backing image (its client area) as plain pixels.
 Pixels WindowPixels(HWND window);
 // What a window shows of its picture, as Qt paints it: at a scale above 1 the enlarged
-// and scrolled picture, without the scroll bars.
-Pixels ShownPixels(HWND window);
+// and scrolled picture, without the scroll bars. Painted into a pixmap (grabbed), read
+// from the top-level window's backing store (the screen's image), or painted into an
+// image of Format_ARGB32_Premultiplied (as X's backing store is) or of Format_ARGB32 (a
+// format the canvas does not write to itself).
+enum class PaintedInto { Pixmap, Screen, PremultipliedImage, OtherFormat };
+Pixels ShownPixels(HWND window, PaintedInto into = PaintedInto::Pixmap);
 // A window's view (SetWindowScale): its scale, which scroll bars show, how far it is
 // scrolled and the size of the part that shows the picture (the canvas's pixels).
 struct ViewState {

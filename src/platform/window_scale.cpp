@@ -26,14 +26,14 @@ constexpr uint32_t WHITE_PIXEL = 0xFFFFFFFFu;
 
 }  // namespace
 
-void EnlargePixels(const QImage& source, int scale, QPoint origin, QSize size, QImage* target)
+void EnlargePixels(const QImage& source, int scale, QPoint origin, QSize size, QImage* target, QPoint at)
 {
     const int width = size.width();
     const int sourceWidth = source.width();
     int previousRow = -1;
     uint32_t* previous = nullptr;
     for (int y = 0; y < size.height(); ++y) {
-        auto* line = reinterpret_cast<uint32_t*>(target->scanLine(y));
+        auto* line = reinterpret_cast<uint32_t*>(target->scanLine(at.y() + y)) + at.x();
         const int sourceRow = FloorDivide(origin.y() + y, scale);
         if (sourceRow == previousRow) {
             std::memcpy(line, previous, static_cast<size_t>(width) * 4);

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <algorithm>
+#include <utility>
 
 #include "platform/gdi.h"
 #include "ui_fixture.h"
@@ -37,10 +38,10 @@ void PaintPattern(HWND child)
 
 // Every pixel shown is the client pixel under it: the view's pixel plus the scroll
 // offset, divided by the scale. Returns the number of pixels that differ.
-int DifferingPixels(HWND child)
+int DifferingPixels(HWND child, testing_hooks::PaintedInto into = testing_hooks::PaintedInto::Pixmap)
 {
     const testing_hooks::Pixels picture = testing_hooks::WindowPixels(child);
-    const testing_hooks::Pixels shown = testing_hooks::ShownPixels(child);
+    const testing_hooks::Pixels shown = testing_hooks::ShownPixels(child, into);
     const testing_hooks::ViewState view = testing_hooks::WindowView(child);
     EXPECT_EQ(shown.width, view.width);
     EXPECT_EQ(shown.height, view.height);
@@ -54,6 +55,23 @@ int DifferingPixels(HWND child)
                               << shown.at(x, y) << ", client pixel " << expected;
         }
     return differing;
+}
+
+// The same in a pixmap, on the screen's image and in a premultiplied image (which the
+// canvas writes to itself), and in an image of another format (enlarged through the
+// canvas's scratch image).
+void ExpectShownEveryWay(HWND child)
+{
+    using testing_hooks::PaintedInto;
+    const std::pair<PaintedInto, const char*> ways[] = {
+        {PaintedInto::Pixmap, "pixmap"},
+        {PaintedInto::Screen, "screen"},
+        {PaintedInto::PremultipliedImage, "premultiplied image"},
+        {PaintedInto::OtherFormat, "other format"}};
+    for (const auto& [into, name] : ways) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(DifferingPixels(child, into), 0);
+    }
 }
 
 class WindowScaleTest : public UiTest {
@@ -104,15 +122,15 @@ TEST_F(WindowScaleTest, EveryPixelShowsAsABlockAndTheClientAreaKeepsItsSize)
         EXPECT_EQ(client.bottom, picture.height());
         const testing_hooks::ViewState view = testing_hooks::WindowView(child);
         EXPECT_EQ(view.across || view.down, scale > 2) << "bars only where the picture does not fit";
-        EXPECT_EQ(DifferingPixels(child), 0);
+        ExpectShownEveryWay(child);
         if (scale > 2) {
             // Scrolled to the far corner and to a point inside a block.
             testing_hooks::ScrollView(child, view.maximumX, view.maximumY);
             Pump();
-            EXPECT_EQ(DifferingPixels(child), 0);
+            ExpectShownEveryWay(child);
             testing_hooks::ScrollView(child, scale + 1, 2 * scale - 1);
             Pump();
-            EXPECT_EQ(DifferingPixels(child), 0);
+            ExpectShownEveryWay(child);
         }
     }
     EXPECT_FALSE(SetWindowScale(child, 0));

@@ -1,6 +1,7 @@
 // The testing hooks of the windows, the queue and painting: start, pump, see, click
 // and type through Qt's real event path; and the library's table for the layer's seam.
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -284,14 +285,30 @@ void ScrollView(HWND handle, int x, int y)
         bar->setValue(bar->orientation() == Qt::Horizontal ? x : y);
 }
 
-Pixels ShownPixels(HWND handle)
+Pixels ShownPixels(HWND handle, PaintedInto into)
 {
     Pixels pixels;
     Window* window = FindWindowRecord(handle);
     if (!window || !window->canvas) return pixels;
     platform::CatchUpImage(window);
     const QRect view = window->canvas->viewRect();
-    const QImage image = window->canvas->grab(view).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage image;
+    if (into == PaintedInto::Pixmap) {
+        image = window->canvas->grab(view).toImage().convertToFormat(QImage::Format_RGB32);
+    } else if (into == PaintedInto::Screen) {
+        QWidget* top = window->canvas->QWidget::window();
+        QPaintDevice* store = top->backingStore() ? top->backingStore()->paintDevice() : nullptr;
+        if (!store || store->devType() != QInternal::Image) return pixels;
+        const QRect under(window->canvas->mapTo(top, view.topLeft()), view.size());
+        image = static_cast<const QImage*>(store)->copy(under).convertToFormat(QImage::Format_RGB32);
+    } else {
+        QImage other(view.size(), into == PaintedInto::PremultipliedImage
+                                      ? QImage::Format_ARGB32_Premultiplied
+                                      : QImage::Format_ARGB32);
+        other.fill(Qt::black);
+        window->canvas->render(&other, QPoint(), QRegion(view));
+        image = other.convertToFormat(QImage::Format_RGB32);
+    }
     pixels.width = image.width();
     pixels.height = image.height();
     pixels.rgb.resize(static_cast<size_t>(pixels.width) * pixels.height);
