@@ -121,7 +121,8 @@ BENCHMARK(BM_ExportPicture)->Unit(benchmark::kMillisecond);
 // zlib's level 1.
 void BM_PictureFloor_OneZlibEncode(benchmark::State& state)
 {
-    const QImage image = QImage::fromData(PictureOf(FullDraft()), "PNG").convertToFormat(QImage::Format_RGB888);
+    const QImage image =
+        QImage::fromData(PictureOf(FullDraft()), "PNG").convertToFormat(QImage::Format_RGB888);
     if (image.isNull()) {
         state.SkipWithError("the picture did not decode");
         return;
@@ -129,7 +130,8 @@ void BM_PictureFloor_OneZlibEncode(benchmark::State& state)
     const size_t rowBytes = 1 + static_cast<size_t>(image.width()) * 3;
     std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(image.height()), 0);
     for (int y = 0; y < image.height(); ++y)
-        std::memcpy(rows.data() + rowBytes * static_cast<size_t>(y) + 1, image.constScanLine(y), rowBytes - 1);
+        std::memcpy(rows.data() + rowBytes * static_cast<size_t>(y) + 1, image.constScanLine(y),
+                    rowBytes - 1);
     std::vector<uint8_t> deflated(compressBound(static_cast<uLong>(rows.size())));
     uLongf length = 0;
     for (auto _ : state) {

@@ -79,7 +79,8 @@ std::string WriteOneCopy(HWND window, WeavingData* data, std::string* bytes)
     RecoveryFolder(folder, sizeof folder);
     if (DIR* listing = opendir(folder)) {
         while (const dirent* entry = readdir(listing))
-            if (std::strncmp(entry->d_name, "draft-", 6) == 0) path = std::string(folder) + "/" + entry->d_name;
+            if (std::strncmp(entry->d_name, "draft-", 6) == 0)
+                path = std::string(folder) + "/" + entry->d_name;
         closedir(listing);
     }
     if (FILE* copy = path.empty() ? nullptr : std::fopen(path.c_str(), "rb")) {

@@ -25,8 +25,8 @@
 #include "platform/resources.h"
 #include "platform/testing.h"
 #include "platform/user.h"
-#include "shell/command_ids.h"
 #include "program_start.h"
+#include "shell/command_ids.h"
 #include "shell/shell.h"
 
 namespace {

@@ -26,8 +26,7 @@ HWND MakeDesignedDraftWindow()
         data->threadColour[h] = static_cast<int16_t>(h % SWATCHES);
     }
     for (int p = 0; p < PEDALS; p++)
-        for (int s = 0; s < SHAFTS; s++)
-            data->connected[p][s] = (p + s) % 3 == 0;
+        for (int s = 0; s < SHAFTS; s++) data->connected[p][s] = (p + s) % 3 == 0;
     for (int r = 0; r < ROWS; r++) {
         data->pedal[r] = static_cast<int16_t>(r % PEDALS);
         data->rowColour[r] = static_cast<int16_t>((r * 7) % SWATCHES);
@@ -44,8 +43,7 @@ void BM_PaintDraft(benchmark::State& state)
     HWND window = MakeDesignedDraftWindow();
     WeavingData* data = LockDraft(window);
     HDC dc = GetDC(window);
-    for (auto _ : state)
-        PaintDraft(data, dc);
+    for (auto _ : state) PaintDraft(data, dc);
     ReleaseDC(window, dc);
     UnlockDraft(window);
     DestroyWindow(window);
@@ -60,8 +58,7 @@ void BM_PlainFill(benchmark::State& state)
     HDC dc = GetDC(window);
     HBRUSH brush = CreateSolidBrush(RGB(192, 192, 192));
     RECT all = {0, 0, 617, 436};
-    for (auto _ : state)
-        FillRect(dc, &all, brush);
+    for (auto _ : state) FillRect(dc, &all, brush);
     DeleteObject(brush);
     ReleaseDC(window, dc);
     DestroyWindow(window);
@@ -79,8 +76,8 @@ void BM_CellSizedFills(benchmark::State& state)
     constexpr int FILLS = 512 * 4 + 288 + 64 + 160 + 720 + 12 * 4 + 11;
     for (auto _ : state) {
         for (int i = 0; i < FILLS; i++) {
-            RECT cell = {static_cast<int16_t>(15 + 12 * (i % 36)), static_cast<int16_t>(20 + 12 * (i / 36 % 28)), 0,
-                         0};
+            RECT cell = {static_cast<int16_t>(15 + 12 * (i % 36)),
+                         static_cast<int16_t>(20 + 12 * (i / 36 % 28)), 0, 0};
             cell.right = static_cast<int16_t>(cell.left + 9);
             cell.bottom = static_cast<int16_t>(cell.top + 9);
             FillRect(dc, &cell, brush);
@@ -171,8 +168,7 @@ __attribute__((weak)) int main(int argc, char** argv)
 {
     testing_hooks::StartTestApplication(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -30,8 +30,9 @@ struct Field {
     int16_t bytes;
 };
 constexpr Field FIELDS[] = {
-    {RECORD_WORD, 2},         {HISTORY_WORD, 2},  {FILE_STAMP_OFFSET, FILE_STAMP_BYTES}, {IMPORTED_WORD, 2},
-    {DRAFT_NUMBER_OFFSET, 4}, {RECOVERY_WORD, 2}, {COPY_CHECK_OFFSET, 4}};
+    {RECORD_WORD, 2},      {HISTORY_WORD, 2},        {FILE_STAMP_OFFSET, FILE_STAMP_BYTES},
+    {IMPORTED_WORD, 2},    {DRAFT_NUMBER_OFFSET, 4}, {RECOVERY_WORD, 2},
+    {COPY_CHECK_OFFSET, 4}};
 
 // Every field lies inside the total, in whole words, and no two share a byte.
 constexpr bool FieldsFit()

@@ -2,13 +2,12 @@
 // line, CR LF line ends, in the layout's order. The writer and the reader work on the open
 // patternFile; the same bytes go to and come from memory for the clipboard. The writer
 // keeps the first failure and skips later writes, so a save checks it once at the end.
-#include "file/pattern_file.h"
-
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 
+#include "file/pattern_file.h"
 #include "file/pattern_internal.h"
 #include "file/pattern_write_hooks.h"
 

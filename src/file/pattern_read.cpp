@@ -1,8 +1,6 @@
 // Reading pattern files: only a regular file of sane size, read into a scratch record, so
 // a file that cannot be read leaves the draft as it was; and the message box that tells
 // the weaver why a file operation failed.
-#include "file/pattern_file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +14,7 @@
 
 #include "base/globals.h"
 #include "file/file_stamp.h"
+#include "file/pattern_file.h"
 #include "file/pattern_internal.h"
 #include "model/drawdown.h"
 #include "platform/user.h"

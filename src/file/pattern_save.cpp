@@ -4,8 +4,6 @@
 // folder takes no new file, text is written in place, padded with line ends so that a
 // save killed at any step leaves the old text or the new, and its old content put back
 // if the write fails. A picture, which no padding leaves whole, is never written in place.
-#include "file/pattern_file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +18,7 @@
 #include <new>
 
 #include "file/file_stamp.h"
+#include "file/pattern_file.h"
 #include "file/pattern_internal.h"
 #include "file/pattern_write_hooks.h"
 #include "platform/user.h"
@@ -68,7 +67,7 @@ struct Content {
     const WeavingData* data;  // null for bytes
     const char* bytes;
     size_t length;
-    BytesKind kind;  // a pattern file is text
+    BytesKind kind;      // a pattern file is text
     mode_t mode = 0666;  // of a new file, before the umask
 };
 
@@ -282,8 +281,8 @@ bool PutBack(int descriptor, const char* old, const struct stat& before)
     struct stat now;
     int code = 0;
     if (fstat(descriptor, &now) != 0 ||
-        !WritePaddedInPlace(descriptor, old, static_cast<size_t>(before.st_size), static_cast<size_t>(now.st_size),
-                            false, &code))
+        !WritePaddedInPlace(descriptor, old, static_cast<size_t>(before.st_size),
+                            static_cast<size_t>(now.st_size), false, &code))
         return false;
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     return futimens(descriptor, times) == 0;
@@ -442,6 +441,6 @@ bool WriteFileBytes(const char* path, const char* bytes, size_t length, BytesKin
 
 bool WritePrivateFileBytes(const char* path, const char* bytes, size_t length, const char** reason)
 {
-    return pattern_file::WriteBytesTo(pattern_file::Content{nullptr, bytes, length, BytesKind::Text, 0600}, path,
-                                      reason);
+    return pattern_file::WriteBytesTo(pattern_file::Content{nullptr, bytes, length, BytesKind::Text, 0600},
+                                      path, reason);
 }

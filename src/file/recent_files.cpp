@@ -36,7 +36,8 @@ void WriteRecentFiles(const RecentFiles& files)
     char section[RECENT_FILES * (FILE_NAME_SIZE + 8) + 1];
     size_t length = 0;
     for (int i = 0; i < files.count; ++i) {
-        const int written = std::snprintf(section + length, sizeof section - length, "File%d=%s", i + 1, files.paths[i]);
+        const int written =
+            std::snprintf(section + length, sizeof section - length, "File%d=%s", i + 1, files.paths[i]);
         if (written < 0) return;
         length += static_cast<size_t>(written) + 1;  // past the line's zero
     }
@@ -117,7 +118,8 @@ void AddRecentFile(const char* path)
     std::snprintf(files.paths[0], FILE_NAME_SIZE, "%s", path);
     files.count = 1;
     for (int i = 0; i < old.count && files.count < RECENT_FILES; ++i)
-        if (std::strcmp(old.paths[i], path) != 0) std::memcpy(files.paths[files.count++], old.paths[i], FILE_NAME_SIZE);
+        if (std::strcmp(old.paths[i], path) != 0)
+            std::memcpy(files.paths[files.count++], old.paths[i], FILE_NAME_SIZE);
     // Written only when it changes: opening the first file again leaves the settings as they are.
     bool same = files.count == old.count;
     for (int i = 0; same && i < files.count; ++i) same = std::strcmp(files.paths[i], old.paths[i]) == 0;
@@ -130,7 +132,8 @@ void ForgetRecentFile(const char* path)
     ReadRecentFiles(&old);
     files.count = 0;
     for (int i = 0; i < old.count; ++i)
-        if (std::strcmp(old.paths[i], path) != 0) std::memcpy(files.paths[files.count++], old.paths[i], FILE_NAME_SIZE);
+        if (std::strcmp(old.paths[i], path) != 0)
+            std::memcpy(files.paths[files.count++], old.paths[i], FILE_NAME_SIZE);
     if (files.count != old.count) WriteRecentFiles(files);
 }
 

@@ -54,8 +54,8 @@ const char* ProgramId()
     if (!programId[0]) {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        const unsigned long long nanoseconds =
-            static_cast<unsigned long long>(now.tv_sec) * 1000000000ull + static_cast<unsigned long long>(now.tv_nsec);
+        const unsigned long long nanoseconds = static_cast<unsigned long long>(now.tv_sec) * 1000000000ull +
+                                               static_cast<unsigned long long>(now.tv_nsec);
         std::snprintf(programId, sizeof programId, "%016llx-%d", nanoseconds, static_cast<int>(getpid()));
     }
     return programId;
@@ -81,7 +81,8 @@ void WriteLong(HWND window, int16_t offset, uint32_t value)
 
 void SetRecoveryState(HWND window, WORD set, WORD clear)
 {
-    SetWindowWord(window, RECOVERY_WORD, static_cast<WORD>((GetWindowWord(window, RECOVERY_WORD) | set) & ~clear));
+    SetWindowWord(window, RECOVERY_WORD,
+                  static_cast<WORD>((GetWindowWord(window, RECOVERY_WORD) | set) & ~clear));
 }
 
 bool PathIn(const char* folder, const char* name, char* path)
@@ -168,8 +169,9 @@ void ShowFailureOnce(const char* folder, const char* reason)
     if (failureShown) return;
     failureShown = true;
     char text[FOLDER_PATH_SIZE + 256];
-    std::snprintf(text, sizeof text, "Loomwright cannot keep recovery copies in %s: %s. Save your drafts often.",
-                  folder, reason);
+    std::snprintf(text, sizeof text,
+                  "Loomwright cannot keep recovery copies in %s: %s. Save your drafts often.", folder,
+                  reason);
     MessageBox(frameWindow, text, appTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -205,7 +207,8 @@ void PutTextLine(CopyWriter* w, const char* key, const char* text)
 {
     char escaped[3 * FILE_NAME_SIZE + 48];
     size_t at = 0;
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c && at + 4 < sizeof escaped; ++c) {
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c && at + 4 < sizeof escaped;
+         ++c) {
         if (*c < 32 || *c == 127 || *c == '%')
             at += static_cast<size_t>(std::snprintf(escaped + at, 4, "%%%02X", *c));
         else
@@ -265,9 +268,10 @@ struct CopyReader {
 bool TakeLine(CopyReader* r, const char* key, std::string* value)
 {
     const size_t keyLength = std::strlen(key);
-    const char* lineEnd = static_cast<const char*>(std::memchr(r->at, '\n', static_cast<size_t>(r->end - r->at)));
-    if (!lineEnd || static_cast<size_t>(lineEnd - r->at) <= keyLength || std::strncmp(r->at, key, keyLength) != 0 ||
-        r->at[keyLength] != ' ')
+    const char* lineEnd =
+        static_cast<const char*>(std::memchr(r->at, '\n', static_cast<size_t>(r->end - r->at)));
+    if (!lineEnd || static_cast<size_t>(lineEnd - r->at) <= keyLength ||
+        std::strncmp(r->at, key, keyLength) != 0 || r->at[keyLength] != ' ')
         return false;
     value->assign(r->at + keyLength + 1, lineEnd);
     r->at = lineEnd + 1;
@@ -337,7 +341,8 @@ bool ReadCopy(const char* bytes, size_t length, Recovered* copy)
     int16_t imported = 0;
     std::string stamp;
     WeavingData& data = copy->data;
-    if (!TakeNumber(&r, "number", &number) || !TakeText(&r, "file-name", data.fileName, sizeof data.fileName) ||
+    if (!TakeNumber(&r, "number", &number) ||
+        !TakeText(&r, "file-name", data.fileName, sizeof data.fileName) ||
         !TakeFlag(&r, "have-file-name", &data.haveFileName) || !TakeFlag(&r, "imported", &imported) ||
         !TakeText(&r, "title", copy->title, sizeof copy->title) || !TakeLine(&r, "stamp", &stamp) ||
         stamp.size() != 2 * sizeof copy->stamp || !TakeNumber(&r, "pattern-file", &patternLength) ||
@@ -556,8 +561,10 @@ bool ReadCopyFile(const char* path, std::vector<char>* bytes)
         while (read && done < bytes->size()) {
             const ssize_t n = ::read(descriptor, bytes->data() + done, bytes->size() - done);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) read = false;
-            else done += static_cast<size_t>(n);
+            if (n <= 0)
+                read = false;
+            else
+                done += static_cast<size_t>(n);
         }
     }
     close(descriptor);
@@ -647,8 +654,8 @@ int16_t AskAndRecover(const char* folder, std::vector<Recovered>* copies)
     if (copies->size() == 1)
         std::snprintf(question, sizeof question, "Loomwright ended before 1 draft was saved. Recover them?");
     else
-        std::snprintf(question, sizeof question, "Loomwright ended before %zu drafts were saved. Recover them?",
-                      copies->size());
+        std::snprintf(question, sizeof question,
+                      "Loomwright ended before %zu drafts were saved. Recover them?", copies->size());
     const int16_t answer = MessageBox(frameWindow, question, appTitle, MB_YESNOCANCEL | MB_ICONQUESTION);
     int16_t recovered = 0;
     for (Recovered& copy : *copies) {
@@ -672,8 +679,8 @@ void ReleaseDeadPrograms(const char* folder, const std::vector<std::string>& cop
             uint32_t number = 0;
             char path[PATH_MAX];
             struct stat status;
-            if (ParseCopyName(name.c_str(), &id, &number) && id == program.id && PathIn(folder, name.c_str(), path) &&
-                lstat(path, &status) == 0)
+            if (ParseCopyName(name.c_str(), &id, &number) && id == program.id &&
+                PathIn(folder, name.c_str(), path) && lstat(path, &status) == 0)
                 copiesLeft = true;
         }
         char name[NAME_MAX];

@@ -1,13 +1,12 @@
 // Importing WIF: the Reading of the file fitted to the loom (shafts, pedals, colours),
 // with a note for each adjustment, or the file refused when it needs more than the loom
 // has.
-#include "file/wif_file.h"
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "file/wif_file.h"
 #include "file/wif_reading.h"
 
 namespace wif {
@@ -42,7 +41,8 @@ NumberText Named(int64_t number)
 {
     NumberText named;
     if (number > wif::NUMBER_CAP)
-        std::snprintf(named.text, sizeof named.text, "more than %lld", static_cast<long long>(wif::NUMBER_CAP));
+        std::snprintf(named.text, sizeof named.text, "more than %lld",
+                      static_cast<long long>(wif::NUMBER_CAP));
     else
         std::snprintf(named.text, sizeof named.text, "%lld", static_cast<long long>(number));
     return named;

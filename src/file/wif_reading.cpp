@@ -105,7 +105,8 @@ bool TakeThreadColour(Reading* r, int side, Span key, Span value)
     int64_t number = 0, colour = 0;
     if (!ReadKey(key, &number) || !ReadColourNumber(value, &colour)) return false;
     r->highest[side] = std::max(r->highest[side], number);
-    if (number <= (side == WARP ? HEDDLES : ROWS)) (side == WARP ? r->endColour : r->pickColour)[number - 1] = colour;
+    if (number <= (side == WARP ? HEDDLES : ROWS))
+        (side == WARP ? r->endColour : r->pickColour)[number - 1] = colour;
     return true;
 }
 

@@ -49,7 +49,7 @@ struct DraftHistory {
     int16_t count;  // states kept; 0 until the draft's first action
     int16_t at;     // the present state, counted from the oldest
     int16_t haveClean;
-    int32_t mark;  // counts the steps recorded, undone and redone
+    int32_t mark;        // counts the steps recorded, undone and redone
     DraftContent clean;  // the content as last saved or read
     int32_t cleanInverse;
 };

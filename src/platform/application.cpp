@@ -56,7 +56,8 @@ void HandleStartUpMessage(QtMsgType type, const QMessageLogContext& context, con
         std::_Exit(1);
     }
     if (context.category && std::strncmp(context.category, "qt.qpa.", 7) == 0) {
-        heldMessages.push_back({type, context.file, context.line, context.function, context.category, message});
+        heldMessages.push_back(
+            {type, context.file, context.line, context.function, context.category, message});
         return;
     }
     qtHandler(type, context, message);
@@ -66,7 +67,8 @@ void ReleaseHeldMessages()
 {
     qInstallMessageHandler(qtHandler);
     for (const HeldMessage& held : heldMessages)
-        qtHandler(held.type, QMessageLogContext(held.file, held.line, held.function, held.category), held.text);
+        qtHandler(held.type, QMessageLogContext(held.file, held.line, held.function, held.category),
+                  held.text);
     heldMessages.clear();
 }
 

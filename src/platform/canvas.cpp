@@ -257,7 +257,8 @@ namespace {
 // The keypad's +, - and digits have keys of their own.
 WPARAM KeypadVirtualKey(int qtKey)
 {
-    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<WPARAM>(VK_NUMPAD0 + (qtKey - Qt::Key_0));
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return static_cast<WPARAM>(VK_NUMPAD0 + (qtKey - Qt::Key_0));
     if (qtKey == Qt::Key_Plus) return VK_ADD;
     if (qtKey == Qt::Key_Minus) return VK_SUBTRACT;
     return VirtualKeyFromQt(qtKey);
@@ -307,8 +308,8 @@ void PostMouseEvent(HWND window, const QMouseEvent* event, UINT message)
     Window* record = FindWindowRecord(window);
     QPoint at = position.toPoint();
     if (record && record->canvas && record->canvas->scale() > 1)
-        at = record->canvas->toClient(QPoint(static_cast<int>(std::floor(position.x())),
-                                             static_cast<int>(std::floor(position.y()))));
+        at = record->canvas->toClient(
+            QPoint(static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))));
     MSG msg{};
     msg.hwnd = window;
     msg.message = message;

@@ -22,8 +22,8 @@
 namespace {
 
 constexpr UINT FIRST_REGISTERED = 0xC000;
-constexpr int WAIT_LIMIT_MS = 1000;             // for any answer from another program
-constexpr size_t FOREIGN_LIMIT = 16 << 20;       // bytes taken from another program at most
+constexpr int WAIT_LIMIT_MS = 1000;         // for any answer from another program
+constexpr size_t FOREIGN_LIMIT = 16 << 20;  // bytes taken from another program at most
 
 platform::ClipboardState& Clipboard()
 {
@@ -142,7 +142,8 @@ namespace platform {
 void RenderClipboardBeforeOwnerGoes(HWND window)
 {
     ClipboardState& clipboard = Clipboard();
-    if (!clipboard.held || clipboard.owner != window || !IsWindow(window) || !clipboard.held->Unmade()) return;
+    if (!clipboard.held || clipboard.owner != window || !IsWindow(window) || !clipboard.held->Unmade())
+        return;
     ClipboardData* const outer = clipboard.rendering;
     clipboard.rendering = clipboard.held;
     SendMessage(window, WM_RENDERALLFORMATS, 0, 0);
@@ -192,7 +193,8 @@ const std::vector<std::string>* ForeignTargets()
     platform::ForeignClipboard& foreign = Clipboard().foreign;
     if (!foreign.known && !foreign.silent) {
         foreign.known = true;
-        if (platform::ReadClipboardTargets(WAIT_LIMIT_MS, &foreign.targets) == platform::SelectionAnswer::Silent)
+        if (platform::ReadClipboardTargets(WAIT_LIMIT_MS, &foreign.targets) ==
+            platform::SelectionAnswer::Silent)
             foreign.silent = true;
     }
     return foreign.silent ? nullptr : &foreign.targets;

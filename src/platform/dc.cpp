@@ -71,7 +71,8 @@ void SetClip(DeviceContext* dc, const QRegion& clip)
         dc->clipRects.push_back(
             PixelRect{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()});
     const QRect bounds = clip.boundingRect();
-    dc->clipBounds = PixelRect{bounds.left(), bounds.top(), bounds.left() + bounds.width(), bounds.top() + bounds.height()};
+    dc->clipBounds = PixelRect{bounds.left(), bounds.top(), bounds.left() + bounds.width(),
+                               bounds.top() + bounds.height()};
     if (dc->painter && dc->painter->isActive()) dc->painter->setClipRegion(clip);
 }
 

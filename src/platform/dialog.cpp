@@ -174,7 +174,8 @@ void AddControls(DialogWidget* widget, HWND dialog, const DLGTEMPLATE& form, con
             if (!radios || (item.style & WS_GROUP)) radios = new QButtonGroup(widget);
             radios->addButton(button);
             radio = true;
-            QObject::connect(button, &QRadioButton::clicked, button, [dialog, id]() { Notify(dialog, id, BN_CLICKED); });
+            QObject::connect(button, &QRadioButton::clicked, button,
+                             [dialog, id]() { Notify(dialog, id, BN_CLICKED); });
             control = button;
         } else if (IsClass(item.className, "BUTTON")) {
             auto* button = new QPushButton(text, widget);
@@ -183,7 +184,8 @@ void AddControls(DialogWidget* widget, HWND dialog, const DLGTEMPLATE& form, con
                 data->defaultId = id;
                 button->setDefault(true);
             }
-            QObject::connect(button, &QPushButton::clicked, button, [dialog, id]() { Notify(dialog, id, BN_CLICKED); });
+            QObject::connect(button, &QPushButton::clicked, button,
+                             [dialog, id]() { Notify(dialog, id, BN_CLICKED); });
             control = button;
         } else if (IsClass(item.className, "STATIC")) {
             auto* label = new QLabel(text, widget);
@@ -269,7 +271,8 @@ LRESULT ListMessage(QListWidget* list, QComboBox* box, UINT message, WPARAM wPar
     if (message == (isList ? LB_GETTEXT : CB_GETLBTEXT)) {
         if (index < 0 || index >= count || !lParam) return LB_ERR;
         const QByteArray bytes = (list ? list->item(index)->text() : box->itemText(index)).toUtf8();
-        std::memcpy(reinterpret_cast<char*>(lParam), bytes.constData(), static_cast<size_t>(bytes.size()) + 1);
+        std::memcpy(reinterpret_cast<char*>(lParam), bytes.constData(),
+                    static_cast<size_t>(bytes.size()) + 1);
         return bytes.size();
     }
     return 0;
@@ -290,7 +293,8 @@ void PlaceOverParent(QWidget* widget, HWND parent, const DLGTEMPLATE& form, cons
 
 // Makes the dialog of the template, not yet shown, and sends it WM_INITDIALOG; none when
 // there is no such template or the procedure destroyed it.
-HWND MakeDialog(const char* templateName, HWND parent, DLGPROC procedure, bool modal, const DLGTEMPLATE** made)
+HWND MakeDialog(const char* templateName, HWND parent, DLGPROC procedure, bool modal,
+                const DLGTEMPLATE** made)
 {
     const DialogResource* resource = platform::FindDialogResource(templateName);
     if (!resource || !resource->dialog) return HWND();
@@ -389,7 +393,8 @@ int16_t DialogBox(HINSTANCE, const char* templateName, HWND parent, DLGPROC proc
     }
     char caption[256];
     GetWindowText(dialog, caption, sizeof caption);
-    platform::RecordDialog(platform::DialogKind::Dialog, parent, StaticTexts(*made, *data), caption, made->style);
+    platform::RecordDialog(platform::DialogKind::Dialog, parent, StaticTexts(*made, *data), caption,
+                           made->style);
     // A scripted answer stands for a click on the button it names, once the dialog runs.
     platform::DialogAnswer answer;
     if (platform::NextAnswerIs(platform::DialogKind::Dialog) &&
@@ -425,8 +430,10 @@ LRESULT SendDlgItemMessage(HWND dialog, int16_t id, UINT message, WPARAM wParam,
 {
     QWidget* control = ControlOf(dialog, id);
     if (!control) return 0;
-    if (auto* list = qobject_cast<QListWidget*>(control)) return ListMessage(list, nullptr, message, wParam, lParam);
-    if (auto* box = qobject_cast<QComboBox*>(control)) return ListMessage(nullptr, box, message, wParam, lParam);
+    if (auto* list = qobject_cast<QListWidget*>(control))
+        return ListMessage(list, nullptr, message, wParam, lParam);
+    if (auto* box = qobject_cast<QComboBox*>(control))
+        return ListMessage(nullptr, box, message, wParam, lParam);
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         if (message == BM_GETCHECK) return button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
         if (message == BM_SETCHECK) {

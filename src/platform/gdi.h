@@ -116,7 +116,8 @@ int32_t DeviceCapabilities(const char* device, const char* port, WORD capability
 // There are no printer handles here: the queue is named by device. IDOK, or -1 when the
 // queue cannot be asked.
 constexpr DWORD DM_OUT_BUFFER = 2;
-int32_t DocumentProperties(HWND window, const char* device, DEVMODE* output, const DEVMODE* input, DWORD mode);
+int32_t DocumentProperties(HWND window, const char* device, DEVMODE* output, const DEVMODE* input,
+                           DWORD mode);
 
 // Loomwright's own extension: why the last printer operation failed (making a printer
 // DC, handing its job over, listing the queues or asking one). PRERR_REFUSED copies the

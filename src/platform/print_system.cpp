@@ -150,7 +150,8 @@ void RunOnWorker(std::shared_ptr<Call> call)
         call->late = Clock::now() >= call->cupsDeadline;
         // libcups keeps its last error for each thread: it is read here, on the worker.
         if (!call->ok) {
-            if (call->failure == platform::PrintAnswer::Refused && library.lastError() == IPP_STATUS_ERROR_NOT_FOUND)
+            if (call->failure == platform::PrintAnswer::Refused &&
+                library.lastError() == IPP_STATUS_ERROR_NOT_FOUND)
                 call->failure = platform::PrintAnswer::NotFound;
             else if (call->failure == platform::PrintAnswer::Refused &&
                      library.lastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS)
@@ -231,7 +232,8 @@ platform::QueueMedia MediaOf(const cups_size_t& size)
     // The queue's papers carry "_borderless" where they have no margins; a job names the size.
     std::string name = size.media;
     const std::string variant = "_borderless";
-    if (name.size() > variant.size() && name.compare(name.size() - variant.size(), variant.size(), variant) == 0)
+    if (name.size() > variant.size() &&
+        name.compare(name.size() - variant.size(), variant.size(), variant) == 0)
         name.resize(name.size() - variant.size());
     return {true, size.width, size.length, size.left, size.top, size.right, size.bottom, name};
 }
@@ -260,9 +262,11 @@ std::vector<NamedSize> NamedSizesOf(const Cups& library, http_t* http, cups_dest
         // The size's own name, without the "_borderless" that the queue's papers carry.
         std::string key = size.media;
         const std::string variant = "_borderless";
-        if (key.size() > variant.size() && key.compare(key.size() - variant.size(), variant.size(), variant) == 0)
+        if (key.size() > variant.size() &&
+            key.compare(key.size() - variant.size(), variant.size(), variant) == 0)
             key.resize(key.size() - variant.size());
-        const pwg_media_t* standard = key.rfind("custom_", 0) == 0 ? nullptr : library.mediaForName(key.c_str());
+        const pwg_media_t* standard =
+            key.rfind("custom_", 0) == 0 ? nullptr : library.mediaForName(key.c_str());
         std::string name;
         if (standard && standard->ppd) {
             name = standard->ppd;
@@ -270,7 +274,8 @@ std::vector<NamedSize> NamedSizesOf(const Cups& library, http_t* http, cups_dest
             const char* shown = library.localizeMedia(http, dest, info, 0, &size);
             name = shown && *shown ? shown : size.media;
             const std::string suffix = " (Borderless)";
-            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            if (name.size() > suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
                 name.resize(name.size() - suffix.size());
         }
         sizes.push_back({name, size});
@@ -278,7 +283,8 @@ std::vector<NamedSize> NamedSizesOf(const Cups& library, http_t* http, cups_dest
     for (NamedSize& one : sizes) {
         bool twice = false;
         for (const NamedSize& other : sizes)
-            twice = twice || (&other != &one && other.name == one.name && Borderless(other.size) != Borderless(one.size));
+            twice = twice || (&other != &one && other.name == one.name &&
+                              Borderless(other.size) != Borderless(one.size));
         if (twice && Borderless(one.size)) one.name += " (Borderless)";
     }
     std::vector<NamedSize> once;
@@ -294,7 +300,8 @@ std::vector<platform::QueuePaper> PapersOf(const Cups& library, http_t* http, cu
                                            cups_dinfo_t* info)
 {
     std::vector<platform::QueuePaper> papers;
-    for (const NamedSize& one : NamedSizesOf(library, http, dest, info)) papers.push_back({one.name, MediaOf(one.size)});
+    for (const NamedSize& one : NamedSizesOf(library, http, dest, info))
+        papers.push_back({one.name, MediaOf(one.size)});
     return papers;
 }
 
@@ -305,11 +312,12 @@ bool DefaultSize(const Cups& library, http_t* http, cups_dest_t* dest, cups_dinf
     ipp_attribute_t* attribute = library.findDestDefault(http, dest, info, "media");
     const char* name = attribute ? library.getString(attribute, 0, nullptr) : nullptr;
     return name && *name ? library.getMediaByName(http, dest, info, name, 0, size) != 0
-                : library.getMediaDefault(http, dest, info, 0, size) != 0;
+                         : library.getMediaDefault(http, dest, info, 0, size) != 0;
 }
 
 // The paper shown under this name, else the queue's default one.
-platform::QueueMedia ChosenMedia(const Cups& library, http_t* http, cups_dest_t* dest, const std::string& paper)
+platform::QueueMedia ChosenMedia(const Cups& library, http_t* http, cups_dest_t* dest,
+                                 const std::string& paper)
 {
     platform::QueueMedia media;
     cups_dinfo_t* info = library.copyDestInfo(http, dest);
@@ -385,8 +393,9 @@ bool ListQueues(std::vector<std::string>* names, PrintOutcome* outcome)
             library.freeDests(count, dests);
             // None at all is an answer too ("not found"), unless libcups gave up waiting.
             const ipp_status_t status = library.lastError();
-            return count > 0 || (Clock::now() < call->cupsDeadline &&
-                                 (status < IPP_STATUS_REDIRECTION_OTHER_SITE || status == IPP_STATUS_ERROR_NOT_FOUND));
+            return count > 0 ||
+                   (Clock::now() < call->cupsDeadline &&
+                    (status < IPP_STATUS_REDIRECTION_OTHER_SITE || status == IPP_STATUS_ERROR_NOT_FOUND));
         },
         outcome);
     if (!call) return false;
@@ -422,7 +431,8 @@ bool ListQueuePapers(const std::string& queue, std::vector<QueuePaper>* papers, 
                             call->text = one.name;
                 if (call->text.empty() && DefaultSize(library, http, dest, info, &size))
                     for (const NamedSize& one : sizes)
-                        if (call->text.empty() && std::string(one.size.media) == size.media) call->text = one.name;
+                        if (call->text.empty() && std::string(one.size.media) == size.media)
+                            call->text = one.name;
                 library.freeDestInfo(info);
             }
             library.freeDests(1, dest);

@@ -70,7 +70,8 @@ int MarginPixels(int hundredthsOfMillimetre)
 // millimetres, the page in points; the margins are taken to whole device pixels. A
 // landscape page is the paper turned a quarter anticlockwise, as PostScript turns it
 // (its top along the paper's left edge), and takes the paper's margins with it.
-QPageLayout LayoutWithMargins(const QPageSize& paper, bool landscape, int left, int top, int right, int bottom)
+QPageLayout LayoutWithMargins(const QPageSize& paper, bool landscape, int left, int top, int right,
+                              int bottom)
 {
     auto points = [](int hundredths) { return MarginPixels(hundredths) * POINTS_PER_PIXEL; };
     const QMarginsF margins = landscape ? QMarginsF(points(bottom), points(left), points(top), points(right))
@@ -217,7 +218,8 @@ bool HandOver(PrintState* state)
         QFile pdf(state->pdfPath);
         const bool moved = (!old.exists() || old.remove()) && pdf.rename(target);
         // The file system's words stand for a print system's here.
-        if (!moved) Remember(platform::PrintAnswer::Refused, (old.exists() ? old : pdf).errorString().toStdString());
+        if (!moved)
+            Remember(platform::PrintAnswer::Refused, (old.exists() ? old : pdf).errorString().toStdString());
         return moved;
     }
     QByteArray pdf = QFile::encodeName(state->pdfPath);

@@ -142,14 +142,14 @@ struct TimerState {
 
 struct ClipboardState {
     bool open = false;
-    HWND opener;                           // the window OpenClipboard was given
-    HWND owner;                            // the window that emptied it last: it makes the
-                                           // offered forms and is told when they go
-    ClipboardData* pending = nullptr;      // what the close hands over; null when nothing was set
-    ClipboardData* held = nullptr;         // ours on the system's clipboard; null once replaced
-    ClipboardData* rendering = nullptr;    // the data a WM_RENDERFORMAT is filling
-    bool watching = false;                 // the system clipboard's change signal is connected
-    int readsOverX = -1;                   // another program's data comes over X; -1 not known yet
+    HWND opener;                         // the window OpenClipboard was given
+    HWND owner;                          // the window that emptied it last: it makes the
+                                         // offered forms and is told when they go
+    ClipboardData* pending = nullptr;    // what the close hands over; null when nothing was set
+    ClipboardData* held = nullptr;       // ours on the system's clipboard; null once replaced
+    ClipboardData* rendering = nullptr;  // the data a WM_RENDERFORMAT is filling
+    bool watching = false;               // the system clipboard's change signal is connected
+    int readsOverX = -1;                 // another program's data comes over X; -1 not known yet
     ForeignClipboard foreign;
     std::vector<HGLOBAL> givenBlocks;      // blocks set, the clipboard's until it is emptied
     std::vector<HGLOBAL> lentBlocks;       // blocks read, freed at the close

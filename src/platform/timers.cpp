@@ -45,7 +45,8 @@ void TimerMessageTaken(const MSG& msg)
 void KillWindowTimers(HWND window)
 {
     auto& timers = Timers().timers;
-    for (auto it = timers.lower_bound({window.value, 0}); it != timers.end() && it->first.first == window.value;)
+    for (auto it = timers.lower_bound({window.value, 0});
+         it != timers.end() && it->first.first == window.value;)
         it = timers.erase(it);
 }
 
@@ -59,7 +60,8 @@ UINT SetTimer(HWND window, UINT id, UINT elapse, FARPROC procedure)
     if (!record.timer) {
         record.timer = std::make_unique<QTimer>();
         record.timer->setTimerType(Qt::CoarseTimer);
-        QObject::connect(record.timer.get(), &QTimer::timeout, [window, id] { platform::TimerElapsed(window, id); });
+        QObject::connect(record.timer.get(), &QTimer::timeout,
+                         [window, id] { platform::TimerElapsed(window, id); });
     }
     record.timer->start(elapse);
     return id;

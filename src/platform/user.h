@@ -82,9 +82,9 @@ constexpr WPARAM VK_DOWN = 0x28;
 constexpr WPARAM VK_F4 = 0x73;
 constexpr WPARAM VK_F6 = 0x75;
 constexpr WPARAM VK_NUMPAD0 = 0x60;
-constexpr WPARAM VK_ADD = 0x6B;       // the keypad's +
-constexpr WPARAM VK_SUBTRACT = 0x6D;  // the keypad's -
-constexpr WPARAM VK_OEM_PLUS = 0xBB;  // the key that carries = and +
+constexpr WPARAM VK_ADD = 0x6B;        // the keypad's +
+constexpr WPARAM VK_SUBTRACT = 0x6D;   // the keypad's -
+constexpr WPARAM VK_OEM_PLUS = 0xBB;   // the key that carries = and +
 constexpr WPARAM VK_OEM_MINUS = 0xBD;  // the key that carries - and _
 
 // ---- Window classes and windows ------------------------------------------------
@@ -287,8 +287,8 @@ int16_t TranslateAccelerator(HWND window, HACCEL table, MSG* msg);
 // WM_RENDERFORMAT (wParam the format), whose handler calls SetClipboardData with the data
 // without opening the clipboard; the data is kept until the clipboard changes, when that
 // window gets WM_DESTROYCLIPBOARD. Before that window is destroyed it gets
-// WM_RENDERALLFORMATS, and answers it the same way for every form not made yet. Another program that does not answer within 1 s
-// counts as holding nothing, and is not asked again until the clipboard changes.
+// WM_RENDERALLFORMATS, and answers it the same way for every form not made yet. Another program that does not
+// answer within 1 s counts as holding nothing, and is not asked again until the clipboard changes.
 constexpr UINT CF_TEXT = 1;
 
 BOOL OpenClipboard(HWND owner);

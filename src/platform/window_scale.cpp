@@ -87,8 +87,7 @@ QRegion Canvas::toClient(const QRegion& device) const
 {
     if (scale_ == 1) return device;
     QRegion client;
-    for (const QRect& rect : device)
-        client += QRect(toClient(rect.topLeft()), toClient(rect.bottomRight()));
+    for (const QRect& rect : device) client += QRect(toClient(rect.topLeft()), toClient(rect.bottomRight()));
     return client;
 }
 

@@ -95,7 +95,8 @@ bool MakeDefaultWidgets(Window* window, const CREATESTRUCT& create)
     if (window->windowClass) frame->setWindowIcon(IconFromHandle(window->windowClass->icon));
     int width = create.cx == CW_USEDEFAULT ? 800 : std::max<int>(create.cx, 1);
     int height = create.cy == CW_USEDEFAULT ? 600 : std::max<int>(create.cy, 1);
-    QPoint at = create.x != CW_USEDEFAULT && create.y != CW_USEDEFAULT ? QPoint(create.x, create.y) : QPoint();
+    QPoint at =
+        create.x != CW_USEDEFAULT && create.y != CW_USEDEFAULT ? QPoint(create.x, create.y) : QPoint();
     // The first size and place fit the screen's available area, in the pixels Qt lays
     // out in (a scale factor makes them larger on the screen).
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

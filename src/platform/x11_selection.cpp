@@ -146,7 +146,8 @@ SelectionAnswer Convert(xcb_atom_t target, Clock::time_point deadline, size_t li
             if (EventType(event) != XCB_SELECTION_NOTIFY) return false;
             const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
             return notify->requestor == selection.window && notify->selection == selection.clipboard &&
-                   notify->target == target && (notify->property == property || notify->property == XCB_ATOM_NONE);
+                   notify->target == target &&
+                   (notify->property == property || notify->property == XCB_ATOM_NONE);
         });
     if (!answer) return SelectionAnswer::Silent;
     if (reinterpret_cast<const xcb_selection_notify_event_t*>(answer.get())->property == XCB_ATOM_NONE)
@@ -180,8 +181,7 @@ Clock::time_point DeadlineIn(int milliseconds)
 
 }  // namespace
 
-SelectionAnswer ReadClipboardSelection(const char* target, int milliseconds, size_t limit,
-                                       std::string* bytes)
+SelectionAnswer ReadClipboardSelection(const char* target, int milliseconds, size_t limit, std::string* bytes)
 {
     SelectionState* selection = Connected();
     if (!selection) return SelectionAnswer::Silent;

@@ -69,7 +69,7 @@ Pasted ReadDraftBlock(HGLOBAL block, bool text, WeavingData* pasted, WifImport* 
         if (read == Pasted::Draft) CalculatePattern(HWND(), pasted);
     } else {
         read = IsSavedPatternText(bytes, length) && ReadPatternBytes(bytes, length, pasted) ? Pasted::Draft
-                                                                                          : Pasted::NoDraft;
+                                                                                            : Pasted::NoDraft;
     }
     GlobalUnlock(block);
     return read;
@@ -128,7 +128,8 @@ void RenderClipboardFormat(UINT format)
         block = length > 0 ? BlockOf(bytes, length) : HGLOBAL();
     } else if (format == CF_TEXT) {
         char wif[WIF_TEXT_SIZE];
-        const size_t length = ExportWif(data, data->haveFileName ? data->fileName : nullptr, wif, sizeof wif - 1);
+        const size_t length =
+            ExportWif(data, data->haveFileName ? data->fileName : nullptr, wif, sizeof wif - 1);
         wif[length] = '\0';
         block = length ? BlockOf(wif, static_cast<long>(length) + 1) : HGLOBAL();
     } else if (format == PictureClipboardFormat()) {

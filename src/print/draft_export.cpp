@@ -210,7 +210,8 @@ bool AskForExportName(OPENFILENAME* settings, char* path, int16_t* type)
             continue;
         }
         struct stat existing;
-        if (lstat(path, &existing) == 0 && Tell(ALREADY_THERE, path, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+        if (lstat(path, &existing) == 0 &&
+            Tell(ALREADY_THERE, path, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
             continue;
         return true;
     }
@@ -233,7 +234,8 @@ bool ExportDraft(const WeavingData* data, const char* fileName, const char* path
         default: {
             char text[WIF_TEXT_SIZE];
             const size_t length = ExportWif(data, fileName, text, sizeof text);
-            exported = length ? WriteFileBytes(path, text, length, BytesKind::Text, &reason) : Refuse(&reason, ENOBUFS);
+            exported = length ? WriteFileBytes(path, text, length, BytesKind::Text, &reason)
+                              : Refuse(&reason, ENOBUFS);
             break;
         }
     }
@@ -267,7 +269,8 @@ void ExportDraftWindow(HWND window)
     settings.Flags = OFN_HIDEREADONLY;
     char path[FILE_NAME_SIZE];
     int16_t type = EXPORT_WIF;
-    if (AskForExportName(&settings, path, &type)) ExportDraft(data, named ? data->fileName : nullptr, path, type);
+    if (AskForExportName(&settings, path, &type))
+        ExportDraft(data, named ? data->fileName : nullptr, path, type);
     UnlockDraft(window);
     ReleaseDraftWindow(&hold);
 }

@@ -53,8 +53,8 @@ void KeepChoice(const PrintChoice& chosen)
     choiceRead = true;
     // One write of the whole section: another program reading it sees all three or none.
     char section[QUEUE_NAME_SIZE + CCHPAPERNAME + 64];
-    const int length = std::snprintf(section, sizeof section, "Queue=%s%cPaper=%s%cOrientation=%s%c", chosen.queue,
-                                     '\0', chosen.paper, '\0',
+    const int length = std::snprintf(section, sizeof section, "Queue=%s%cPaper=%s%cOrientation=%s%c",
+                                     chosen.queue, '\0', chosen.paper, '\0',
                                      chosen.orientation == DMORIENT_LANDSCAPE ? LANDSCAPE : PORTRAIT, '\0');
     if (length < 0 || static_cast<size_t>(length) >= sizeof section) return;
     section[length] = '\0';

@@ -88,7 +88,7 @@ int16_t ReadStartRequest(const char* arguments, int count, const char** option)
         for (const Conversion& conversion : CONVERSIONS)
             if (std::strcmp(argument, conversion.option) == 0)
                 return i == 0 && count == 1 + conversion.operands ? conversion.request
-                                                                   : int16_t{BAD_OPERANDS};
+                                                                  : int16_t{BAD_OPERANDS};
         if (std::strcmp(argument, "--version") == 0) return PRINT_VERSION;
         if (std::strcmp(argument, "--help") == 0) return PRINT_USAGE;
         return BAD_OPTION;

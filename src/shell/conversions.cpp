@@ -104,9 +104,8 @@ int16_t Thumbnail(const char* size, const char* file, const char* out)
     std::unique_ptr<uint8_t[]> png;
     const int32_t length = DraftThumbnailPng(&data, static_cast<int32_t>(square), &png);
     const char* reason = std::strerror(ENOMEM);
-    if (length > 0 &&
-        WriteFileBytes(path, reinterpret_cast<const char*>(png.get()), static_cast<size_t>(length),
-                       BytesKind::Picture, &reason))
+    if (length > 0 && WriteFileBytes(path, reinterpret_cast<const char*>(png.get()),
+                                     static_cast<size_t>(length), BytesKind::Picture, &reason))
         return 0;
     ShowFileError("Unable to write thumbnail", path, reason);
     return 1;

@@ -59,12 +59,14 @@ void PressOnDraft(HWND window, WPARAM keyFlags, LPARAM point)
 {
     HideCellCursor();
     SetCapture(window);
-    ClickDraftCell(window, static_cast<int16_t>(LOWORD(point)), static_cast<int16_t>(HIWORD(point)), keyFlags);
+    ClickDraftCell(window, static_cast<int16_t>(LOWORD(point)), static_cast<int16_t>(HIWORD(point)),
+                   keyFlags);
 }
 
 void DragOverDraft(HWND window, WPARAM keyFlags, LPARAM point)
 {
-    DraftMouseMove(window, static_cast<int16_t>(LOWORD(point)), static_cast<int16_t>(HIWORD(point)), keyFlags);
+    DraftMouseMove(window, static_cast<int16_t>(LOWORD(point)), static_cast<int16_t>(HIWORD(point)),
+                   keyFlags);
     NoteDraftAction(window);  // a drag's cells are unsaved work too
 }
 

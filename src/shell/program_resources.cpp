@@ -1,7 +1,6 @@
 // The program's resources: the frame's menu, the accelerator table, the printing and
 // Print Setup dialogs and the program icon.
 #include "platform/resources.h"
-
 #include "platform/user.h"
 #include "print/print_setup.h"
 #include "print/printing.h"
@@ -134,12 +133,13 @@ const DLGTEMPLATE printingDialog = {
 // what the print system did not answer.
 const DLGITEMTEMPLATE printSetupDialogItems[] = {
     {"STATIC", "Printer:", -1, SS_LEFT | WS_CHILD | WS_VISIBLE, 7, 7, 160, 9},
-    {"LISTBOX", "", IDC_PRINTER_LIST, LBS_NOTIFY | WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 7, 18, 190, 58},
+    {"LISTBOX", "", IDC_PRINTER_LIST, LBS_NOTIFY | WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 7, 18, 190,
+     58},
     {"STATIC", "Paper size:", -1, SS_LEFT | WS_CHILD | WS_VISIBLE, 7, 82, 160, 9},
     {"COMBOBOX", "", IDC_PAPER_LIST, CBS_DROPDOWNLIST | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 7, 93, 190, 14},
     {"BUTTON", "Orientation", -1, BS_GROUPBOX | WS_CHILD | WS_VISIBLE, 7, 112, 190, 38},
-    {"BUTTON", "P&ortrait", IDC_PORTRAIT, BS_AUTORADIOBUTTON | WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP, 16,
-     124, 80, 10},
+    {"BUTTON", "P&ortrait", IDC_PORTRAIT, BS_AUTORADIOBUTTON | WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP,
+     16, 124, 80, 10},
     {"BUTTON", "&Landscape", IDC_LANDSCAPE, BS_AUTORADIOBUTTON | WS_CHILD | WS_VISIBLE, 16, 136, 80, 10},
     {"STATIC", "", IDC_PRINTER_NOTE, SS_LEFT | WS_CHILD | WS_VISIBLE, 7, 156, 190, 18},
     {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 204, 18, 50, 14},
@@ -205,7 +205,8 @@ const MenuResource menus[] = {
 const AcceleratorResource accelerators[] = {
     {ACCELERATOR_RESOURCE, frameAccelerators,
      static_cast<int16_t>(sizeof frameAccelerators / sizeof frameAccelerators[0])}};
-const DialogResource dialogs[] = {{PRINTING_DIALOG, &printingDialog}, {PRINT_SETUP_DIALOG, &printSetupDialog}};
+const DialogResource dialogs[] = {{PRINTING_DIALOG, &printingDialog},
+                                  {PRINT_SETUP_DIALOG, &printSetupDialog}};
 const IconResource icons[] = {{PROGRAM_ICON, &programIcon}};
 
 }  // namespace

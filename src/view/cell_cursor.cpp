@@ -59,7 +59,8 @@ bool StepCursor(int dx, int dy)
     for (int p = 0; p < PART_COUNT; p++) {
         for (int i = 0; i < CellCount(PARTS[p]); i++) {
             const RECT& cell = PARTS[p].cells[i];
-            const int distance = dx * ((cell.left + cell.right) / 2 - x) + dy * ((cell.top + cell.bottom) / 2 - y);
+            const int distance =
+                dx * ((cell.left + cell.right) / 2 - x) + dy * ((cell.top + cell.bottom) / 2 - y);
             if (distance <= 0) continue;
             const bool across = dx ? cell.top <= y && y < cell.bottom : cell.left <= x && x < cell.right;
             if (!across || (bestPart >= 0 && distance >= best)) continue;
@@ -78,7 +79,8 @@ bool StepCursor(int dx, int dy)
 
 bool MoveCellCursor(HWND window, WPARAM key)
 {
-    if (key != VK_LEFT && key != VK_RIGHT && key != VK_UP && key != VK_DOWN && key != VK_HOME && key != VK_END)
+    if (key != VK_LEFT && key != VK_RIGHT && key != VK_UP && key != VK_DOWN && key != VK_HOME &&
+        key != VK_END)
         return false;
     if (cursor.window != window) {
         if (cursor.shown) InvalidateCursorCell();
@@ -93,7 +95,12 @@ bool MoveCellCursor(HWND window, WPARAM key)
         else if (key == VK_END)
             cursor.index = static_cast<int16_t>((part.columns - 1) * part.rows + row);
         else
-            StepCursor(key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : 0, key == VK_UP ? -1 : key == VK_DOWN ? 1 : 0);
+            StepCursor(key == VK_LEFT    ? -1
+                       : key == VK_RIGHT ? 1
+                                         : 0,
+                       key == VK_UP     ? -1
+                       : key == VK_DOWN ? 1
+                                        : 0);
     }
     cursor.shown = true;
     InvalidateCursorCell();
@@ -109,7 +116,8 @@ bool CellCursorShown(HWND window)
 POINT CellCursorPoint()
 {
     const RECT& cell = CursorCell();
-    return POINT{static_cast<int16_t>((cell.left + cell.right) / 2), static_cast<int16_t>((cell.top + cell.bottom) / 2)};
+    return POINT{static_cast<int16_t>((cell.left + cell.right) / 2),
+                 static_cast<int16_t>((cell.top + cell.bottom) / 2)};
 }
 
 RECT CellCursorCell()

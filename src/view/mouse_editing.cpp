@@ -107,7 +107,8 @@ bool ChangePedalling(HWND window, WeavingData* data, int p, int r, bool control,
 
 void ClickPedalling(HWND window, WeavingData* data, int p, int r, bool control)
 {
-    if (ChangePedalling(window, data, p, r, control, false) && data->autoRedraw) CalculatePattern(window, data);
+    if (ChangePedalling(window, data, p, r, control, false) && data->autoRedraw)
+        CalculatePattern(window, data);
 }
 
 // A click toggles the connection; a drag gives each cell the state its first took.

@@ -20,10 +20,8 @@ void SelectColour(const WeavingData* data, HDC dc, int16_t colour)
 {
     // Indices outside the palette never reach here from a valid record; should one
     // come, it is painted as an empty cell rather than read outside the palette.
-    if (colour < 0 || colour >= PALETTE_SIZE)
-        colour = COLOUR_EMPTY;
-    if (cachedBrush && colour == cachedColour)
-        return;
+    if (colour < 0 || colour >= PALETTE_SIZE) colour = COLOUR_EMPTY;
+    if (cachedBrush && colour == cachedColour) return;
     if (cachedBrush) {
         SelectObject(dc, savedBrush);
         DeleteObject(cachedBrush);
@@ -35,39 +33,41 @@ void SelectColour(const WeavingData* data, HDC dc, int16_t colour)
     COLORREF rgb = ditherColours ? RGB(red, green, blue) : PALETTERGB(red, green, blue);
     cachedBrush = CreateSolidBrush(rgb);
     // A brush that could not be made draws nothing and is asked for again next time.
-    if (cachedBrush)
-        savedBrush = SelectObject(dc, cachedBrush);
+    if (cachedBrush) savedBrush = SelectObject(dc, cachedBrush);
     cachedColour = colour;
 }
 
 void FrameCell(HDC dc, const RECT* rect)
 {
-    if (cachedBrush)
-        FrameRect(dc, rect, cachedBrush);
+    if (cachedBrush) FrameRect(dc, rect, cachedBrush);
 }
 
 void FillCell(HDC dc, const RECT* rect)
 {
-    if (!cachedBrush)
-        return;
+    if (!cachedBrush) return;
     RECT inner = *rect;
     InflateRect(&inner, -1, -1);
     FillRect(dc, &inner, cachedBrush);
 }
 
-uint32_t CoarseTickCount() { return static_cast<uint32_t>(GetTickCount()) >> 4; }
+uint32_t CoarseTickCount()
+{
+    return static_cast<uint32_t>(GetTickCount()) >> 4;
+}
 
 void UpdateBusyCursor()
 {
-    if (busyCursorShown)
-        return;
+    if (busyCursorShown) return;
     if (CoarseTickCount() > paintStartTicks + BUSY_TICKS) {
         SetCursor(LoadCursor(nullptr, IDC_WAIT));
         busyCursorShown = 1;
     }
 }
 
-void ShowArrowCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
+void ShowArrowCursor()
+{
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+}
 
 namespace {
 
@@ -86,8 +86,7 @@ void PaintThreading(const WeavingData* data, HDC dc)
 {
     UpdateBusyCursor();
     SelectColour(data, dc, COLOUR_GRID);
-    for (const RECT& cell : threadingCells)
-        FrameCell(dc, &cell);
+    for (const RECT& cell : threadingCells) FrameCell(dc, &cell);
     for (int h = 0; h < HEDDLES; h++) {
         for (int r = 0; r < SHAFTS; r++) {
             int16_t colour = data->shaft[h] == r ? data->threadColour[h] : COLOUR_EMPTY;
@@ -101,8 +100,7 @@ void PaintTieUp(const WeavingData* data, HDC dc)
 {
     UpdateBusyCursor();
     SelectColour(data, dc, COLOUR_GRID);
-    for (const RECT& cell : tieUpCells)
-        FrameCell(dc, &cell);
+    for (const RECT& cell : tieUpCells) FrameCell(dc, &cell);
     for (int i = 0; i < PEDALS * SHAFTS; i++) {
         int16_t colour = data->connected[i / SHAFTS][i % SHAFTS] ? COLOUR_BLACK : COLOUR_EMPTY;
         SelectColour(data, dc, colour);
@@ -114,8 +112,7 @@ void PaintPedalling(const WeavingData* data, HDC dc)
 {
     UpdateBusyCursor();
     SelectColour(data, dc, COLOUR_GRID);
-    for (const RECT& cell : pedallingCells)
-        FrameCell(dc, &cell);
+    for (const RECT& cell : pedallingCells) FrameCell(dc, &cell);
     for (int p = 0; p < PEDALS; p++) {
         for (int r = 0; r < ROWS; r++) {
             int16_t colour = data->pedal[r] == p ? data->rowColour[r] : COLOUR_EMPTY;
@@ -134,8 +131,7 @@ void PaintPattern(const WeavingData* data, HDC dc)
         SelectColour(data, dc, colour);
         UpdateBusyCursor();
         for (int i = 0; i < HEDDLES * ROWS; i++) {
-            if (data->pattern[i / ROWS][i % ROWS] == colour)
-                FillCell(dc, &patternCells[i]);
+            if (data->pattern[i / ROWS][i % ROWS] == colour) FillCell(dc, &patternCells[i]);
         }
     }
     SelectColour(data, dc, COLOUR_GRID);
@@ -162,7 +158,8 @@ void PaintLabels(HDC dc)
     DrawText(dc, "Threading", -1, &rect, DT_SINGLELINE | DT_BOTTOM);
     SetRect(&rect, tieUpArea.left, tieUpArea.top - 20, tieUpArea.right, tieUpArea.top - 2);
     DrawText(dc, "Tie-up", -1, &rect, DT_SINGLELINE | DT_BOTTOM);
-    SetRect(&rect, pedallingArea.left, pedallingArea.bottom + 2, pedallingArea.right, pedallingArea.bottom + 20);
+    SetRect(&rect, pedallingArea.left, pedallingArea.bottom + 2, pedallingArea.right,
+            pedallingArea.bottom + 20);
     DrawText(dc, "Pedalling", -1, &rect, DT_SINGLELINE);
     SetRect(&rect, patternArea.left, patternArea.bottom + 2, patternArea.right, patternArea.bottom + 100);
     DrawText(dc, "Resulting pattern", -1, &rect, DT_SINGLELINE);
@@ -174,18 +171,12 @@ void PaintDraft(const WeavingData* data, HDC dc)
 {
     paintStartTicks = CoarseTickCount();
     busyCursorShown = 0;
-    if (RectVisible(dc, &coloursArea) || RectVisible(dc, &currentColourBox))
-        PaintColours(data, dc);
-    if (RectVisible(dc, &tieUpArea))
-        PaintTieUp(data, dc);
-    if (RectVisible(dc, &threadingArea))
-        PaintThreading(data, dc);
-    if (RectVisible(dc, &pedallingArea))
-        PaintPedalling(data, dc);
-    if (RectVisible(dc, &patternArea))
-        PaintPattern(data, dc);
-    if (data->labelParts)
-        PaintLabels(dc);
+    if (RectVisible(dc, &coloursArea) || RectVisible(dc, &currentColourBox)) PaintColours(data, dc);
+    if (RectVisible(dc, &tieUpArea)) PaintTieUp(data, dc);
+    if (RectVisible(dc, &threadingArea)) PaintThreading(data, dc);
+    if (RectVisible(dc, &pedallingArea)) PaintPedalling(data, dc);
+    if (RectVisible(dc, &patternArea)) PaintPattern(data, dc);
+    if (data->labelParts) PaintLabels(dc);
     ShowArrowCursor();
 }
 

@@ -22,7 +22,10 @@ bool Same(const RECT& a, int left, int top, int right, int bottom)
 {
     return a.left == left && a.top == top && a.right == right && a.bottom == bottom;
 }
-bool Same(const RECT& a, const Box& b) { return Same(a, b.left, b.top, b.right, b.bottom); }
+bool Same(const RECT& a, const Box& b)
+{
+    return Same(a, b.left, b.top, b.right, b.bottom);
+}
 
 std::string Text(const RECT& r)
 {
@@ -78,14 +81,12 @@ TEST_F(LayoutTest, EveryCellFollowsItsTableFormula)
                 << "threading " << h << "," << s;
         }
         for (int r = 0; r < 20; ++r) {
-            EXPECT_TRUE(Same(patternCells[h * 20 + r], PatternCell(h, r)))
-                << "pattern " << h << "," << r;
+            EXPECT_TRUE(Same(patternCells[h * 20 + r], PatternCell(h, r))) << "pattern " << h << "," << r;
         }
     }
     for (int p = 0; p < 8; ++p) {
         for (int s = 0; s < 8; ++s) {
-            EXPECT_TRUE(Same(tieUpCells[p * 8 + s], TieUpCell(p, s)))
-                << "tie-up " << p << "," << s;
+            EXPECT_TRUE(Same(tieUpCells[p * 8 + s], TieUpCell(p, s))) << "tie-up " << p << "," << s;
         }
         for (int r = 0; r < 20; ++r) {
             EXPECT_TRUE(Same(pedallingCells[p * 20 + r], PedallingCell(p, r)))

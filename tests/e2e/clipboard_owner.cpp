@@ -25,7 +25,8 @@ volatile std::sig_atomic_t stop = 0;
 xcb_atom_t Intern(xcb_connection_t* connection, const std::string& name)
 {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.c_str()),
+        nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
@@ -70,11 +71,12 @@ int Read(const std::string& type)
         if (!answered) continue;
         if (!given) return 1;
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            connection, xcb_get_property(connection, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24),
+            connection,
+            xcb_get_property(connection, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24),
             nullptr);
         if (!reply) return 1;
-        std::fwrite(xcb_get_property_value(reply), 1, static_cast<size_t>(xcb_get_property_value_length(reply)),
-                    stdout);
+        std::fwrite(xcb_get_property_value(reply), 1,
+                    static_cast<size_t>(xcb_get_property_value_length(reply)), stdout);
         std::free(reply);
         return 0;
     }
@@ -151,7 +153,8 @@ int main(int argc, char** argv)
                     std::vector<xcb_atom_t> offered{targets};
                     offered.insert(offered.end(), types.begin(), types.end());
                     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, property,
-                                        XCB_ATOM_ATOM, 32, static_cast<uint32_t>(offered.size()), offered.data());
+                                        XCB_ATOM_ATOM, 32, static_cast<uint32_t>(offered.size()),
+                                        offered.data());
                     answer.property = property;
                 } else {
                     for (xcb_atom_t offered : types) {

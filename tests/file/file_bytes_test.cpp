@@ -1,6 +1,8 @@
 // WriteFileBytes, the pattern file's safe writer for bytes made elsewhere (the exports):
 // a new file, a replaced one that keeps its permissions, a hard-linked one written in
 // place (text) or left alone (a picture), and a target that cannot be a file.
+#include "support/file_bytes.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +15,6 @@
 #include <string>
 
 #include "file/pattern_file.h"
-#include "support/file_bytes.h"
 
 namespace {
 

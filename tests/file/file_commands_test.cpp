@@ -64,8 +64,6 @@ int16_t ShaftInFile(const std::string& path)
     return read.shaft[0];
 }
 
-
-
 QMainWindow* FrameWidget()
 {
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -473,8 +471,8 @@ void PutTimeBack(const std::string& path, const struct stat& before)
 // Each keeps something of the file's stamp as it was, so each part of it counts.
 const ChangeCase CHANGES[] = {
     {"Untouched", [](const std::string&, HWND) {}, false},
-    {"RewrittenLonger",
-     [](const std::string& path, HWND) { PutBytes(path, Bytes(path) + "*  more\r\n"); }, true},
+    {"RewrittenLonger", [](const std::string& path, HWND) { PutBytes(path, Bytes(path) + "*  more\r\n"); },
+     true},
     {"SameBytesTouched",
      [](const std::string& path, HWND) {
          struct timespec later = StatusOf(path).status.st_mtim;
@@ -896,8 +894,10 @@ INSTANTIATE_TEST_SUITE_P(EveryDialog, NestedCloseTest, ::testing::ValuesIn(NESTE
 // closing it asks.
 TEST_F(FileCommandsTest, EveryKindOfEditMarksTheDraftChangedAndClosingAsks)
 {
-    auto centre = [](const RECT& r) { return POINT{static_cast<int16_t>((r.left + r.right) / 2),
-                                                   static_cast<int16_t>((r.top + r.bottom) / 2)}; };
+    auto centre = [](const RECT& r) {
+        return POINT{static_cast<int16_t>((r.left + r.right) / 2),
+                     static_cast<int16_t>((r.top + r.bottom) / 2)};
+    };
     struct EditCase {
         const char* name;
         std::function<void(WeavingData*)> before;  // content the draft has, unchanged
@@ -937,8 +937,7 @@ TEST_F(FileCommandsTest, EveryKindOfEditMarksTheDraftChangedAndClosingAsks)
              d->currentColour = 4;
          },
          click(pedallingCells[3 * ROWS + 19])},
-        {"palette",
-         nothing,
+        {"palette", nothing,
          [&](HWND draft) {
              testing_hooks::AnswerColour(RGB(1, 2, 3));
              click(colourBoxes[6], MK_CONTROL)(draft);

@@ -15,15 +15,15 @@
 #include <string>
 
 #include "file/pattern_file_fixture.h"
-#include "support/ordinary_user.h"
 #include "file/pattern_write_hooks.h"
 #include "file/wif_file.h"
+#include "support/ordinary_user.h"
 
 namespace file_test {
 namespace {
 
-using test_support::OrdinaryUser;
 using test_support::ORDINARY_USER;
+using test_support::OrdinaryUser;
 
 const char OPEN_FAILED[] = "Unable to open pattern file for input";
 const char READ_FAILED[] = "Error reading pattern file";
@@ -276,7 +276,7 @@ TEST_F(PatternFileFaultTest, FailedSaveShowsOneBoxAndKeepsTheOldFileAndTheDraft)
             // The draft read the old file: after the failure it still knows it as its own.
             struct stat oldStatus {};
             StoreFileStamp(window, oldFileThere && stat(path.c_str(), &oldStatus) == 0 ? StampOf(oldStatus)
-                                                                                      : FileStamp{});
+                                                                                       : FileStamp{});
             const std::vector<unsigned char> before = Snapshot();
             testing_hooks::AnswerMessageBox(IDOK);
             {
@@ -288,7 +288,8 @@ TEST_F(PatternFileFaultTest, FailedSaveShowsOneBoxAndKeepsTheOldFileAndTheDraft)
             EXPECT_EQ(data->haveFileName, haveFileName);
             if (oldFileThere) {
                 EXPECT_EQ(ReadBytes(path), OLD_FILE);
-                EXPECT_FALSE(FileChangedSinceStamp(window, path.c_str())) << "the old file put back is the draft's";
+                EXPECT_FALSE(FileChangedSinceStamp(window, path.c_str()))
+                    << "the old file put back is the draft's";
             }
             if (std::filesystem::exists(PathOf("other.lmw"))) {
                 EXPECT_EQ(ReadBytes(PathOf("other.lmw")), OLD_FILE);
@@ -457,9 +458,9 @@ TEST_F(PatternFileFaultTest, SaveInPlaceKilledAtAnyStepLeavesTheOldOrTheNewDraft
                                   {-1, IN_PLACE_CUT},
                                   {-1, IN_PLACE_CUT_SYNCED}};
             for (const Kill& kill : kills) {
-                SCOPED_TRACE(std::string(wif ? "WIF" : "pattern file") + (shorter ? ", shorter" : ", longer") +
-                             ", killed at byte " + std::to_string(kill.atByte) + " step " +
-                             std::to_string(kill.atStep));
+                SCOPED_TRACE(std::string(wif ? "WIF" : "pattern file") +
+                             (shorter ? ", shorter" : ", longer") + ", killed at byte " +
+                             std::to_string(kill.atByte) + " step " + std::to_string(kill.atStep));
                 std::filesystem::remove(PathOf("other"));
                 WriteBytes(path, oldText);
                 ASSERT_EQ(link(path.c_str(), PathOf("other").c_str()), 0);
@@ -479,7 +480,8 @@ TEST_F(PatternFileFaultTest, SaveInPlaceKilledAtAnyStepLeavesTheOldOrTheNewDraft
                     testing_hooks::AnswerMessageBox(IDOK);
                     if (wif) {
                         const char* reason = nullptr;
-                        WriteFileBytes(path.c_str(), newText.data(), newText.size(), BytesKind::Text, &reason);
+                        WriteFileBytes(path.c_str(), newText.data(), newText.size(), BytesKind::Text,
+                                       &reason);
                     } else {
                         *data = newDraft;
                         UseFile(path, 1);
@@ -662,7 +664,8 @@ TEST_F(PatternFileFaultTest, SaveWritesWhereverTheRightsAllowAndKeepsWhatTheFile
             EXPECT_EQ(after.st_gid, static_cast<gid_t>(c.group));
         }
     }
-    if (!skipped.empty()) GTEST_SKIP() << "another user's files can only be made by root: skipped " << skipped;
+    if (!skipped.empty())
+        GTEST_SKIP() << "another user's files can only be made by root: skipped " << skipped;
 }
 
 // The child's checks on a really full file system; 0 when all held, 77 when it could not

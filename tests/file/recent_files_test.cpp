@@ -109,8 +109,8 @@ TEST_F(RecentFilesTest, OpenAndSaveListTheFilesMostRecentFirst)
     EXPECT_EQ(Recent(), (Texts{"&1 " + Path("b.lmw"), "&2 " + Path("a.lmw")}));
     const Texts menu = FileMenu();
     ASSERT_GE(menu.size(), 6u);
-    EXPECT_EQ((Texts{menu.end() - 6, menu.end()}),
-              (Texts{"Print Se&tup...", "-", "&1 " + Path("b.lmw"), "&2 " + Path("a.lmw"), "-", "E&xit\tCtrl+Q"}));
+    EXPECT_EQ((Texts{menu.end() - 6, menu.end()}), (Texts{"Print Se&tup...", "-", "&1 " + Path("b.lmw"),
+                                                          "&2 " + Path("a.lmw"), "-", "E&xit\tCtrl+Q"}));
 
     // Opened again, a file moves up; the fifth pushes the oldest out.
     Open(Path("a.lmw"));

@@ -235,8 +235,8 @@ std::vector<LexCase> OtherWritersCases()
          {}},
         {"the [WIF] section's keys with no [WIF] line, then [CONTENTS]",
          Lines({"Version=1.1", "Date=April 20, 1997", "Developers=wif@mhsoft.com", "Source Program=Another",
-                "[CONTENTS]", "THREADING=true", "TIEUP=true", "TREADLING=true", "[THREADING]", "1=1", "[TIEUP]",
-                "1=1", "[TREADLING]", "1=1"}),
+                "[CONTENTS]", "THREADING=true", "TIEUP=true", "TREADLING=true", "[THREADING]", "1=1",
+                "[TIEUP]", "1=1", "[TREADLING]", "1=1"}),
          [=](WeavingData* d) {
              d->shaft[0] = 7;
              d->connected[0][7] = 1;
@@ -262,7 +262,9 @@ std::vector<LexCase> OtherWritersCases()
          liftedByThePlan,
          {"The lift plan became 2 pedals, one for each different lift."}},
         {"a treadling with an empty tie-up takes its lifts from the lift plan",
-         HEAD + Lines({"[THREADING]", "1=1", "2=2", "[TIEUP]", "1=", "2=0", "[TREADLING]", "1=1", "2=2", "3=1"}) +
+         HEAD +
+             Lines(
+                 {"[THREADING]", "1=1", "2=2", "[TIEUP]", "1=", "2=0", "[TREADLING]", "1=1", "2=2", "3=1"}) +
              twoLifts,
          liftedByThePlan,
          {"The lift plan became 2 pedals, one for each different lift."}},

@@ -54,7 +54,10 @@ protected:
     }
 
     // Every operation gives the record back on every path out of it.
-    void ExpectLocksBalanced() { EXPECT_EQ(LocalLockCount(HLOCAL(GetWindowWord(window, RECORD_WORD))), heldLocks); }
+    void ExpectLocksBalanced()
+    {
+        EXPECT_EQ(LocalLockCount(HLOCAL(GetWindowWord(window, RECORD_WORD))), heldLocks);
+    }
 
     void Validate() { ValidateRect(window, nullptr); }
 

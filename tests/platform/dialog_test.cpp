@@ -33,8 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        if (IsWindow(dialog))
-            DestroyWindow(dialog);
+        if (IsWindow(dialog)) DestroyWindow(dialog);
         UiTest::TearDown();
     }
     // The program's own loop for a dialog: IsDialogMessage first, then the usual.
@@ -54,8 +53,7 @@ protected:
     {
         std::vector<WPARAM> ids;
         for (const Seen& seen : dialogLog)
-            if (seen.message == WM_COMMAND)
-                ids.push_back(seen.wParam);
+            if (seen.message == WM_COMMAND) ids.push_back(seen.wParam);
         return ids;
     }
     HWND owner;
@@ -68,8 +66,7 @@ TEST_F(DialogTest, ShowsAtOnceWithItsItemsAfterInitDialog)
     EXPECT_TRUE(IsWindowVisible(dialog));
     ASSERT_FALSE(dialogLog.empty());
     bool initialised = false;
-    for (const Seen& seen : dialogLog)
-        initialised = initialised || seen.message == WM_INITDIALOG;
+    for (const Seen& seen : dialogLog) initialised = initialised || seen.message == WM_INITDIALOG;
     EXPECT_TRUE(initialised);
     EXPECT_EQ(testing_hooks::WindowTitle(dialog), "Renamed");
     EXPECT_EQ(GetParent(dialog), owner);
@@ -88,7 +85,8 @@ TEST_F(DialogTest, EnterAndEscReachTheProcedureAsCommands)
     dialogLog.clear();
     testing_hooks::KeyClick(dialog, Qt::Key_Return);
     PumpDialog();
-    EXPECT_EQ(Commands(), std::vector<WPARAM>{static_cast<WPARAM>(IDOK)}) << "no default button: Enter is IDOK";
+    EXPECT_EQ(Commands(), std::vector<WPARAM>{static_cast<WPARAM>(IDOK)})
+        << "no default button: Enter is IDOK";
     EXPECT_TRUE(IsWindow(dialog)) << "the procedure decides what a command does";
 }
 
@@ -97,8 +95,7 @@ TEST_F(DialogTest, AClickOnTheButtonReachesTheProcedure)
     ASSERT_TRUE(dialog);
     QPushButton* cancel = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->windowTitle() == "Renamed")
-            cancel = top->findChild<QPushButton*>();
+        if (top->isVisible() && top->windowTitle() == "Renamed") cancel = top->findChild<QPushButton*>();
     ASSERT_TRUE(cancel);
     EXPECT_EQ(cancel->text(), "Cancel");
     QTest::mouseClick(cancel, Qt::LeftButton);
@@ -111,8 +108,7 @@ TEST_F(DialogTest, TitleBarCloseIsCancelUnlessTheSystemMenusCloseIsGreyed)
     ASSERT_TRUE(dialog);
     QWidget* widget = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->windowTitle() == "Renamed")
-            widget = top;
+        if (top->isVisible() && top->windowTitle() == "Renamed") widget = top;
     ASSERT_TRUE(widget);
     widget->close();
     PumpDialog();

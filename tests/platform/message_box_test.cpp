@@ -110,7 +110,8 @@ TEST_F(MessageBoxTest, EnterTakesTheDefaultButton)
     struct Case {
         UINT style;
         int16_t result;
-    } cases[] = {{MB_OKCANCEL, IDOK}, {MB_YESNOCANCEL, IDYES}, {MB_YESNO, IDYES}, {MB_YESNO | MB_DEFBUTTON2, IDNO}};
+    } cases[] = {
+        {MB_OKCANCEL, IDOK}, {MB_YESNOCANCEL, IDYES}, {MB_YESNO, IDYES}, {MB_YESNO | MB_DEFBUTTON2, IDNO}};
     for (const Case& c : cases) {
         WhenOpen("Enter", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
         EXPECT_EQ(MessageBox(frame, "Enter", "Caption", c.style), c.result) << c.style;

@@ -588,8 +588,8 @@ TEST_F(PlatformPaint, DrawFocusRectInvertsEveryOtherOutlinePixelWithinTheClipAnd
             const RECT& r = c.rect;
             for (int y = 0; y < 90; ++y)
                 for (int x = 0; x < 90; ++x) {
-                    const bool outline =
-                        Inside(r, x, y) && (x == r.left || x == r.right - 1 || y == r.top || y == r.bottom - 1);
+                    const bool outline = Inside(r, x, y) &&
+                                         (x == r.left || x == r.right - 1 || y == r.top || y == r.bottom - 1);
                     const bool inverted = times == 1 && outline && (x + y) % 2 == 0 && Inside(c.clip, x, y);
                     ASSERT_EQ(pixels.at(x, y), inverted ? 0x00FFFFu : RED) << "at " << x << "," << y;
                 }

@@ -81,7 +81,8 @@ TEST_F(PrivateProfileTest, WritesInPlaceAndRemovesKeysAndSections)
 TEST_F(PrivateProfileTest, AWholeSectionIsWrittenAtOnce)
 {
     std::filesystem::create_directories(folder + "/app");
-    std::ofstream(folder + "/app/app.ini") << "[Recent]\nFile1=a.lmw\nFile2=b.lmw\n[View]\nZoom=2\n[recent]\nFile3=c.lmw\n";
+    std::ofstream(folder + "/app/app.ini")
+        << "[Recent]\nFile1=a.lmw\nFile2=b.lmw\n[View]\nZoom=2\n[recent]\nFile3=c.lmw\n";
     // The section's old lines go, a second header of it too; the rest stays in place.
     ASSERT_TRUE(WritePrivateProfileSection("Recent", "File1=d.lmw\0File2=a.lmw\0", FILE_NAME));
     EXPECT_EQ(FileText(), "[Recent]\nFile1=d.lmw\nFile2=a.lmw\n[View]\nZoom=2\n");
@@ -112,7 +113,8 @@ TEST_F(PrivateProfileTest, AFailedWriteIsToldAndLeavesNothing)
     std::ofstream(folder + "/app") << "not a folder";
     EXPECT_FALSE(WritePrivateProfileString("View", "Zoom", "2", FILE_NAME));
     EXPECT_EQ(Get("View", "Zoom"), "none");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -28,10 +28,19 @@ const DLGITEMTEMPLATE dialogItems[] = {
     {"STATIC", "Now working...", -1, WS_CHILD | WS_VISIBLE | WS_GROUP, 15, 15, 151, 8},
 };
 const DLGTEMPLATE dialogForm = {WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-                                0, 0, 185, 60, "Working", 8, "MS Sans Serif", dialogItems, 2};
+                                0,
+                                0,
+                                185,
+                                60,
+                                "Working",
+                                8,
+                                "MS Sans Serif",
+                                dialogItems,
+                                2};
 
 const MenuResource menus[] = {{TEST_MENU, menuItems, static_cast<int16_t>(std::size(menuItems))}};
-const AcceleratorResource accelerators[] = {{TEST_MENU, accelEntries, static_cast<int16_t>(std::size(accelEntries))}};
+const AcceleratorResource accelerators[] = {
+    {TEST_MENU, accelEntries, static_cast<int16_t>(std::size(accelEntries))}};
 const DialogResource dialogs[] = {{TEST_DIALOG, &dialogForm}};
 const ResourceTable table = {menus, 1, accelerators, 1, dialogs, 1, nullptr, 0};
 
@@ -42,12 +51,11 @@ LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     Log().push_back({window, message, wParam, lParam});
     if (message == WM_CREATE) {
         CLIENTCREATESTRUCT settings{GetSubMenu(GetMenu(window), 1), FIRST_CHILD};
-        clientOfFrame = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
-                                     window, HMENU(1), HINSTANCE(1), &settings);
+        clientOfFrame = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0,
+                                     0, window, HMENU(1), HINSTANCE(1), &settings);
         return clientOfFrame ? 0 : -1;
     }
-    if (message == WM_COMMAND || message == WM_INITMENU)
-        return 0;
+    if (message == WM_COMMAND || message == WM_INITMENU) return 0;
     return DefFrameProc(window, clientOfFrame, message, wParam, lParam);
 }
 
@@ -55,8 +63,7 @@ LRESULT ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Log().push_back({window, message, wParam, lParam});
     if (message == WM_CLOSE) {
-        if (childrenCloseThemselves)
-            SendMessage(GetParent(window), WM_MDIDESTROY, window.value, 0);
+        if (childrenCloseThemselves) SendMessage(GetParent(window), WM_MDIDESTROY, window.value, 0);
         return 0;
     }
     return DefMDIChildProc(window, message, wParam, lParam);
@@ -65,8 +72,7 @@ LRESULT ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 void RegisterClasses()
 {
     static bool registered = false;
-    if (registered)
-        return;
+    if (registered) return;
     registered = true;
     WNDCLASS frameClass{};
     frameClass.style = CS_HREDRAW | CS_VREDRAW;
@@ -118,15 +124,15 @@ void UiTest::TearDown()
 HWND UiTest::NewChild(const char* title)
 {
     MDICREATESTRUCT create{"UiTestChild", title, HINSTANCE(1), CW_USEDEFAULT, CW_USEDEFAULT, 300, 200, 0, 0};
-    return HWND(static_cast<uint16_t>(SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create))));
+    return HWND(
+        static_cast<uint16_t>(SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create))));
 }
 
 std::vector<Seen> UiTest::Messages(UINT message) const
 {
     std::vector<Seen> found;
     for (const Seen& seen : Log())
-        if (seen.message == message)
-            found.push_back(seen);
+        if (seen.message == message) found.push_back(seen);
     return found;
 }
 
@@ -135,6 +141,9 @@ HWND UiTest::ActiveChild() const
     return HWND(static_cast<uint16_t>(SendMessage(client, WM_MDIGETACTIVE, 0, 0)));
 }
 
-void UiTest::Pump() { testing_hooks::PumpProgramLoopUntilIdle(client, frame, accelerators); }
+void UiTest::Pump()
+{
+    testing_hooks::PumpProgramLoopUntilIdle(client, frame, accelerators);
+}
 
 }  // namespace ui_test

@@ -49,7 +49,8 @@ int DifferingPixels(HWND child, testing_hooks::PaintedInto into = testing_hooks:
     for (int y = 0; y < shown.height; ++y)
         for (int x = 0; x < shown.width; ++x) {
             const int px = (x + view.x) / view.scale, py = (y + view.y) / view.scale;
-            const uint32_t expected = px < picture.width && py < picture.height ? picture.at(px, py) : 0xFFFFFF;
+            const uint32_t expected =
+                px < picture.width && py < picture.height ? picture.at(px, py) : 0xFFFFFF;
             if (shown.at(x, y) != expected && ++differing <= 3)
                 ADD_FAILURE() << "scale " << view.scale << " at " << x << "," << y << ": shown " << std::hex
                               << shown.at(x, y) << ", client pixel " << expected;
@@ -181,8 +182,8 @@ TEST_F(WindowScaleTest, MousePositionsAreTheClientPixelUnderTheMouse)
             for (QPoint pixel : {QPoint(10, 10), QPoint(37, 21), QPoint(60, 45)}) {
                 const QPoint corner = pixel * scale - QPoint(view.x, view.y);
                 const int last = scale - 1;
-                for (QPoint inside :
-                     {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last), QPoint(last / 2, last / 2)}) {
+                for (QPoint inside : {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last),
+                                      QPoint(last / 2, last / 2)}) {
                     SCOPED_TRACE(testing::Message() << "scale " << scale << " scrolled " << view.x << ","
                                                     << view.y << " pixel " << pixel.x() << "," << pixel.y()
                                                     << " + " << inside.x() << "," << inside.y());
@@ -255,9 +256,11 @@ TEST_F(WindowScaleTest, ScrollRectIntoViewShowsTheRectangleWithTheLeastScrolling
         const char* what;
         RECT rect;
     };
-    const int16_t right = static_cast<int16_t>(picture.width()), bottom = static_cast<int16_t>(picture.height());
+    const int16_t right = static_cast<int16_t>(picture.width()),
+                  bottom = static_cast<int16_t>(picture.height());
     const Case cases[] = {
-        {"the bottom right cell", {static_cast<int16_t>(right - 12), static_cast<int16_t>(bottom - 12), right, bottom}},
+        {"the bottom right cell",
+         {static_cast<int16_t>(right - 12), static_cast<int16_t>(bottom - 12), right, bottom}},
         {"the top left cell", {0, 0, 12, 12}},
         {"a cell in sight stays put", {2, 2, 14, 14}},
         {"a rectangle wider than the view: its left part", {0, 40, right, 52}},
@@ -279,7 +282,8 @@ TEST_F(WindowScaleTest, ScrollRectIntoViewShowsTheRectangleWithTheLeastScrolling
         // The least scrolling: one edge of the rectangle lies on the view's edge, or nothing moved.
         const bool moved = view.x != before.x || view.y != before.y;
         if (moved) {
-            EXPECT_TRUE(view.x == wanted.left() || view.x + view.width == wanted.right() + 1 || view.x == before.x);
+            EXPECT_TRUE(view.x == wanted.left() || view.x + view.width == wanted.right() + 1 ||
+                        view.x == before.x);
         } else if (wanted.width() <= before.width) {
             EXPECT_TRUE(QRect(before.x, before.y, before.width, before.height).contains(wanted));
         }

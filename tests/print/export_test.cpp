@@ -35,8 +35,8 @@
 #include "print/draft_export.h"
 #include "print/printing.h"
 #include "support/file_bytes.h"
-#include "support/ordinary_user.h"
 #include "support/modal_dialogs.h"
+#include "support/ordinary_user.h"
 
 using shell_test::ShellTest;
 using testing_hooks::DialogKind;
@@ -272,11 +272,11 @@ TEST_F(ExportTest, TheTypedExtensionOrElseTheChosenTypeDecidesAndTheDraftIsLeftA
     const Case cases[] = {
         {"woven", EXPORT_WIF, "woven.wif", EXPORT_WIF},  // the type's extension added
         {"picture", EXPORT_PNG, "picture.png", EXPORT_PNG},
-        {"page.pdf", EXPORT_PDF, "page.pdf", EXPORT_PDF},  // a name with its extension kept
+        {"page.pdf", EXPORT_PDF, "page.pdf", EXPORT_PDF},    // a name with its extension kept
         {"typed.png", EXPORT_WIF, "typed.png", EXPORT_PNG},  // the extension typed wins
         {"typed.PDF", EXPORT_PNG, "typed.PDF", EXPORT_PDF},
         {"typed.Wif", EXPORT_PDF, "typed.Wif", EXPORT_WIF},
-        {"odd.txt", EXPORT_PNG, "odd.txt.png", EXPORT_PNG},  // another extension is part of the name
+        {"odd.txt", EXPORT_PNG, "odd.txt.png", EXPORT_PNG},    // another extension is part of the name
         {"rose.lmw", EXPORT_PNG, "rose.lmw.png", EXPORT_PNG},  // so the draft's own file is not hit
         {".hidden", EXPORT_PDF, ".hidden.pdf", EXPORT_PDF},    // a leading dot starts no extension
     };
@@ -413,8 +413,9 @@ TEST_F(ExportTest, TheReplaceQuestionNamesTheFileWrittenAndAPictureSparesALinked
         shown = testing_hooks::DialogsShown();
         ASSERT_EQ(shown.size(), 3u);
         EXPECT_EQ(shown[1].text, question(linked));
-        EXPECT_EQ(shown[2].text,
-                  linked.string() + " has other links; Loomwright will not write a picture over it in place.");
+        EXPECT_EQ(
+            shown[2].text,
+            linked.string() + " has other links; Loomwright will not write a picture over it in place.");
         EXPECT_EQ(shown[2].style, uint32_t{MB_ICONHAND | MB_OK});
         EXPECT_EQ(ReadBytes(linked), old);
         EXPECT_EQ(ReadBytes(linked.string() + ".other"), old);
@@ -431,7 +432,8 @@ TEST_F(ExportTest, TheReplaceQuestionNamesTheFileWrittenAndAPictureSparesALinked
 // A name that the type's extension would make too long is refused as the dialog refuses one.
 TEST_F(ExportTest, ANameTooLongForItsExtensionBringsTheDialogBack)
 {
-    const std::string typed = (folder / std::string(FILE_NAME_SIZE - 3 - folder.string().size(), 'a')).string();
+    const std::string typed =
+        (folder / std::string(FILE_NAME_SIZE - 3 - folder.string().size(), 'a')).string();
     ASSERT_EQ(typed.size(), static_cast<size_t>(FILE_NAME_SIZE - 2));
     testing_hooks::AnswerSaveFile(typed, EXPORT_PNG);
     testing_hooks::AnswerMessageBox(IDOK);

@@ -295,8 +295,8 @@ Page Render(const fs::path& pdf, const fs::path& scratch)
 {
     Page page;
     const fs::path prefix = scratch / "page";
-    const std::string command = "pdftoppm -r 300 -aa no -aaVector no -singlefile \"" + pdf.string() + "\" \"" +
-                                prefix.string() + "\" 2>/dev/null";
+    const std::string command = "pdftoppm -r 300 -aa no -aaVector no -singlefile \"" + pdf.string() +
+                                "\" \"" + prefix.string() + "\" 2>/dev/null";
     if (std::system(command.c_str()) != 0) return page;
     std::ifstream in(prefix.string() + ".ppm", std::ios::binary);
     std::string magic;
@@ -418,7 +418,8 @@ protected:
         ASSERT_GE(column.right, 0) << "no current-colour box on the page";
         const int across = (currentColourBox.right - currentColourBox.left - 4) * scale;
         EXPECT_NEAR(turned ? column.height() : column.width(), across, 2);
-        EXPECT_GT(turned ? column.width() : column.height(), 2 * across) << "the column does not run that way";
+        EXPECT_GT(turned ? column.width() : column.height(), 2 * across)
+            << "the column does not run that way";
     }
 };
 
@@ -451,25 +452,35 @@ TEST_F(PrintSetupOnCups, TheDialogListsTheQueuesAndChoosesAsTheWeaverDoes)
               QTest::mouseClick(Control<QRadioButton>(dialog, IDC_LANDSCAPE), Qt::LeftButton);
               ClickButton(dialog, "Cancel");
           }},
-         nullptr, nullptr, nullptr},
-        {"OK on the default queue as shown", {[](QDialog* dialog) { ClickButton(dialog, "OK"); }}, DEFAULT_QUEUE,
-         "A4", "Portrait"},
+         nullptr,
+         nullptr,
+         nullptr},
+        {"OK on the default queue as shown",
+         {[](QDialog* dialog) { ClickButton(dialog, "OK"); }},
+         DEFAULT_QUEUE,
+         "A4",
+         "Portrait"},
         {"the second queue, its default paper",
          {[](QDialog* dialog) { ClickQueue(dialog, 0); }, [](QDialog* dialog) { ClickButton(dialog, "OK"); }},
-         SECOND_QUEUE, "Letter", "Portrait"},
+         SECOND_QUEUE,
+         "Letter",
+         "Portrait"},
         {"the second queue, Legal, landscape",
          {[](QDialog* dialog) {
              ChoosePaper(dialog, "Legal");
              QTest::mouseClick(Control<QRadioButton>(dialog, IDC_LANDSCAPE), Qt::LeftButton);
              ClickButton(dialog, "OK");
          }},
-         SECOND_QUEUE, "Legal", "Landscape"},
+         SECOND_QUEUE,
+         "Legal",
+         "Landscape"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<Shown> seen = RunPrintSetup(c.steps);
         ASSERT_FALSE(seen.empty());
-        EXPECT_EQ(seen[0].queues, (std::vector<std::string>{SECOND_QUEUE, std::string(DEFAULT_QUEUE) + " (default)"}));
+        EXPECT_EQ(seen[0].queues,
+                  (std::vector<std::string>{SECOND_QUEUE, std::string(DEFAULT_QUEUE) + " (default)"}));
         EXPECT_EQ(seen[0].note, "");
         EXPECT_GE(seen[0].papers.size(), 10u);
         if (seen.size() > 1) {
@@ -524,7 +535,8 @@ TEST_F(PrintSetupOnCups, PrintGoesToTheChosenQueueNamedByTheDraft)
                        [&](QDialog* dialog) {
                            ChoosePaper(dialog, c.paper);
                            if (c.landscape)
-                               QTest::mouseClick(Control<QRadioButton>(dialog, IDC_LANDSCAPE), Qt::LeftButton);
+                               QTest::mouseClick(Control<QRadioButton>(dialog, IDC_LANDSCAPE),
+                                                 Qt::LeftButton);
                            ClickButton(dialog, "OK");
                        }});
         ASSERT_STREQ(CurrentPrintChoice().queue, SECOND_QUEUE);
@@ -547,7 +559,8 @@ TEST_F(PrintSetupOnCups, PrintGoesToTheChosenQueueNamedByTheDraft)
 
 TEST_F(PrintSetupOnCups, AChosenQueueThatHasGoneLeavesTheDefault)
 {
-    RunPrintSetup({[](QDialog* dialog) { ClickQueue(dialog, 0); }, [](QDialog* dialog) { ClickButton(dialog, "OK"); }});
+    RunPrintSetup(
+        {[](QDialog* dialog) { ClickQueue(dialog, 0); }, [](QDialog* dialog) { ClickButton(dialog, "OK"); }});
     ASSERT_STREQ(CurrentPrintChoice().queue, SECOND_QUEUE);
     RunCommand(std::string("lpadmin -x ") + SECOND_QUEUE);
 
@@ -562,8 +575,8 @@ TEST_F(PrintSetupOnCups, AChosenQueueThatHasGoneLeavesTheDefault)
     EXPECT_EQ(seen[0].queues, (std::vector<std::string>{std::string(DEFAULT_QUEUE) + " (default)"}));
     EXPECT_EQ(seen[0].queue, 0);
 
-    RunCommand("lpadmin -p " + std::string(SECOND_QUEUE) + " -v loomwright-folder:" + secondFolder.string() + " -P " +
-        secondPpd.string() + " -E");
+    RunCommand("lpadmin -p " + std::string(SECOND_QUEUE) + " -v loomwright-folder:" + secondFolder.string() +
+               " -P " + secondPpd.string() + " -E");
 }
 
 TEST_F(PrintSetupOnCups, EachFailureSaysWhy)
@@ -588,7 +601,8 @@ TEST_F(PrintSetupOnCups, EachFailureSaysWhy)
          },
          [] { RunCommand(std::string("lpadmin -d ") + DEFAULT_QUEUE); },
          "No printer is set up. Choose one with File > Print Setup."},
-        {"the chosen queue rejects jobs", SECOND_QUEUE, [] { RunCommand(std::string("cupsreject ") + SECOND_QUEUE); },
+        {"the chosen queue rejects jobs", SECOND_QUEUE,
+         [] { RunCommand(std::string("cupsreject ") + SECOND_QUEUE); },
          [] { RunCommand(std::string("cupsaccept ") + SECOND_QUEUE); },
          std::string("The printer ") + SECOND_QUEUE + " is not accepting jobs."},
         {"the server does not answer", SECOND_QUEUE, [&] { setenv("CUPS_SERVER", silent.c_str(), 1); },

@@ -328,7 +328,8 @@ TEST_F(PrintingTest, LandscapeTurnsThePageAndTheScaleFitsItsHeightToo)
     EXPECT_NEAR(page.height, 2480, 1);
     ExpectPictureAtScale(page, Draft(draft), scale);
     // Nothing below the printable area.
-    for (int x = 0; x < page.width; x += 7) EXPECT_EQ(page.at(x, MARGIN + down), WHITE) << "ink below at x " << x;
+    for (int x = 0; x < page.width; x += 7)
+        EXPECT_EQ(page.at(x, MARGIN + down), WHITE) << "ink below at x " << x;
 }
 
 TEST_F(PrintingTest, APdfThatCannotBeWrittenInFullIsNotSent)
@@ -408,8 +409,9 @@ TEST_F(PrintingTest, EveryFailureShowsOneMessageAndSendsNothing)
         {"printer and driver, no port", "Test,FILE", 0, false, noPrinter},
         {"an unknown driver", "Test,LASERDRV,LPT1:", 0, false, ""},
         // No server listens where the print system is pointed.
-        {"a CUPS queue on a server that is not there", "loomwright-no-such-queue,CUPS,loomwright-no-such-queue",
-         0, false, "The print server did not answer."},
+        {"a CUPS queue on a server that is not there",
+         "loomwright-no-such-queue,CUPS,loomwright-no-such-queue", 0, false,
+         "The print server did not answer."},
         {"narrower than the picture (scale 0)", "Test,FILE," + output.string(), 600, false, ""},
         {"the job cannot start (no temporary folder)", "Test,FILE," + output.string(), 0, true, ""},
         // The file system's words stand for the print system's.

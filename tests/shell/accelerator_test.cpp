@@ -100,7 +100,8 @@ TEST_F(AcceleratorTest, FileAndProgramAcceleratorsRunTheirCommands)
     EXPECT_EQ(shown[0].caption, "Save Weaving file as");
     EXPECT_EQ(shown[1].kind, testing_hooks::DialogKind::OpenFile);
     EXPECT_EQ(shown[1].caption, "File to Open");
-    EXPECT_EQ(shown[2].text, "Could not print pattern\nNo printer is set up. Choose one with File > Print Setup.");
+    EXPECT_EQ(shown[2].text,
+              "Could not print pattern\nNo printer is set up. Choose one with File > Print Setup.");
     EXPECT_EQ(testing_hooks::PendingAnswers(), 0u);
 
     // Ctrl+N makes a draft, Ctrl+W closes the active one, Ctrl+Q ends the program.

@@ -1,10 +1,10 @@
 // Copy and Paste of whole drafts, the Edit menu's texts and grey marks in each state,
 // and the Edit keys, in the real program.
+#include <QtCore/qnamespace.h>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QtCore/qnamespace.h>
-
 #include <cstring>
 #include <memory>
 #include <string>

@@ -294,12 +294,18 @@ TEST(CommandLineTest, OptionsPrintWithoutADisplayAndExit)
         {"--colour", 2, "", "loomwright: unknown option \"--colour\"\n" + usage},
         {"-h", 2, "", "loomwright: unknown option \"-h\"\n" + usage},
         {"--export out.png", 2, "", "loomwright: --export takes OUT FILE, and nothing else\n" + usage},
-        {"--thumbnail 128 in.lmw", 2, "", "loomwright: --thumbnail takes SIZE FILE OUT, and nothing else\n" + usage},
-        {"--export out.txt in.lmw", 2, "", "loomwright: the name \"out.txt\" ends in none of .png, .pdf, .wif, .lmw\n"},
-        {"--export out in.lmw", 2, "", "loomwright: the name \"out\" ends in none of .png, .pdf, .wif, .lmw\n"},
-        {"--thumbnail 0 in.lmw out.png", 2, "", "loomwright: the size \"0\" is not a whole number of pixels\n"},
-        {"--thumbnail 12px in.lmw out.png", 2, "", "loomwright: the size \"12px\" is not a whole number of pixels\n"},
-        {"--thumbnail -5 in.lmw out.png", 2, "", "loomwright: the size \"-5\" is not a whole number of pixels\n"},
+        {"--thumbnail 128 in.lmw", 2, "",
+         "loomwright: --thumbnail takes SIZE FILE OUT, and nothing else\n" + usage},
+        {"--export out.txt in.lmw", 2, "",
+         "loomwright: the name \"out.txt\" ends in none of .png, .pdf, .wif, .lmw\n"},
+        {"--export out in.lmw", 2, "",
+         "loomwright: the name \"out\" ends in none of .png, .pdf, .wif, .lmw\n"},
+        {"--thumbnail 0 in.lmw out.png", 2, "",
+         "loomwright: the size \"0\" is not a whole number of pixels\n"},
+        {"--thumbnail 12px in.lmw out.png", 2, "",
+         "loomwright: the size \"12px\" is not a whole number of pixels\n"},
+        {"--thumbnail -5 in.lmw out.png", 2, "",
+         "loomwright: the size \"-5\" is not a whole number of pixels\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -311,6 +317,7 @@ TEST(CommandLineTest, OptionsPrintWithoutADisplayAndExit)
     }
     // The usage names every option.
     const std::string help = RunProgram("--help").out;
-    for (const char* option : {"--help", "--version", "--  ", "--export OUT FILE", "--thumbnail SIZE FILE OUT"})
+    for (const char* option :
+         {"--help", "--version", "--  ", "--export OUT FILE", "--thumbnail SIZE FILE OUT"})
         EXPECT_NE(help.find(option), std::string::npos);
 }

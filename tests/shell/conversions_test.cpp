@@ -211,10 +211,10 @@ TEST_F(ConversionTest, TheThumbnailIsExportsPictureScaledToFitTheSquare)
         {128, 128, 80},
         {256, 256, 160},
         {width - 1, width - 1, height * (width - 1) / width},
-        {width, width, height},                     // whole layout pixels from here on
-        {2 * width + 1, 2 * width, 2 * height},     //
-        {3 * width, 3 * width, 3 * height},         //
-        {100000, 4 * width, 4 * height},            // never larger than Export's
+        {width, width, height},                  // whole layout pixels from here on
+        {2 * width + 1, 2 * width, 2 * height},  //
+        {3 * width, 3 * width, 3 * height},      //
+        {100000, 4 * width, 4 * height},         // never larger than Export's
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
@@ -287,9 +287,11 @@ TEST_F(ConversionTest, AConversionThatCannotBeDoneSaysWhyAndLeavesNoFile)
         {"a file too large", "--thumbnail 128 " + Quote(large) + " " + Quote(folder / "d.png"),
          "loomwright: Error reading pattern file: " + large.string() + ": ", folder / "d.png"},
         {"OUT in a missing folder", "--export " + Quote(folder / "none/e.png") + " " + Quote(good),
-         "loomwright: Unable to export draft: " + (folder / "none/e.png").string() + ": No such file or directory\n",
+         "loomwright: Unable to export draft: " + (folder / "none/e.png").string() +
+             ": No such file or directory\n",
          folder / "none/e.png"},
-        {"a thumbnail in a missing folder", "--thumbnail 64 " + Quote(good) + " " + Quote(folder / "none/f.png"),
+        {"a thumbnail in a missing folder",
+         "--thumbnail 64 " + Quote(good) + " " + Quote(folder / "none/f.png"),
          "loomwright: Unable to write thumbnail: " + (folder / "none/f.png").string() +
              ": No such file or directory\n",
          folder / "none/f.png"},
@@ -312,7 +314,8 @@ TEST_F(ConversionTest, AConversionThatCannotBeDoneSaysWhyAndLeavesNoFile)
     }
     // Nothing else was left beside them, no temporary file either.
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"fifo.lmw", "good.lmw", "large.lmw", "shut"}));
     EXPECT_TRUE(fs::is_empty(shut));

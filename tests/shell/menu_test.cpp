@@ -46,18 +46,10 @@ constexpr UINT DRAFT_ITEMS[] = {IDM_CLOSE,
                                 IDM_CASCADE,
                                 IDM_ARRANGE_ICONS,
                                 IDM_CLOSE_ALL};
-constexpr UINT ALWAYS_ENABLED[] = {IDM_NEW,
-                                   IDM_PRINT_SETUP,
-                                   IDM_OPEN,
-                                   IDM_EXIT,
-                                   IDM_HELP_GENERAL,
-                                   IDM_HELP_THREADING,
-                                   IDM_HELP_TIEUP,
-                                   IDM_HELP_PEDALLING,
-                                   IDM_HELP_COLOURS,
-                                   IDM_HELP_BLANK,
-                                   IDM_HELP_SAME_COLOUR,
-                                   IDM_HELP_PEDAL_ERROR,
+constexpr UINT ALWAYS_ENABLED[] = {IDM_NEW,        IDM_PRINT_SETUP,      IDM_OPEN,
+                                   IDM_EXIT,       IDM_HELP_GENERAL,     IDM_HELP_THREADING,
+                                   IDM_HELP_TIEUP, IDM_HELP_PEDALLING,   IDM_HELP_COLOURS,
+                                   IDM_HELP_BLANK, IDM_HELP_SAME_COLOUR, IDM_HELP_PEDAL_ERROR,
                                    IDM_ABOUT};
 // With nothing done and an empty clipboard; Copy needs a draft (undo_test.cpp and
 // clipboard_test.cpp have the rest).
@@ -74,11 +66,10 @@ void EmptyTheClipboard()
 
 TEST_F(ShellTest, MenuBarHoldsEveryItemInOrder)
 {
-    EXPECT_EQ(
-        testing_hooks::MenuPopupTexts(frameWindow, 0),
-        (Texts{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close\tCtrl+W", "-", "&Save\tCtrl+S", "Save &as...",
-               "&Export...\tCtrl+E", "Re&vert to Saved", "-", "&Print...\tCtrl+P", "Print Se&tup...", "-",
-               "E&xit\tCtrl+Q"}));
+    EXPECT_EQ(testing_hooks::MenuPopupTexts(frameWindow, 0),
+              (Texts{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close\tCtrl+W", "-", "&Save\tCtrl+S",
+                     "Save &as...", "&Export...\tCtrl+E", "Re&vert to Saved", "-", "&Print...\tCtrl+P",
+                     "Print Se&tup...", "-", "E&xit\tCtrl+Q"}));
     EXPECT_EQ(testing_hooks::MenuPopupTexts(frameWindow, 1),
               (Texts{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "&Cut\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"}));
     EXPECT_EQ(testing_hooks::MenuPopupTexts(frameWindow, 2),
@@ -93,10 +84,10 @@ TEST_F(ShellTest, MenuBarHoldsEveryItemInOrder)
     ASSERT_GE(window.size(), 5u);
     EXPECT_EQ(Texts(window.begin(), window.begin() + 5),
               (Texts{"&Tile", "&Cascade", "Arrange &icons", "-", "Close a&ll"}));
-    EXPECT_EQ(testing_hooks::MenuPopupTexts(frameWindow, 5),
-              (Texts{"&General hints", "Entering th&reading", "Entering &tie-up", "Entering p&edalling",
-                     "Changing &colours", "> &Problem Solving", "-", "&About Loomwright",
-                     "&Keyboard and zoom"}));
+    EXPECT_EQ(
+        testing_hooks::MenuPopupTexts(frameWindow, 5),
+        (Texts{"&General hints", "Entering th&reading", "Entering &tie-up", "Entering p&edalling",
+               "Changing &colours", "> &Problem Solving", "-", "&About Loomwright", "&Keyboard and zoom"}));
     EXPECT_EQ(testing_hooks::MenuItem(frameWindow, IDM_HELP_BLANK).text, "Calculated pattern is &blank");
     EXPECT_EQ(testing_hooks::MenuItem(frameWindow, IDM_HELP_SAME_COLOUR).text,
               "Calculated pattern is all same &colour");

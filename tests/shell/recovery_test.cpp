@@ -61,8 +61,14 @@ std::vector<std::string> CopyNames()
     return copies;
 }
 
-std::string ReadFile(const std::string& path) { return test_support::ReadBytes(path); }
-void WriteFile(const std::string& path, const std::string& bytes) { test_support::WriteBytes(path, bytes); }
+std::string ReadFile(const std::string& path)
+{
+    return test_support::ReadBytes(path);
+}
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    test_support::WriteBytes(path, bytes);
+}
 
 std::string ScratchFolder()
 {
@@ -150,7 +156,8 @@ TEST_F(RecoveryTest, ChangedDraftIsCopiedWhenItsTimerComesRoundPrivatelyAndNamed
     EXPECT_NE(copy.find("\ntitle Untitled\n"), std::string::npos);
     // A program holds its lock: its own copies are never offered to itself.
     const std::vector<std::string> names = FolderNames();
-    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("program-", 0) == 0; }),
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const std::string& n) { return n.rfind("program-", 0) == 0; }),
               1);
 }
 
@@ -163,7 +170,7 @@ TEST_F(RecoveryTest, ADragsCellsStartTheTimer)
     ClickThreading(window, 1, 0);
     TimerElapses(window);
     WithDraft(window, [](WeavingData* data) { data->changed = 0; });  // as saved
-    SendMessage(window, WM_COMMAND, IDM_REDRAW_NOW, 0);  // an action: the copy goes
+    SendMessage(window, WM_COMMAND, IDM_REDRAW_NOW, 0);               // an action: the copy goes
     Pump();
     ASSERT_FALSE(testing_hooks::HasTimer(window, RECOVERY_TIMER));
     // Ctrl on the empty heddle 2 clears nothing; the drag back over heddles 1 and 0 clears them.
@@ -259,7 +266,7 @@ TEST_F(RecoveryTest, NormalEndLeavesNothing)
 
 struct AnswerCase {
     int16_t answer;
-    size_t draftsAfter;       // recovered, or the untitled draft
+    size_t draftsAfter;  // recovered, or the untitled draft
     bool copyLeftForNextStart;
 };
 
@@ -269,7 +276,8 @@ TEST_F(RecoveryTest, StartOffersTheKilledProgramsDraftBackAndDoesWhatTheAnswerSa
 {
     const std::string scratch = ScratchFolder();
     const std::string path = scratch + "/twill %41\n2.lmw";  // a name a line cannot hold as it is
-    for (const AnswerCase c : {AnswerCase{IDYES, 1, false}, AnswerCase{IDNO, 1, false}, AnswerCase{IDCANCEL, 1, true}}) {
+    for (const AnswerCase c :
+         {AnswerCase{IDYES, 1, false}, AnswerCase{IDNO, 1, false}, AnswerCase{IDCANCEL, 1, true}}) {
         SCOPED_TRACE(c.answer);
         HWND window = ActiveDraft();
         testing_hooks::AnswerSaveFile(path);
@@ -306,7 +314,8 @@ TEST_F(RecoveryTest, StartOffersTheKilledProgramsDraftBackAndDoesWhatTheAnswerSa
             // Taken over: the copy is this program's now, the dead one's lock gone.
             ASSERT_EQ(copies.size(), 1u);
             EXPECT_EQ(copies[0].find(DEAD_ID), std::string::npos);
-            for (const std::string& name : FolderNames()) EXPECT_EQ(name.find(DEAD_ID), std::string::npos) << name;
+            for (const std::string& name : FolderNames())
+                EXPECT_EQ(name.find(DEAD_ID), std::string::npos) << name;
             // Save writes the original file, with no question: it is as the draft knew it.
             testing_hooks::ClearDialogRecords();
             Command(IDM_SAVE);
@@ -418,8 +427,8 @@ TEST_F(RecoveryTest, CopyThatCannotBeReadIsNamedAndLeftWhileTheOthersAreOffered)
     StartAgain({IDOK, IDYES});
     const auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, "Loomwright cannot read these recovery copies; they are left in " + Folder() + ":\n" +
-                                 damaged + "\n" + otherVersion);
+    EXPECT_EQ(boxes[0].text, "Loomwright cannot read these recovery copies; they are left in " + Folder() +
+                                 ":\n" + damaged + "\n" + otherVersion);
     EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONEXCLAMATION);
     EXPECT_EQ(boxes[1].text, "Loomwright ended before 1 draft was saved. Recover them?");
     EXPECT_EQ(Drafts().size(), 1u);

@@ -73,8 +73,9 @@ protected:
         char value[8];
         if (GetPrivateProfileString("Recent", "File1", "", value, sizeof value, SETTINGS_FILE) > 0)
             WritePrivateProfileString("Recent", nullptr, nullptr, SETTINGS_FILE);
-        const bool chosen = GetPrivateProfileString("Print", "Queue", "", value, sizeof value, SETTINGS_FILE) > 0 ||
-                            GetPrivateProfileString("Print", "Orientation", "", value, sizeof value, SETTINGS_FILE) > 0;
+        const bool chosen =
+            GetPrivateProfileString("Print", "Queue", "", value, sizeof value, SETTINGS_FILE) > 0 ||
+            GetPrivateProfileString("Print", "Orientation", "", value, sizeof value, SETTINGS_FILE) > 0;
         if (chosen) WritePrivateProfileString("Print", nullptr, nullptr, SETTINGS_FILE);
         ForgetPrintChoice();
     }

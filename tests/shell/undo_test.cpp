@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "base/layout.h"
-#include "print/clipboard_commands.h"
 #include "file/pattern_file.h"
 #include "model/drawdown.h"
 #include "model/undo_history.h"
 #include "platform/kernel.h"
+#include "print/clipboard_commands.h"
 #include "shell_fixture.h"
 #include "support/regions.h"
 #include "support/scratch_folder.h"
@@ -94,7 +94,6 @@ std::string Differences(const WeavingData& a, const WeavingData& b)
     return text;
 }
 
-
 class UndoTest : public ShellTest {
 protected:
     test_support::ScratchFolder scratch{"undo"};
@@ -166,61 +165,74 @@ TEST_F(UndoTest, EveryKindOfActionUndoesAndRedoesExactly)
         {"threading click",
          [](HWND d) { Click(d, ThreadingPoint(2, 6)); },
          {threadingArea, patternArea},
-         "&Undo threading\tCtrl+Z", "&Redo threading\tCtrl+Y"},
+         "&Undo threading\tCtrl+Z",
+         "&Redo threading\tCtrl+Y"},
         {"threading Ctrl-click",
          [](HWND d) { Click(d, ThreadingPoint(1, 0), MK_CONTROL); },
          {threadingArea, patternArea},
-         "&Undo threading\tCtrl+Z", "&Redo threading\tCtrl+Y"},
+         "&Undo threading\tCtrl+Z",
+         "&Redo threading\tCtrl+Y"},
         {"tie-up click",
          [](HWND d) { Click(d, TieUpPoint(1, 3)); },
          {tieUpArea, patternArea},
-         "&Undo tie-up\tCtrl+Z", "&Redo tie-up\tCtrl+Y"},
+         "&Undo tie-up\tCtrl+Z",
+         "&Redo tie-up\tCtrl+Y"},
         {"pedalling click",
          [](HWND d) { Click(d, PedallingPoint(2, 14)); },
          {pedallingArea, patternArea},
-         "&Undo pedalling\tCtrl+Z", "&Redo pedalling\tCtrl+Y"},
+         "&Undo pedalling\tCtrl+Z",
+         "&Redo pedalling\tCtrl+Y"},
         {"pedalling Ctrl-click",
          [](HWND d) { Click(d, PedallingPoint(3, 15), MK_CONTROL); },
          {pedallingArea, patternArea},
-         "&Undo pedalling\tCtrl+Z", "&Redo pedalling\tCtrl+Y"},
+         "&Undo pedalling\tCtrl+Z",
+         "&Redo pedalling\tCtrl+Y"},
         {"colour dialog",
          [](HWND d) {
              testing_hooks::AnswerColour(RGB(10, 20, 30));
              Click(d, ColourBoxPoint(2), MK_CONTROL);
          },
          {},
-         "&Undo colour\tCtrl+Z", "&Redo colour\tCtrl+Y"},
+         "&Undo colour\tCtrl+Z",
+         "&Redo colour\tCtrl+Y"},
         {"Duplicate threading right",
          [](HWND) { Send(IDM_DUPLICATE_THREADING); },
          {threadingArea, patternArea},
-         "&Undo Duplicate threading right\tCtrl+Z", "&Redo Duplicate threading right\tCtrl+Y"},
+         "&Undo Duplicate threading right\tCtrl+Z",
+         "&Redo Duplicate threading right\tCtrl+Y"},
         {"Duplicate pedalling up",
          [](HWND) { Send(IDM_DUPLICATE_PEDALLING); },
          {pedallingArea, patternArea},
-         "&Undo Duplicate pedalling up\tCtrl+Z", "&Redo Duplicate pedalling up\tCtrl+Y"},
+         "&Undo Duplicate pedalling up\tCtrl+Z",
+         "&Redo Duplicate pedalling up\tCtrl+Y"},
         {"Clear threading",
          [](HWND) { Send(IDM_CLEAR_THREADING); },
          {threadingArea, patternArea},
-         "&Undo Clear threading\tCtrl+Z", "&Redo Clear threading\tCtrl+Y"},
+         "&Undo Clear threading\tCtrl+Z",
+         "&Redo Clear threading\tCtrl+Y"},
         {"Clear tie-up",
          [](HWND) { Send(IDM_CLEAR_TIEUP); },
          {tieUpArea, patternArea},
-         "&Undo Clear tie-up\tCtrl+Z", "&Redo Clear tie-up\tCtrl+Y"},
+         "&Undo Clear tie-up\tCtrl+Z",
+         "&Redo Clear tie-up\tCtrl+Y"},
         {"Clear pedalling",
          [](HWND) { Send(IDM_CLEAR_PEDALLING); },
          {pedallingArea, patternArea},
-         "&Undo Clear pedalling\tCtrl+Z", "&Redo Clear pedalling\tCtrl+Y"},
+         "&Undo Clear pedalling\tCtrl+Z",
+         "&Redo Clear pedalling\tCtrl+Y"},
         {"Revert",
          [](HWND) {
              testing_hooks::AnswerMessageBox(IDYES);
              Send(IDM_REVERT);
          },
          {threadingArea, tieUpArea, patternArea},
-         "&Undo Revert\tCtrl+Z", "&Redo Revert\tCtrl+Y"},
+         "&Undo Revert\tCtrl+Z",
+         "&Redo Revert\tCtrl+Y"},
         {"Paste",
          [](HWND) { Send(IDM_PASTE); },
          {threadingArea, tieUpArea, patternArea},
-         "&Undo Paste\tCtrl+Z", "&Redo Paste\tCtrl+Y"},
+         "&Undo Paste\tCtrl+Z",
+         "&Redo Paste\tCtrl+Y"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,9 +23,11 @@ int DifferingPixels(HWND draft, const testing_hooks::Pixels& picture)
     for (int y = 0; y < shown.height; ++y)
         for (int x = 0; x < shown.width; ++x) {
             const int px = (x + view.x) / view.scale, py = (y + view.y) / view.scale;
-            const uint32_t expected = px < picture.width && py < picture.height ? picture.at(px, py) : 0xFFFFFF;
+            const uint32_t expected =
+                px < picture.width && py < picture.height ? picture.at(px, py) : 0xFFFFFF;
             if (shown.at(x, y) != expected && ++differing <= 3)
-                ADD_FAILURE() << "zoom " << view.scale << " at " << x << "," << y << std::hex << " shown " << shown.at(x, y) << " picture " << expected;
+                ADD_FAILURE() << "zoom " << view.scale << " at " << x << "," << y << std::hex << " shown "
+                              << shown.at(x, y) << " picture " << expected;
         }
     return differing;
 }
@@ -63,7 +65,8 @@ protected:
     // The middle of the cell at a column and row of a part's area (12-pixel cells).
     static POINT CellOf(const RECT& area, int column, int row)
     {
-        return POINT{static_cast<int16_t>(area.left + 12 * column + 6), static_cast<int16_t>(area.top + 12 * row + 6)};
+        return POINT{static_cast<int16_t>(area.left + 12 * column + 6),
+                     static_cast<int16_t>(area.top + 12 * row + 6)};
     }
 };
 
@@ -194,7 +197,8 @@ TEST_F(ZoomTest, ClicksHitTheCellOfTheZoomOnePixel)
     const HWND plain = NewDraft();
     ZoomDraft(plain, 1);
     SendMessage(clientWindow, WM_MDIACTIVATE, zoomed.value, 0);  // on top, where the clicks go
-    const POINT cells[] = {CellOf(threadingArea, 5, 3), CellOf(tieUpArea, 2, 4), CellOf(pedallingArea, 3, 19)};
+    const POINT cells[] = {CellOf(threadingArea, 5, 3), CellOf(tieUpArea, 2, 4),
+                           CellOf(pedallingArea, 3, 19)};
     for (int16_t zoom : {2, 4, 6}) {
         ZoomDraft(zoomed, zoom);
         Pump();
@@ -205,8 +209,8 @@ TEST_F(ZoomTest, ClicksHitTheCellOfTheZoomOnePixel)
                 const int dy = corner == 4 ? last / 2 : (corner >> 1) * last;
                 // The pixel at the cell's edge pulled in by one, so each corner is that cell's.
                 const int px = cell.x - 5 + (corner & 1) * 10, py = cell.y - 5 + (corner >> 1) * 10;
-                SCOPED_TRACE(testing::Message() << "zoom " << zoom << " pixel " << px << "," << py << " + " << dx
-                                                << "," << dy);
+                SCOPED_TRACE(testing::Message()
+                             << "zoom " << zoom << " pixel " << px << "," << py << " + " << dx << "," << dy);
                 RECT block{static_cast<int16_t>(px), static_cast<int16_t>(py), static_cast<int16_t>(px + 1),
                            static_cast<int16_t>(py + 1)};
                 ScrollRectIntoView(zoomed, &block);
@@ -281,8 +285,8 @@ TEST_F(ZoomTest, TiledZoomedDraftsScroll)
         EXPECT_TRUE(view.across && view.down);
         // The last pedalling row's cell lies beyond the tiled view until scrolled to.
         const POINT cell = CellOf(pedallingArea, static_cast<int>(i), ROWS - 1);
-        RECT rect{static_cast<int16_t>(cell.x - 6), static_cast<int16_t>(cell.y - 6), static_cast<int16_t>(cell.x + 6),
-                  static_cast<int16_t>(cell.y + 6)};
+        RECT rect{static_cast<int16_t>(cell.x - 6), static_cast<int16_t>(cell.y - 6),
+                  static_cast<int16_t>(cell.x + 6), static_cast<int16_t>(cell.y + 6)};
         ScrollRectIntoView(draft, &rect);
         Pump();
         const testing_hooks::ViewState scrolled = testing_hooks::WindowView(draft);

@@ -202,8 +202,8 @@ protected:
     using Writes = std::vector<Written>;
 
     bool trace = false;
-    bool refilling = false;    // opening drafts until there are MOST_DRAFTS
-    std::string menuMismatch;  // a menu item offered or greyed against the soak's view
+    bool refilling = false;                           // opening drafts until there are MOST_DRAFTS
+    std::string menuMismatch;                         // a menu item offered or greyed against the soak's view
     std::map<uint16_t, WeavingData> verifiedRecords;  // the last sound record of each draft
 
     // ---- The runner (soak_test.cpp) ----

@@ -19,8 +19,8 @@ namespace soak_test {
 
 namespace {
 
-constexpr int FEWEST_DRAFTS = 6;   // fewer than this open: open new ones
-constexpr int MOST_DRAFTS = 10;    // up to this many
+constexpr int FEWEST_DRAFTS = 6;  // fewer than this open: open new ones
+constexpr int MOST_DRAFTS = 10;   // up to this many
 
 // What a button press at (x, y) hits: the tables in the order the program tests them,
 // so a point shared by two cells belongs to the lower index.
@@ -165,8 +165,7 @@ Soak::Step Soak::CommandStep(UINT id, Via via, const KeyChoice* key)
     else
         std::snprintf(name, sizeof name, "key %s", key->name);
     step.name = name;
-    step.kind =
-        via == Via::Menu ? std::string("menu ") + CommandName(id) : std::string("key ") + key->name;
+    step.kind = via == Via::Menu ? std::string("menu ") + CommandName(id) : std::string("key ") + key->name;
 
     if (via == Via::Menu) {
         // The window list shows nine drafts, then "More windows..." past nine.

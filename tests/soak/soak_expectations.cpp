@@ -293,12 +293,10 @@ void Soak::ExpectPaste(Step& step, HWND active, const WeavingData& d, int drafts
         const WeavingData a = Record(active);
         Content body = pasted;
         body.inverse = 0;
-        if (!SameContent(BodyOf(a), body))
-            return "the pasted draft differs: " + Difference(BodyOf(a), body);
+        if (!SameContent(BodyOf(a), body)) return "the pasted draft differs: " + Difference(BodyOf(a), body);
         if (a.inverse != inverse || name != a.fileName)
             return std::string("Paste changed the view or the name");
-        if (a.changed != (differs ? 1 : oldChanged))
-            return Problem("after Paste changed is %d", a.changed);
+        if (a.changed != (differs ? 1 : oldChanged)) return Problem("after Paste changed is %d", a.changed);
         return std::string();
     };
 }
@@ -384,8 +382,7 @@ bool Soak::ScriptCloseQuestion(Step& step, HWND draft, const WeavingData& d, Wri
     }
     step.answers.push_back(BoxAnswer(IDYES));
     if (d.haveFileName) {
-        if (FileChangedSince(draft, d.fileName, written) && !ScriptChangedFileQuestion(step))
-            return false;
+        if (FileChangedSince(draft, d.fileName, written) && !ScriptChangedFileQuestion(step)) return false;
         written->push_back({draft, d.fileName, ContentOf(d)});
         return true;
     }
@@ -478,8 +475,7 @@ void Soak::CloseActive(Step& step, HWND active, const WeavingData& d, int drafts
     step.expectedDrafts = goes ? drafts - 1 : drafts;
     step.expect = [this, written, goes, active]() {
         NoteWrites(*written);
-        if (IsWindow(active) == goes)
-            return std::string(goes ? "the draft stayed open" : "the draft went");
+        if (IsWindow(active) == goes) return std::string(goes ? "the draft stayed open" : "the draft went");
         return std::string();
     };
 }
@@ -620,8 +616,7 @@ void Soak::ExpectCommand(Step& step, UINT id, HWND active, const WeavingData& d,
         step.expectedDrafts = drafts;
         step.expect = [chosen]() {
             if (Active() != chosen)
-                return Problem("the window list activated draft %d, not %d", Active().value,
-                               chosen.value);
+                return Problem("the window list activated draft %d, not %d", Active().value, chosen.value);
             return std::string();
         };
         return;
@@ -647,8 +642,7 @@ void Soak::ExpectCommand(Step& step, UINT id, HWND active, const WeavingData& d,
                     return SameContent(ContentOf(a), before) ? std::string()
                                                              : "No to Revert changed the draft";
                 auto saved = savedFiles.find(file);
-                if (saved == savedFiles.end())
-                    return "reverted to " + file + ", which the soak never wrote";
+                if (saved == savedFiles.end()) return "reverted to " + file + ", which the soak never wrote";
                 if (!SameContent(ContentOf(a), saved->second))
                     return "the draft reverted to " + file +
                            " differs from what was saved: " + Difference(ContentOf(a), saved->second);
@@ -753,8 +747,7 @@ void Soak::ExpectCommand(Step& step, UINT id, HWND active, const WeavingData& d,
                 for (int h = 0; h < HEDDLES; ++h)
                     for (int r = 0; r < ROWS; ++r)
                         if (a.pattern[h][r] != ReferenceCell(a, h, r))
-                            return Problem("after Redraw now pattern[%d][%d] is %d", h, r,
-                                           a.pattern[h][r]);
+                            return Problem("after Redraw now pattern[%d][%d] is %d", h, r, a.pattern[h][r]);
                 return std::string();
             };
             break;
@@ -842,15 +835,12 @@ void Soak::ExpectEdit(Step& step, HWND active, const Hit& hit, const WeavingData
                 if (!chosen) {
                     const bool same = a.currentColour == b.currentColour && a.changed == b.changed &&
                                       std::memcmp(a.palette, b.palette, sizeof a.palette) == 0;
-                    return same ? std::string()
-                                : std::string("a cancelled colour dialog changed the draft");
+                    return same ? std::string() : std::string("a cancelled colour dialog changed the draft");
                 }
                 if (a.currentColour != h || !a.changed)
-                    return Problem("after choosing swatch %d the current colour is %d", h,
-                                   a.currentColour);
+                    return Problem("after choosing swatch %d the current colour is %d", h, a.currentColour);
                 if (control) {
-                    const int red = colour & 0xFF, green = (colour >> 8) & 0xFF,
-                              blue = (colour >> 16) & 0xFF;
+                    const int red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;
                     if (a.palette[h][0] != red || a.palette[h][1] != green || a.palette[h][2] != blue)
                         return Problem("swatch %d did not take the chosen colour (red %d)", h,
                                        a.palette[h][0]);
@@ -933,8 +923,7 @@ std::string Soak::CheckAfter(const Step& step)
     }
 
     const std::vector<HWND> drafts = OpenDrafts();
-    if (fault.empty() && step.expectedDrafts >= 0 &&
-        static_cast<int>(drafts.size()) != step.expectedDrafts)
+    if (fault.empty() && step.expectedDrafts >= 0 && static_cast<int>(drafts.size()) != step.expectedDrafts)
         fault = Problem("%d drafts are open where %d were expected", static_cast<int>(drafts.size()),
                         step.expectedDrafts);
     if (fault.empty() && step.expect) fault = step.expect();
@@ -951,8 +940,7 @@ std::string Soak::CheckAfter(const Step& step)
         if (problem.empty()) {
             const std::string title = testing_hooks::WindowTitle(draft);
             const std::string wanted = d.haveFileName ? d.fileName : "Untitled";
-            if (title != wanted)
-                problem = "the title is \"" + title + "\" where \"" + wanted + "\" belongs";
+            if (title != wanted) problem = "the title is \"" + title + "\" where \"" + wanted + "\" belongs";
         }
         if (!problem.empty()) return Problem("draft %d: ", draft.value) + problem;
     }

@@ -7,6 +7,8 @@
 //
 // LOOM_SOAK_SEED picks the sequence, LOOM_SOAK_ACTIONS its length; a failure names both
 // and the action, so the run can be repeated up to that action.
+#include "soak/soak.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -15,8 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "soak/soak.h"
 
 extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
 
@@ -223,16 +223,14 @@ void Soak::Run(long actions)
     for (long number = 1; number <= actions; ++number) {
         done = number;
         Step step = ChooseStep();
-        std::snprintf(currentAction, sizeof currentAction,
-                      "LOOM_SOAK_SEED=%llu LOOM_SOAK_ACTIONS=%ld: %s",
+        std::snprintf(currentAction, sizeof currentAction, "LOOM_SOAK_SEED=%llu LOOM_SOAK_ACTIONS=%ld: %s",
                       static_cast<unsigned long long>(seed), number, step.name.c_str());
         if (trace) {
             RECT client{};
             if (Active()) GetClientRect(Active(), &client);
             std::printf("%6ld  %s  [active %d]", number, step.name.c_str(), Active().value);
             for (const DialogAnswer& answer : step.answers)
-                std::printf(" {%d %d %s}", static_cast<int>(answer.kind), answer.result,
-                            answer.path.c_str());
+                std::printf(" {%d %d %s}", static_cast<int>(answer.kind), answer.result, answer.path.c_str());
             std::printf("\n");
         }
         testing_hooks::ClearDialogRecords();
@@ -264,8 +262,7 @@ void Soak::Run(long actions)
         TrackCreationOrder();
         TrackHistories();
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("Soak: seed %llu, %ld actions in %.1f s, %ld restarts after Exit, %zu files saved\n",
                 static_cast<unsigned long long>(seed), done, seconds, restarts, savedFiles.size());
     if (std::getenv("LOOM_SOAK_MIX"))

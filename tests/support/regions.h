@@ -44,11 +44,12 @@ inline std::string DescribeRects(const std::vector<RECT>& rects)
 }
 
 // The region covers exactly the pixels the expected rectangles cover.
-inline ::testing::AssertionResult SameCoverage(const std::vector<RECT>& region, const std::vector<RECT>& expected)
+inline ::testing::AssertionResult SameCoverage(const std::vector<RECT>& region,
+                                               const std::vector<RECT>& expected)
 {
     if (Coverage(region) == Coverage(expected)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "update region " << DescribeRects(region) << "but expected "
-                                         << DescribeRects(expected);
+    return ::testing::AssertionFailure()
+           << "update region " << DescribeRects(region) << "but expected " << DescribeRects(expected);
 }
 
 }  // namespace test_support

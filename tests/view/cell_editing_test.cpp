@@ -19,7 +19,8 @@ namespace {
 
 POINT Centre(const RECT& rect)
 {
-    return POINT{static_cast<int16_t>((rect.left + rect.right) / 2), static_cast<int16_t>((rect.top + rect.bottom) / 2)};
+    return POINT{static_cast<int16_t>((rect.left + rect.right) / 2),
+                 static_cast<int16_t>((rect.top + rect.bottom) / 2)};
 }
 
 POINT Threading(int heddle, int shaft)
@@ -147,8 +148,10 @@ protected:
 
 ::testing::AssertionResult SameDraft(const Outcome& a, const Outcome& b)
 {
-    if (std::memcmp(&a.content, &b.content, sizeof a.content) != 0) return ::testing::AssertionFailure() << "content differs";
-    if (std::memcmp(a.pattern, b.pattern, sizeof a.pattern) != 0) return ::testing::AssertionFailure() << "pattern differs";
+    if (std::memcmp(&a.content, &b.content, sizeof a.content) != 0)
+        return ::testing::AssertionFailure() << "content differs";
+    if (std::memcmp(a.pattern, b.pattern, sizeof a.pattern) != 0)
+        return ::testing::AssertionFailure() << "pattern differs";
     if (a.currentColour != b.currentColour) return ::testing::AssertionFailure() << "current colour differs";
     return ::testing::AssertionSuccess();
 }
@@ -193,26 +196,91 @@ TEST_F(CellEditingTest, ADragActsAsTheSameCellsClickedOneByOneInOneUndoStep)
     };
     const Case cases[] = {
         // One move from the first to the last cell: every cell between is passed.
-        {"threading along a row in one move", nullptr, elevenAlongShaftTwo,
-         {elevenAlongShaftTwo.front(), elevenAlongShaftTwo.back()}, 0, 1, STEP_THREADING, 0, 11},
+        {"threading along a row in one move",
+         nullptr,
+         elevenAlongShaftTwo,
+         {elevenAlongShaftTwo.front(), elevenAlongShaftTwo.back()},
+         0,
+         1,
+         STEP_THREADING,
+         0,
+         11},
         {"threading along a row, cell by cell", nullptr, elevenAlongShaftTwo, elevenAlongShaftTwo, 0, 1,
          STEP_THREADING, 0, 11},
-        {"threading diagonally", nullptr, diagonal, {diagonal.front(), diagonal.back()}, 0, 1, STEP_THREADING, 0, 8},
-        {"threading diagonally with Ctrl", ThreadFirstEight, diagonal, {diagonal.front(), diagonal.back()},
-         MK_CONTROL, 1, STEP_THREADING, 0, 8},
-        {"tie-up setting", PedalBottomRow, tieUpAlongShaftOne, {tieUpAlongShaftOne.front(), tieUpAlongShaftOne.back()},
-         0, 1, STEP_TIEUP, 0, 8},
-        {"tie-up clearing", TieRowThree, tieUpAlongShaftThree, {tieUpAlongShaftThree.front(), tieUpAlongShaftThree.back()},
-         0, 1, STEP_TIEUP, 0, 8},
-        {"pedalling upwards", PedalBottomRow, upwards, {upwards.front(), upwards.back()}, 0, 1, STEP_PEDALLING, 0, 8},
+        {"threading diagonally",
+         nullptr,
+         diagonal,
+         {diagonal.front(), diagonal.back()},
+         0,
+         1,
+         STEP_THREADING,
+         0,
+         8},
+        {"threading diagonally with Ctrl",
+         ThreadFirstEight,
+         diagonal,
+         {diagonal.front(), diagonal.back()},
+         MK_CONTROL,
+         1,
+         STEP_THREADING,
+         0,
+         8},
+        {"tie-up setting",
+         PedalBottomRow,
+         tieUpAlongShaftOne,
+         {tieUpAlongShaftOne.front(), tieUpAlongShaftOne.back()},
+         0,
+         1,
+         STEP_TIEUP,
+         0,
+         8},
+        {"tie-up clearing",
+         TieRowThree,
+         tieUpAlongShaftThree,
+         {tieUpAlongShaftThree.front(), tieUpAlongShaftThree.back()},
+         0,
+         1,
+         STEP_TIEUP,
+         0,
+         8},
+        {"pedalling upwards",
+         PedalBottomRow,
+         upwards,
+         {upwards.front(), upwards.back()},
+         0,
+         1,
+         STEP_PEDALLING,
+         0,
+         8},
         // Rows 16 to 18 would leave a gap: the drag warns for its first click only.
-        {"pedalling with a gap", nullptr, downToTheBottom, {downToTheBottom.front(), downToTheBottom.back()}, 0, 1,
-         STEP_PEDALLING, 1, 1},
+        {"pedalling with a gap",
+         nullptr,
+         downToTheBottom,
+         {downToTheBottom.front(), downToTheBottom.back()},
+         0,
+         1,
+         STEP_PEDALLING,
+         1,
+         1},
         // On the pattern the button shows the marker; the drag enters no cell.
-        {"starting on the pattern", PedalBottomRow, {Pattern(3, 10)}, {Pattern(3, 10), Pattern(9, 10), Threading(9, 7),
-         Threading(20, 0)}, 0, 0, STEP_NONE, 0, 0},
-        {"starting on a colour box", nullptr, {ColourBox(6)}, {ColourBox(6), TieUp(7, 7), Threading(30, 3)}, 0, 0,
-         STEP_NONE, 0, 0},
+        {"starting on the pattern",
+         PedalBottomRow,
+         {Pattern(3, 10)},
+         {Pattern(3, 10), Pattern(9, 10), Threading(9, 7), Threading(20, 0)},
+         0,
+         0,
+         STEP_NONE,
+         0,
+         0},
+        {"starting on a colour box",
+         nullptr,
+         {ColourBox(6)},
+         {ColourBox(6), TieUp(7, 7), Threading(30, 3)},
+         0,
+         0,
+         STEP_NONE,
+         0,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,8 +323,9 @@ TEST_F(CellEditingTest, KeysActAsTheSameClicks)
 {
     using K = Key;
     constexpr int NONE = 0;
-    const K right{Qt::Key_Right, NONE}, left{Qt::Key_Left, NONE}, up{Qt::Key_Up, NONE}, down{Qt::Key_Down, NONE},
-        home{Qt::Key_Home, NONE}, end{Qt::Key_End, NONE}, space{Qt::Key_Space, NONE}, enter{Qt::Key_Return, NONE},
+    const K right{Qt::Key_Right, NONE}, left{Qt::Key_Left, NONE}, up{Qt::Key_Up, NONE},
+        down{Qt::Key_Down, NONE}, home{Qt::Key_Home, NONE}, end{Qt::Key_End, NONE},
+        space{Qt::Key_Space, NONE}, enter{Qt::Key_Return, NONE},
         ctrlSpace{Qt::Key_Space, Qt::ControlModifier}, shiftRight{Qt::Key_Right, Qt::ShiftModifier},
         shiftUp{Qt::Key_Up, Qt::ShiftModifier};
     struct Case {
@@ -269,24 +338,57 @@ TEST_F(CellEditingTest, KeysActAsTheSameClicks)
         uint32_t colourAnswer = 0;
     };
     const Case cases[] = {
-        {"the first arrow shows the cursor on the first threading cell", nullptr, {right, space}, {Threading(0, 0)}, 0, 1},
+        {"the first arrow shows the cursor on the first threading cell",
+         nullptr,
+         {right, space},
+         {Threading(0, 0)},
+         0,
+         1},
         {"arrows move it", nullptr, {right, right, right, down, down, enter}, {Threading(2, 2)}, 0, 1},
         {"it stays at the edges", nullptr, {left, up, left, up, space}, {Threading(0, 0)}, 0, 1},
-        {"End and Home in the row", nullptr, {down, down, end, space, home, right, space},
-         {Threading(35, 1), Threading(1, 1)}, 0, 2},
-        {"right of the threading is the tie-up", PedalBottomRow, {down, down, end, right, space}, {TieUp(0, 1)}, 0, 1},
-        {"below the tie-up the pedalling, with its warning", nullptr,
-         {right, end, right, down, down, down, down, down, down, down, down, space}, {Pedalling(0, 0)}, 0, 0},
-        {"Ctrl+Space clears a thread", ThreadFirstEight, {right, right, down, ctrlSpace}, {Threading(1, 1)}, MK_CONTROL,
+        {"End and Home in the row",
+         nullptr,
+         {down, down, end, space, home, right, space},
+         {Threading(35, 1), Threading(1, 1)},
+         0,
+         2},
+        {"right of the threading is the tie-up",
+         PedalBottomRow,
+         {down, down, end, right, space},
+         {TieUp(0, 1)},
+         0,
          1},
-        {"right of the pedalling are the colour boxes; Ctrl+Space changes one", nullptr,
-         Then({right, end, right, end}, down, 10, {right, ctrlSpace}), {ColourBox(1)}, MK_CONTROL, 1,
+        {"below the tie-up the pedalling, with its warning",
+         nullptr,
+         {right, end, right, down, down, down, down, down, down, down, down, space},
+         {Pedalling(0, 0)},
+         0,
+         0},
+        {"Ctrl+Space clears a thread",
+         ThreadFirstEight,
+         {right, right, down, ctrlSpace},
+         {Threading(1, 1)},
+         MK_CONTROL,
+         1},
+        {"right of the pedalling are the colour boxes; Ctrl+Space changes one",
+         nullptr,
+         Then({right, end, right, end}, down, 10, {right, ctrlSpace}),
+         {ColourBox(1)},
+         MK_CONTROL,
+         1,
          RGB(10, 20, 30)},
-        {"Shift and the arrows after Space draw as a drag", nullptr,
+        {"Shift and the arrows after Space draw as a drag",
+         nullptr,
          {right, down, space, shiftRight, shiftRight, shiftRight, shiftRight},
-         {Threading(0, 1), Threading(1, 1), Threading(2, 1), Threading(3, 1), Threading(4, 1)}, 0, 1},
-        {"up the pedalling", PedalBottomRow, Then({right, end, right, end}, down, 27, {home, space, shiftUp, shiftUp, shiftUp}),
-         {Pedalling(0, 19), Pedalling(0, 18), Pedalling(0, 17), Pedalling(0, 16)}, 0, 1},
+         {Threading(0, 1), Threading(1, 1), Threading(2, 1), Threading(3, 1), Threading(4, 1)},
+         0,
+         1},
+        {"up the pedalling",
+         PedalBottomRow,
+         Then({right, end, right, end}, down, 27, {home, space, shiftUp, shiftUp, shiftUp}),
+         {Pedalling(0, 19), Pedalling(0, 18), Pedalling(0, 17), Pedalling(0, 16)},
+         0,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -103,8 +103,7 @@ protected:
     void DispatchButtonMessages()
     {
         MSG msg;
-        while (PeekMessage(&msg, window, WM_LBUTTONDOWN, WM_LBUTTONUP, PM_REMOVE))
-            DispatchMessage(&msg);
+        while (PeekMessage(&msg, window, WM_LBUTTONDOWN, WM_LBUTTONUP, PM_REMOVE)) DispatchMessage(&msg);
     }
     void PressWithoutPainting(int x, int y, uint16_t keys = 0)
     {
@@ -145,8 +144,7 @@ inline int CountOtherThan(const testing_hooks::Pixels& pixels, const RECT& rect,
     int count = 0;
     for (int y = rect.top; y < rect.bottom; y++)
         for (int x = rect.left; x < rect.right; x++)
-            if (pixels.at(x, y) != colour)
-                count++;
+            if (pixels.at(x, y) != colour) count++;
     return count;
 }
 

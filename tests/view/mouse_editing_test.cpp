@@ -20,7 +20,8 @@ const char GAP_WARNING[] =
 
 POINT Centre(const RECT& rect)
 {
-    return POINT{static_cast<int16_t>((rect.left + rect.right) / 2), static_cast<int16_t>((rect.top + rect.bottom) / 2)};
+    return POINT{static_cast<int16_t>((rect.left + rect.right) / 2),
+                 static_cast<int16_t>((rect.top + rect.bottom) / 2)};
 }
 
 class MouseEditingTest : public ViewDraftWindowTest {
@@ -46,7 +47,10 @@ protected:
 
 // A pattern cell left stale on purpose: any recalculation turns it back to empty and
 // invalidates the pattern area.
-void MakePatternStale(WeavingData* data) { data->pattern[30][0] = 5; }
+void MakePatternStale(WeavingData* data)
+{
+    data->pattern[30][0] = 5;
+}
 
 TEST_F(MouseEditingTest, HitTestResolvesSharedEdgesToTheLowerIndex)
 {
@@ -74,8 +78,8 @@ TEST_F(MouseEditingTest, ThreadingClicks)
         int16_t shaftBefore;
         int clickShaft;
         uint16_t keys;
-        bool pedalled;    // row 19 on pedal 0, tied to shaft 3
-        bool stale;       // the pattern is stale before the click
+        bool pedalled;  // row 19 on pedal 0, tied to shaft 3
+        bool stale;     // the pattern is stale before the click
         bool autoRedraw;
         int16_t shaftAfter;
         int16_t colourAfter;
@@ -103,15 +107,12 @@ TEST_F(MouseEditingTest, ThreadingClicks)
                 data->connected[0][3] = 1;
             }
             data->autoRedraw = c.autoRedraw;
-            if (c.stale)
-                MakePatternStale(data);
+            if (c.stale) MakePatternStale(data);
         });
         Press(threadingCells[H * 8 + c.clickShaft], c.keys);
         std::vector<RECT> expected;
-        for (int s : c.invalidShafts)
-            expected.push_back(Shrunk(threadingCells[H * 8 + s]));
-        if (c.patternRepainted)
-            expected.push_back(patternArea);
+        for (int s : c.invalidShafts) expected.push_back(Shrunk(threadingCells[H * 8 + s]));
+        if (c.patternRepainted) expected.push_back(patternArea);
         EXPECT_TRUE(RegionIs(window, expected));
         EXPECT_FALSE(testing_hooks::UpdateRegionErases(window));
         WeavingData data = Draft();
@@ -129,7 +130,8 @@ TEST_F(MouseEditingTest, ThreadingClicks)
         for (int s = 0; s < SHAFTS; s++) {
             const RECT& cell = threadingCells[H * 8 + s];
             uint32_t want = s == c.shaftAfter ? PaletteColour(data, c.colourAfter) : EMPTY;
-            EXPECT_EQ(CountOtherThan(pixels, Rect(cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2), want),
+            EXPECT_EQ(CountOtherThan(
+                          pixels, Rect(cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2), want),
                       0)
                 << "shaft " << s;
             EXPECT_EQ(pixels.at(cell.left, cell.top + 6), GRID) << "outline of shaft " << s;
@@ -158,9 +160,16 @@ TEST_F(MouseEditingTest, PedallingRunsFromTheBottomWithoutGaps)
         {"another pedal repaints both", {{19, 0}}, 3, 19, 0, false, 3, 2, {0, 3}, false},
         {"the row's own pedal in a new colour", {{19, 0}}, 0, 19, 0, false, 0, 2, {0}, false},
         {"the top row can always be cleared",
-         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0},
+         {{0, 0},  {1, 0},  {2, 0},  {3, 0},  {4, 0},  {5, 0},  {6, 0},  {7, 0},  {8, 0},  {9, 0},
           {10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}, {15, 0}, {16, 0}, {17, 0}, {18, 0}, {19, 0}},
-         4, 0, MK_CONTROL, false, -1, 5, {0}, false},
+         4,
+         0,
+         MK_CONTROL,
+         false,
+         -1,
+         5,
+         {0},
+         false},
         {"Ctrl under a set row warns", {{18, 1}, {19, 0}}, 0, 19, MK_CONTROL, true, 0, 5, {}, false},
         {"Ctrl under an empty row clears", {{18, 1}, {19, 0}}, 5, 18, MK_CONTROL, false, -1, 5, {1}, false},
         {"Ctrl on an empty row does nothing", {}, 0, 19, MK_CONTROL, false, -1, 0, {}, true},
@@ -174,11 +183,9 @@ TEST_F(MouseEditingTest, PedallingRunsFromTheBottomWithoutGaps)
                 data->rowColour[row] = 5;
             }
             data->currentColour = 2;
-            if (c.stale)
-                MakePatternStale(data);
+            if (c.stale) MakePatternStale(data);
         });
-        if (c.warning)
-            testing_hooks::AnswerMessageBox(IDOK);
+        if (c.warning) testing_hooks::AnswerMessageBox(IDOK);
         Press(pedallingCells[c.clickPedal * 20 + c.clickRow], c.keys);
 
         EXPECT_EQ(testing_hooks::PendingAnswers(), 0u);
@@ -192,8 +199,7 @@ TEST_F(MouseEditingTest, PedallingRunsFromTheBottomWithoutGaps)
             EXPECT_EQ(box.owner, standInFrame);
         }
         std::vector<RECT> expected;
-        for (int p : c.invalidPedals)
-            expected.push_back(Shrunk(pedallingCells[p * 20 + c.clickRow]));
+        for (int p : c.invalidPedals) expected.push_back(Shrunk(pedallingCells[p * 20 + c.clickRow]));
         EXPECT_TRUE(RegionIs(window, expected));
         WeavingData data = Draft();
         EXPECT_EQ(data.pedal[c.clickRow], c.pedalAfter);
@@ -263,7 +269,8 @@ TEST_F(MouseEditingTest, ColourBoxPlainClickMakesTheSwatchCurrent)
         EXPECT_EQ(data.changed, 1) << "also when the swatch was already current";
         EXPECT_TRUE(DialogsShown().empty());
         testing_hooks::PumpUntilIdle();
-        EXPECT_EQ(CountOtherThan(WindowPixels(window), Rect(563, 22, 595, 115), PaletteColour(data, swatch)), 0);
+        EXPECT_EQ(CountOtherThan(WindowPixels(window), Rect(563, 22, 595, 115), PaletteColour(data, swatch)),
+                  0);
     }
 }
 
@@ -295,7 +302,8 @@ TEST_F(MouseEditingTest, ColourBoxControlClickChangesTheSwatch)
     Pixels pixels = WindowPixels(window);
     EXPECT_EQ(CountOtherThan(pixels, Rect(563, 22, 595, 115), 0x0A141E), 0);
     const RECT& box = colourBoxes[3];
-    EXPECT_EQ(CountOtherThan(pixels, Rect(box.left + 2, box.top + 2, box.right - 2, box.bottom - 2), 0x0A141E), 0);
+    EXPECT_EQ(
+        CountOtherThan(pixels, Rect(box.left + 2, box.top + 2, box.right - 2, box.bottom - 2), 0x0A141E), 0);
 
     // Cancelled: nothing changes and nothing is repainted.
     StartFrom(oddPalette);

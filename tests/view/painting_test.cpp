@@ -18,8 +18,7 @@ protected:
                 data->shaft[h] = static_cast<int16_t>(h % 5 == 4 ? -1 : h % 4);
                 data->threadColour[h] = static_cast<int16_t>(h % 3);
             }
-            for (int p = 0; p < 4; p++)
-                data->connected[p][p] = 1;
+            for (int p = 0; p < 4; p++) data->connected[p][p] = 1;
             data->connected[5][6] = 7;  // any nonzero value is tied
             for (int r = 4; r < ROWS; r++) {
                 data->pedal[r] = static_cast<int16_t>(r % 4);
@@ -35,10 +34,12 @@ protected:
 void ExpectGridCell(const Pixels& pixels, const RECT& cell, uint32_t colour, const char* what, int index)
 {
     RECT fill = Rect(cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2);
-    EXPECT_EQ(CountOtherThan(pixels, fill, colour), 0) << what << " " << index << " fill, want " << Hex(colour);
+    EXPECT_EQ(CountOtherThan(pixels, fill, colour), 0)
+        << what << " " << index << " fill, want " << Hex(colour);
     RECT ring = Shrunk(cell);
     int ringPixels = 2 * (ring.right - ring.left) + 2 * (ring.bottom - ring.top) - 4;
-    EXPECT_EQ(CountOf(pixels, ring, WHITE) - CountOf(pixels, fill, WHITE), ringPixels) << what << " " << index;
+    EXPECT_EQ(CountOf(pixels, ring, WHITE) - CountOf(pixels, fill, WHITE), ringPixels)
+        << what << " " << index;
     // The outline: a grid-coloured line along the cell's inside edges.
     EXPECT_EQ(CountOtherThan(pixels, Rect(cell.left, cell.top, cell.right, cell.top + 1), GRID), 0)
         << what << " " << index;
@@ -60,11 +61,12 @@ TEST_F(PaintingTest, FullPaintDrawsEveryAreaFromTheRecord)
     for (int h = 0; h < HEDDLES; h++)
         for (int s = 0; s < SHAFTS; s++)
             ExpectGridCell(pixels, threadingCells[h * 8 + s],
-                           data.shaft[h] == s ? PaletteColour(data, data.threadColour[h]) : EMPTY, "threading",
-                           h * 8 + s);
+                           data.shaft[h] == s ? PaletteColour(data, data.threadColour[h]) : EMPTY,
+                           "threading", h * 8 + s);
     for (int p = 0; p < PEDALS; p++)
         for (int s = 0; s < SHAFTS; s++)
-            ExpectGridCell(pixels, tieUpCells[p * 8 + s], data.connected[p][s] ? BLACK : EMPTY, "tie-up", p * 8 + s);
+            ExpectGridCell(pixels, tieUpCells[p * 8 + s], data.connected[p][s] ? BLACK : EMPTY, "tie-up",
+                           p * 8 + s);
     for (int p = 0; p < PEDALS; p++)
         for (int r = 0; r < ROWS; r++)
             ExpectGridCell(pixels, pedallingCells[p * 20 + r],
@@ -91,8 +93,7 @@ TEST_F(PaintingTest, FullPaintDrawsEveryAreaFromTheRecord)
             uint32_t want = value == COLOUR_EMPTY ? EMPTY : PaletteColour(data, value);
             RECT square = Rect(15 + 12 * h, 125 + 12 * r, 27 + 12 * h, 137 + 12 * r);
             EXPECT_EQ(CountOtherThan(pixels, square, want), 0) << "pattern heddle " << h << " row " << r;
-            if (value != COLOUR_EMPTY && value != data.rowColour[r])
-                sawWarpAndWeft = true;
+            if (value != COLOUR_EMPTY && value != data.rowColour[r]) sawWarpAndWeft = true;
         }
     }
     EXPECT_TRUE(sawWarpAndWeft) << "the design should raise some warp threads";
@@ -127,8 +128,7 @@ int DarkPixels(const Pixels& pixels, const RECT& rect)
     int count = 0;
     for (int y = rect.top; y < rect.bottom; y++)
         for (int x = rect.left; x < rect.right; x++)
-            if ((pixels.at(x, y) & 0xFF) < 0x80)
-                count++;
+            if ((pixels.at(x, y) & 0xFF) < 0x80) count++;
     return count;
 }
 
@@ -142,17 +142,15 @@ TEST_F(PaintingTest, LabelsAreDrawnAndErasedWithoutRedrawingAnyGrid)
         data->shaft[0] = -1;
         data->palette[2][0] = data->palette[2][1] = data->palette[2][2] = 255;
         for (int h = 0; h < HEDDLES; h++)
-            for (int r = 0; r < ROWS; r++)
-                data->pattern[h][r] = COLOUR_EMPTY;
+            for (int r = 0; r < ROWS; r++) data->pattern[h][r] = COLOUR_EMPTY;
     });
     auto expectGridsUntouched = [&](const Pixels& now) {
-        for (const RECT* area : {&threadingArea, &tieUpArea, &pedallingArea, &patternArea, &currentColourBox,
-                                 &coloursArea}) {
+        for (const RECT* area :
+             {&threadingArea, &tieUpArea, &pedallingArea, &patternArea, &currentColourBox, &coloursArea}) {
             int differing = 0;
             for (int y = area->top; y < area->bottom; y++)
                 for (int x = area->left; x < area->right; x++)
-                    if (now.at(x, y) != before.at(x, y))
-                        differing++;
+                    if (now.at(x, y) != before.at(x, y)) differing++;
             EXPECT_EQ(differing, 0) << "area at " << area->left << "," << area->top << " was redrawn";
         }
     };
@@ -249,8 +247,9 @@ TEST_F(PaintingTest, BrushCacheKeepsOneBrushKeyedByColourIndex)
     EXPECT_EQ(testing_hooks::LiveGdiObjects(), live);
 
     testing_hooks::PumpUntilIdle();
-    EXPECT_EQ(CountOtherThan(WindowPixels(window), Rect(17, 22, 26, 31), PaletteColour(data, data.threadColour[0])),
-              0)
+    EXPECT_EQ(
+        CountOtherThan(WindowPixels(window), Rect(17, 22, 26, 31), PaletteColour(data, data.threadColour[0])),
+        0)
         << "a dithered paint shows the same picture on a true-colour display";
     EXPECT_EQ(testing_hooks::LiveGdiObjects(), live);
     ToggleDitherColours(window);
@@ -270,9 +269,8 @@ TEST_F(PaintingTest, HourglassOnlyAfterFortyFiveCoarseTicks)
         uint32_t elapsedMilliseconds;
         bool hourglass;
     } cases[] = {
-        {50000, 0, false},      {50000, 45 * 16, false}, {50000, 46 * 16 - 1, false},
-        {50000, 46 * 16, true}, {50000, 100000, true},   {50015, 45 * 16, false},
-        {50015, 45 * 16 + 1, true},
+        {50000, 0, false},     {50000, 45 * 16, false}, {50000, 46 * 16 - 1, false}, {50000, 46 * 16, true},
+        {50000, 100000, true}, {50015, 45 * 16, false}, {50015, 45 * 16 + 1, true},
     };
     WeavingData draft = Draft();
     HDC paintDc = GetDC(window);

@@ -6,9 +6,9 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 #include <cstdlib>
 
@@ -314,7 +314,8 @@ Pixels ShownPixels(HWND handle, PaintedInto into)
     pixels.rgb.resize(static_cast<size_t>(pixels.width) * pixels.height);
     for (int y = 0; y < pixels.height; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < pixels.width; ++x) pixels.rgb[static_cast<size_t>(y) * pixels.width + x] = line[x] & 0xFFFFFF;
+        for (int x = 0; x < pixels.width; ++x)
+            pixels.rgb[static_cast<size_t>(y) * pixels.width + x] = line[x] & 0xFFFFFF;
     }
     return pixels;
 }
