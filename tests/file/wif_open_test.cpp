@@ -24,6 +24,7 @@
 #include "model/drawdown.h"
 #include "platform/commdlg.h"
 #include "platform/kernel.h"
+#include "support/clipboard_text.h"
 #include "support/file_bytes.h"
 #include "support/modal_dialogs.h"
 #include "support/scratch_folder.h"
@@ -61,16 +62,7 @@ const char NINE_SHAFTS[] = "[WIF]\n[THREADING]\n1=1\n2=2\n3=3\n4=4\n5=5\n6=6\n7=
 
 using test_support::WriteBytes;
 
-void SetClipboardText(const std::string& text)
-{
-    ASSERT_TRUE(OpenClipboard(HWND()));
-    EmptyClipboard();
-    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(text.size() + 1));
-    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
-    GlobalUnlock(block);
-    SetClipboardData(CF_TEXT, block);
-    CloseClipboard();
-}
+using test_support::SetClipboardText;
 
 using test_support::ReadBytes;
 

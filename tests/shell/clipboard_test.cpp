@@ -17,23 +17,13 @@
 #include "print/clipboard_commands.h"
 #include "print/draft_export.h"
 #include "shell_fixture.h"
+#include "support/clipboard_text.h"
 
 using shell_test::ShellTest;
 
 namespace {
 
-void SetClipboardText(const std::string& text)
-{
-    ASSERT_TRUE(OpenClipboard(HWND()));
-    EmptyClipboard();
-    {
-        const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(text.size() + 1));
-        std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
-        GlobalUnlock(block);
-        SetClipboardData(CF_TEXT, block);
-    }
-    CloseClipboard();
-}
+using test_support::SetClipboardText;
 
 void EmptyTheClipboard()
 {

@@ -168,13 +168,10 @@ int MemoryTrims()
     return platform::state().queue.trims;
 }
 
-Pixels WindowPixels(HWND handle)
+// An RGB32 image's pixels as plain 0xRRGGBB values.
+Pixels PixelsOf(const QImage& image)
 {
     Pixels pixels;
-    Window* window = FindWindowRecord(handle);
-    if (window) platform::CatchUpImage(window);  // a resize not yet drawn on
-    if (!window || window->image.isNull()) return pixels;
-    const QImage& image = window->image;
     pixels.width = image.width();
     pixels.height = image.height();
     pixels.rgb.resize(static_cast<size_t>(pixels.width) * pixels.height);
@@ -184,6 +181,16 @@ Pixels WindowPixels(HWND handle)
             pixels.rgb[static_cast<size_t>(y) * pixels.width + x] = line[x] & 0xFFFFFF;
     }
     return pixels;
+}
+
+Pixels WindowPixels(HWND handle)
+{
+    Pixels pixels;
+    Window* window = FindWindowRecord(handle);
+    if (window) platform::CatchUpImage(window);  // a resize not yet drawn on
+    if (!window || window->image.isNull()) return pixels;
+    const QImage& image = window->image;
+    return PixelsOf(image);
 }
 
 std::vector<RECT> UpdateRegion(HWND handle)
@@ -309,15 +316,7 @@ Pixels ShownPixels(HWND handle, PaintedInto into)
         window->canvas->render(&other, QPoint(), QRegion(view));
         image = other.convertToFormat(QImage::Format_RGB32);
     }
-    pixels.width = image.width();
-    pixels.height = image.height();
-    pixels.rgb.resize(static_cast<size_t>(pixels.width) * pixels.height);
-    for (int y = 0; y < pixels.height; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < pixels.width; ++x)
-            pixels.rgb[static_cast<size_t>(y) * pixels.width + x] = line[x] & 0xFFFFFF;
-    }
-    return pixels;
+    return PixelsOf(image);
 }
 
 ViewState WindowView(HWND handle)
