@@ -160,7 +160,8 @@ TEST_F(PlatformFixture, AnOfferedFormIsMadeOnceWhenAskedAndTheOwnerToldWhenItGoe
 // bytes that are not UTF-8 stay as they are.
 TEST(Clipboard, AnotherProgramsTextIsReadWhole)
 {
-    const QByteArray text("[WIF]\r\n\0\r\n[TEXT]\r\nTitle=Gr\xfcn\r\n", 33);
+    const char bytes[] = "[WIF]\r\n\0\r\n[TEXT]\r\nTitle=Gr\xfcn\r\n";
+    const QByteArray text(bytes, sizeof bytes - 1);
     auto* data = new QMimeData;
     data->setData("text/plain", text);
     QGuiApplication::clipboard()->setMimeData(data);
