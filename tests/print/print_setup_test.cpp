@@ -38,8 +38,14 @@
 #include "print/printing.h"
 #include "shell/command_ids.h"
 #include "shell/shell_fixture.h"
+#include "support/pdf_page.h"
+#include "support/scoped_env.h"
 
 namespace {
+
+using test_support::Page;
+using test_support::RenderPdf;
+using test_support::ScopedEnv;
 
 namespace fs = std::filesystem;
 
@@ -142,31 +148,6 @@ void ForgetSettings()
     WritePrivateProfileString("Print", nullptr, nullptr, SETTINGS_FILE);
     ForgetPrintChoice();
 }
-
-// An environment variable set for the test's life and put back afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            had_ = true;
-            old_ = old;
-        }
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
 
 // A print server that takes connections and never answers.
 class SilentServer {
@@ -281,34 +262,6 @@ std::vector<fs::path> Pdfs(const fs::path& folder)
     for (const auto& entry : fs::directory_iterator(folder, error))
         if (entry.path().extension() == ".pdf") pdfs.push_back(entry.path());
     return pdfs;
-}
-
-// A page rendered by pdftoppm at 300 dpi, as plain 0xRRGGBB pixels.
-struct Page {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> rgb;
-    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
-};
-
-Page Render(const fs::path& pdf, const fs::path& scratch)
-{
-    Page page;
-    const fs::path prefix = scratch / "page";
-    const std::string command = "pdftoppm -r 300 -aa no -aaVector no -singlefile \"" + pdf.string() +
-                                "\" \"" + prefix.string() + "\" 2>/dev/null";
-    if (std::system(command.c_str()) != 0) return page;
-    std::ifstream in(prefix.string() + ".ppm", std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> page.width >> page.height >> maxValue;
-    in.get();
-    std::vector<unsigned char> bytes(static_cast<size_t>(page.width) * page.height * 3);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    page.rgb.resize(bytes.size() / 3);
-    for (size_t i = 0; i < page.rgb.size(); i++)
-        page.rgb[i] = (uint32_t{bytes[i * 3]} << 16) | (uint32_t{bytes[i * 3 + 1]} << 8) | bytes[i * 3 + 2];
-    return page;
 }
 
 // The bounds of the pixels of one colour on the page.
@@ -544,7 +497,7 @@ TEST_F(PrintSetupOnCups, PrintGoesToTheChosenQueueNamedByTheDraft)
         ASSERT_FALSE(pdf.empty()) << "no PDF in the second queue's folder";
         EXPECT_EQ(pdf.filename(), "twill.lmw.pdf");
         EXPECT_TRUE(Pdfs(pdfFolder).empty()) << "the default queue printed too";
-        const Page page = Render(pdf, scratch);
+        const Page page = RenderPdf(pdf, scratch);
         ASSERT_GT(page.width, 0);
         const int across = Printable(c.landscape ? c.length : c.width);
         const int down = Printable(c.landscape ? c.width : c.length);

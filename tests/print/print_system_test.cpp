@@ -19,8 +19,11 @@
 #include "print/printing.h"
 #include "shell/command_ids.h"
 #include "shell/shell_fixture.h"
+#include "support/scoped_env.h"
 
 namespace {
+
+using test_support::ScopedEnv;
 
 namespace fs = std::filesystem;
 
@@ -43,34 +46,6 @@ LRESULT HelperProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
     return DefWindowProc(window, message, wParam, lParam);
 }
-
-// An environment variable set for the test's life and put back afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            had_ = true;
-            old_ = old;
-        }
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
 
 class PrintSystemTest : public shell_test::ShellTest {
 protected:

@@ -30,42 +30,17 @@
 #include "print/print_setup.h"
 #include "shell/command_ids.h"
 #include "shell/shell_fixture.h"
+#include "support/pdf_page.h"
 
 namespace {
+
+using test_support::Page;
+using test_support::RenderPdf;
 
 namespace fs = std::filesystem;
 
 constexpr uint32_t WHITE = 0xFFFFFF;
 constexpr uint32_t GRID = 0x808080;
-
-// A page rendered by pdftoppm, as plain 0xRRGGBB pixels.
-struct Page {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> rgb;
-    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
-};
-
-Page RenderPdf(const fs::path& pdf, const fs::path& scratch)
-{
-    Page page;
-    fs::path prefix = scratch / "page";
-    std::string command = "pdftoppm -r 300 -aa no -aaVector no -singlefile \"" + pdf.string() + "\" \"" +
-                          prefix.string() + "\" 2>/dev/null";
-    if (std::system(command.c_str()) != 0) return page;
-    std::ifstream in(prefix.string() + ".ppm", std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> page.width >> page.height >> maxValue;
-    in.get();
-    if (magic != "P6" || maxValue != 255) return Page{};
-    std::vector<unsigned char> bytes(static_cast<size_t>(page.width) * page.height * 3);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    page.rgb.resize(bytes.size() / 3);
-    for (size_t i = 0; i < page.rgb.size(); i++)
-        page.rgb[i] = (uint32_t{bytes[i * 3]} << 16) | (uint32_t{bytes[i * 3 + 1]} << 8) | bytes[i * 3 + 2];
-    return page;
-}
 
 uint32_t PaletteColour(const WeavingData& data, int index)
 {
