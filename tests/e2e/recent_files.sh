@@ -16,14 +16,7 @@ e2e_start_display
 long="$scratch/drafts/a long folder name for the weaver's spring drafts"
 files=("$scratch/drafts/twill.lmw" "$scratch/drafts/overshot.lmw" "$long/huck lace.lmw" "$scratch/drafts/satin.lmw")
 # The drafts are made by the program itself: Save as writes each.
-(cd "$scratch" && exec "$program") &
-program_pid=$!
-frame=""
-for _ in $(seq 100); do
-    frame=$(xdotool search --onlyvisible --name '^Loomwright' 2>/dev/null | head -n1) && [ -n "$frame" ] && break
-    sleep 0.1
-done
-[ -n "$frame" ] || { echo "the frame window did not appear"; exit 1; }
+e2e_start_program "$scratch"
 save_as() {
     xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
     xdotool key alt+f
