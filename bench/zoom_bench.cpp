@@ -88,7 +88,8 @@ void BM_ClickToPixelsAtZoom(benchmark::State& state)
 {
     const int zoom = static_cast<int>(state.range(0));
     const HWND draft = StartZoomed(static_cast<int16_t>(zoom));
-    const int x = (tieUpArea.left + 18) * zoom, y = (tieUpArea.top + 18) * zoom;
+    const int x = (smallLoomLayout.tieUpArea.left + 18) * zoom,
+              y = (smallLoomLayout.tieUpArea.top + 18) * zoom;
     for (auto _ : state) {
         testing_hooks::Click(draft, x, y);
         PumpProgram();

@@ -1,20 +1,13 @@
-// The fixed rectangles of a draft window's picture. Each step starts from a corner of
-// what an earlier step built, so moving one part moves everything that hangs from it.
+// The rectangles of a draft window's picture. Each step starts from a corner of what an
+// earlier step built, so moving one part moves everything that hangs from it, and a loom
+// with more shafts or pedals pushes the parts below and beside it along.
 #include "base/layout.h"
+
+#include <memory>
 
 #include "platform/user.h"
 
-RECT threadingCells[HEDDLES * SHAFTS];
-RECT tieUpCells[PEDALS * SHAFTS];
-RECT pedallingCells[PEDALS * ROWS];
-RECT patternCells[HEDDLES * ROWS];
-RECT colourBoxes[SWATCHES];
-RECT currentColourBox;
-RECT threadingArea;
-RECT tieUpArea;
-RECT pedallingArea;
-RECT patternArea;
-RECT coloursArea;
+DraftLayout smallLoomLayout;
 
 namespace {
 
@@ -51,41 +44,70 @@ void SpanCells(RECT* area, const RECT& first, const RECT& last)
     SetRect(area, first.left, first.top, last.right, last.bottom);
 }
 
+// Layouts of other sizes than the small loom's, made when first asked for.
+std::unique_ptr<DraftLayout> otherLayouts[MAX_SHAFTS + 1][MAX_PEDALS + 1];
+
+int HeldTo(int value, int low, int high)
+{
+    return value < low ? low : value > high ? high : value;
+}
+
 }  // namespace
 
 void ComputeLayout()
 {
-    LayCells(threadingCells, HEDDLES, SHAFTS, FIRST_LEFT, FIRST_TOP, CELL_SIZE);
-    SpanCells(&threadingArea, threadingCells[0], threadingCells[HEDDLES * SHAFTS - 1]);
+    ComputeDraftLayout(&smallLoomLayout, SHAFTS, PEDALS);
+}
+
+const DraftLayout& LoomLayout(int shafts, int pedals)
+{
+    shafts = HeldTo(shafts, MIN_LOOM_SIZE, MAX_SHAFTS);
+    pedals = HeldTo(pedals, MIN_LOOM_SIZE, MAX_PEDALS);
+    if (shafts == SHAFTS && pedals == PEDALS) return smallLoomLayout;
+    std::unique_ptr<DraftLayout>& layout = otherLayouts[shafts][pedals];
+    if (!layout) {
+        layout = std::make_unique<DraftLayout>();
+        ComputeDraftLayout(layout.get(), shafts, pedals);
+    }
+    return *layout;
+}
+
+void ComputeDraftLayout(DraftLayout* layout, int shafts, int pedals)
+{
+    DraftLayout& l = *layout;
+    l.shafts = shafts;
+    l.pedals = pedals;
+    LayCells(l.threadingCells, HEDDLES, shafts, FIRST_LEFT, FIRST_TOP, CELL_SIZE);
+    SpanCells(&l.threadingArea, l.threadingCells[0], l.threadingCells[HEDDLES * shafts - 1]);
 
     // The pedalling hangs from the threading's far corner.
-    const int x0 = threadingArea.right + GAP;
-    const int y0 = threadingArea.bottom + GAP;
-    LayCells(pedallingCells, PEDALS, ROWS, x0, y0, CELL_SIZE);
-    SpanCells(&pedallingArea, pedallingCells[0], pedallingCells[PEDALS * ROWS - 1]);
+    const int x0 = l.threadingArea.right + GAP;
+    const int y0 = l.threadingArea.bottom + GAP;
+    LayCells(l.pedallingCells, pedals, ROWS, x0, y0, CELL_SIZE);
+    SpanCells(&l.pedallingArea, l.pedallingCells[0], l.pedallingCells[pedals * ROWS - 1]);
 
     // The tie-up takes the pedalling's columns and the threading's rows.
-    LayCells(tieUpCells, PEDALS, SHAFTS, x0, threadingArea.top, CELL_SIZE);
-    SpanCells(&tieUpArea, tieUpCells[0], tieUpCells[PEDALS * SHAFTS - 1]);
+    LayCells(l.tieUpCells, pedals, shafts, x0, l.threadingArea.top, CELL_SIZE);
+    SpanCells(&l.tieUpArea, l.tieUpCells[0], l.tieUpCells[pedals * shafts - 1]);
 
     // The pattern takes the threading's columns and the pedalling's rows; its cells are
     // one pixel larger all round, so neighbours overlap by two pixels.
-    LayCells(patternCells, HEDDLES, ROWS, threadingArea.left, y0, PITCH);
-    for (RECT& cell : patternCells) InflateRect(&cell, 1, 1);
-    SpanCells(&patternArea, patternCells[0], patternCells[HEDDLES * ROWS - 1]);
-    InflateRect(&patternArea, 1, 1);
+    LayCells(l.patternCells, HEDDLES, ROWS, l.threadingArea.left, y0, PITCH);
+    for (RECT& cell : l.patternCells) InflateRect(&cell, 1, 1);
+    SpanCells(&l.patternArea, l.patternCells[0], l.patternCells[HEDDLES * ROWS - 1]);
+    InflateRect(&l.patternArea, 1, 1);
 
-    currentColourBox = tieUpArea;
-    OffsetRect(&currentColourBox, I16(tieUpArea.right - tieUpArea.left + GAP), 0);
-    currentColourBox.right = I16(currentColourBox.left + CURRENT_BOX_WIDTH);
+    l.currentColourBox = l.tieUpArea;
+    OffsetRect(&l.currentColourBox, I16(l.tieUpArea.right - l.tieUpArea.left + GAP), 0);
+    l.currentColourBox.right = I16(l.currentColourBox.left + CURRENT_BOX_WIDTH);
 
     // The small boxes stand in from the big box's left edge by half of what the big box
     // is wider than one box pitch.
-    const int inset = (currentColourBox.right - currentColourBox.left - BOX_PITCH) >> 1;
-    const int boxLeft = pedallingCells[PEDALS * ROWS - 1].right + GAP + inset;
+    const int inset = (l.currentColourBox.right - l.currentColourBox.left - BOX_PITCH) >> 1;
+    const int boxLeft = l.pedallingCells[pedals * ROWS - 1].right + GAP + inset;
     for (int i = 0; i < SWATCHES; ++i) {
         const int top = y0 + BOX_PITCH * i;
-        SetRect(&colourBoxes[i], I16(boxLeft), I16(top), I16(boxLeft + BOX_SIZE), I16(top + BOX_SIZE));
+        SetRect(&l.colourBoxes[i], I16(boxLeft), I16(top), I16(boxLeft + BOX_SIZE), I16(top + BOX_SIZE));
     }
-    SpanCells(&coloursArea, colourBoxes[0], colourBoxes[SWATCHES - 1]);
+    SpanCells(&l.coloursArea, l.colourBoxes[0], l.colourBoxes[SWATCHES - 1]);
 }

@@ -19,8 +19,8 @@ HWND CreateDraftWindow()
     create.hOwner = appInstance;
     create.x = CW_USEDEFAULT;
     create.y = CW_USEDEFAULT;
-    create.cx = static_cast<int16_t>(coloursArea.right + 25);
-    create.cy = static_cast<int16_t>(coloursArea.bottom + 70);
+    create.cx = DraftWindowWidth(smallLoomLayout);
+    create.cy = DraftWindowHeight(smallLoomLayout);
     create.style = 0;
     create.lParam = 0;
     LRESULT result = SendMessage(clientWindow, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create));

@@ -243,7 +243,7 @@ void WriteLayout(const WeavingData* data)
 
     WriteLine("*  Which pedal is connected to which shaft:");
     WriteLine("");
-    for (const auto& pedalTies : data->connected) WriteNumbers(pedalTies, SHAFTS);
+    for (int p = 0; p < PEDALS; ++p) WriteNumbers(data->connected[p], SHAFTS);
     WriteLine("");
 
     WriteLine("*  RGB component of each palette entry:");

@@ -1,7 +1,6 @@
 // The Options menu commands that change a draft as a whole.
 #include "model/draft_commands.h"
 
-#include "base/layout.h"
 #include "model/drawdown.h"
 #include "model/weaving_data.h"
 #include "platform/user.h"
@@ -60,7 +59,7 @@ void DuplicateThreadingRight(HWND window)
         data->threadColour[h] = data->threadColour[source];
         ++source;
     }
-    FinishPartChange(window, data, threadingArea);
+    FinishPartChange(window, data, LayoutOf(data).threadingArea);
 }
 
 // The same upwards: repeats the pedalling from the bottom row into the empty rows above
@@ -88,7 +87,7 @@ void DuplicatePedallingUp(HWND window)
         data->rowColour[r] = data->rowColour[source];
         --source;
     }
-    FinishPartChange(window, data, pedallingArea);
+    FinishPartChange(window, data, LayoutOf(data).pedallingArea);
 }
 
 void ClearThreading(HWND window)
@@ -98,7 +97,7 @@ void ClearThreading(HWND window)
         data->shaft[h] = -1;
         data->threadColour[h] = 0;
     }
-    FinishPartChange(window, data, threadingArea);
+    FinishPartChange(window, data, LayoutOf(data).threadingArea);
 }
 
 void ClearTieUp(HWND window)
@@ -107,7 +106,7 @@ void ClearTieUp(HWND window)
     for (auto& pedalTies : data->connected) {
         for (int16_t& tie : pedalTies) tie = 0;
     }
-    FinishPartChange(window, data, tieUpArea);
+    FinishPartChange(window, data, LayoutOf(data).tieUpArea);
 }
 
 void ClearPedalling(HWND window)
@@ -117,7 +116,7 @@ void ClearPedalling(HWND window)
         data->pedal[r] = -1;
         data->rowColour[r] = 0;
     }
-    FinishPartChange(window, data, pedallingArea);
+    FinishPartChange(window, data, LayoutOf(data).pedallingArea);
 }
 
 // Switching on shows at once what was edited while it was off.

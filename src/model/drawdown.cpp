@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 
-#include "base/layout.h"
 #include "platform/user.h"
 
 namespace {
@@ -42,35 +41,45 @@ void WriteWord(int16_t* cells, uint64_t word)
 
 void CalculatePattern(HWND window, WeavingData* data)
 {
-    // Each pedal's eight tie-up entries, looked at once: a bit for each shaft that the
-    // pedal raises, already swapped for the reverse side.
-    const uint16_t sideSwap = data->inverse != 0 ? 0xFF : 0;
-    uint16_t raisedByPedal[PEDALS];
-    for (int p = 0; p < PEDALS; ++p) {
+    // Each pedal's tie-up entries, looked at once: a bit for each shaft that the pedal
+    // raises, already swapped for the reverse side. A pedal outside the loom raises nothing.
+    const int shafts = data->shafts;
+    const uint32_t loomShafts = shafts >= 32 ? 0xFFFFFFFFu : (1u << shafts) - 1;
+    const uint32_t sideSwap = data->inverse != 0 ? loomShafts : 0;
+    uint32_t raisedByPedal[MAX_PEDALS] = {};
+    for (int p = 0; p < data->pedals; ++p) {
         const int16_t* ties = data->connected[p];
-        const int tied = (ties[0] != 0) | (ties[1] != 0) << 1 | (ties[2] != 0) << 2 | (ties[3] != 0) << 3 |
-                         (ties[4] != 0) << 4 | (ties[5] != 0) << 5 | (ties[6] != 0) << 6 |
-                         (ties[7] != 0) << 7;
-        raisedByPedal[p] = static_cast<uint16_t>(tied ^ sideSwap);
+        uint32_t tied = 0;
+        for (int s = 0; s < shafts; ++s) tied |= static_cast<uint32_t>(ties[s] != 0) << s;
+        raisedByPedal[p] = tied ^ sideSwap;
     }
 
-    // Per row, one look at its pedal: the shafts it raises and the colour of its lowered
-    // cells. A row without a pedal raises nothing and is empty throughout, on both sides.
-    uint16_t raisedShafts[ROWS];
+    // Per row, one look at its pedal: the shafts it raises, as two halves of 16 shafts, and
+    // the colour of its lowered cells. A row without a pedal raises nothing and is empty
+    // throughout, on both sides.
+    uint16_t raisedLow[ROWS];
+    uint16_t raisedHigh[ROWS];
     uint16_t lowered[ROWS];
     for (int r = 0; r < ROWS; ++r) {
         const int p = data->pedal[r];
-        raisedShafts[r] = p < 0 ? 0 : raisedByPedal[p];
+        const uint32_t raised = p < 0 || p >= MAX_PEDALS ? 0 : raisedByPedal[p];
+        raisedLow[r] = static_cast<uint16_t>(raised);
+        raisedHigh[r] = static_cast<uint16_t>(raised >> 16);
         lowered[r] = p < 0 ? COLOUR_EMPTY : static_cast<uint16_t>(data->rowColour[r]);
     }
 
     // For each shaft, its column of raised cells (a cell of ones where raised), and the
     // column of weft colours, as words.
-    uint64_t raisedColumn[SHAFTS][WORDS_PER_COLUMN];
+    uint64_t raisedColumn[MAX_SHAFTS][WORDS_PER_COLUMN];
     uint64_t loweredColumn[WORDS_PER_COLUMN];
     for (int w = 0; w < WORDS_PER_COLUMN; ++w) {
-        const uint64_t shaftBits = PackCells(&raisedShafts[w * CELLS_PER_WORD]);
-        for (int s = 0; s < SHAFTS; ++s) raisedColumn[s][w] = ((shaftBits >> s) & EACH_CELL) * 0xFFFF;
+        const uint64_t lowBits = PackCells(&raisedLow[w * CELLS_PER_WORD]);
+        for (int s = 0; s < shafts && s < 16; ++s) raisedColumn[s][w] = ((lowBits >> s) & EACH_CELL) * 0xFFFF;
+        if (shafts > 16) {
+            const uint64_t highBits = PackCells(&raisedHigh[w * CELLS_PER_WORD]);
+            for (int s = 16; s < shafts; ++s)
+                raisedColumn[s][w] = ((highBits >> (s - 16)) & EACH_CELL) * 0xFFFF;
+        }
         loweredColumn[w] = PackCells(&lowered[w * CELLS_PER_WORD]);
     }
 
@@ -81,7 +90,7 @@ void CalculatePattern(HWND window, WeavingData* data)
     for (int h = 0; h < HEDDLES; ++h) {
         int16_t* column = newPattern[h];
         const int s = data->shaft[h];
-        if (s < 0) {
+        if (s < 0 || s >= shafts) {
 #pragma GCC unroll 5
             for (int w = 0; w < WORDS_PER_COLUMN; ++w) WriteWord(&column[w * CELLS_PER_WORD], empty);
             continue;
@@ -99,5 +108,5 @@ void CalculatePattern(HWND window, WeavingData* data)
     if (std::memcmp(data->pattern, newPattern, sizeof newPattern) == 0) return;
     std::memcpy(data->pattern, newPattern, sizeof newPattern);
     data->changed = 1;
-    InvalidateRect(window, &patternArea, FALSE);
+    InvalidateRect(window, &LayoutOf(data).patternArea, FALSE);
 }

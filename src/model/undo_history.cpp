@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "base/draft_window_words.h"
-#include "base/layout.h"
 #include "model/drawdown.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
@@ -109,21 +108,28 @@ void FreeDraftHistory(HWND window)
 
 void TakeDraftContent(const WeavingData* data, DraftContent* content)
 {
+    content->shafts = data->shafts;
+    content->pedals = data->pedals;
     std::memcpy(content->shaft, data->shaft, sizeof content->shaft);
     std::memcpy(content->threadColour, data->threadColour, sizeof content->threadColour);
     std::memcpy(content->pedal, data->pedal, sizeof content->pedal);
     std::memcpy(content->rowColour, data->rowColour, sizeof content->rowColour);
-    std::memcpy(content->connected, data->connected, sizeof content->connected);
+    for (int p = 0; p < MAX_PEDALS; ++p) {
+        uint32_t ties = 0;
+        for (int s = 0; s < MAX_SHAFTS; ++s) ties |= static_cast<uint32_t>(data->connected[p][s] != 0) << s;
+        content->ties[p] = ties;
+    }
     std::memcpy(content->palette, data->palette, sizeof content->palette);
 }
 
 UINT ContentPartsDiffering(const DraftContent* a, const DraftContent* b)
 {
     UINT parts = 0;
+    if (a->shafts != b->shafts || a->pedals != b->pedals) parts |= PART_LOOM;
     if (std::memcmp(a->shaft, b->shaft, sizeof a->shaft) != 0 ||
         std::memcmp(a->threadColour, b->threadColour, sizeof a->threadColour) != 0)
         parts |= PART_THREADING;
-    if (std::memcmp(a->connected, b->connected, sizeof a->connected) != 0) parts |= PART_TIEUP;
+    if (std::memcmp(a->ties, b->ties, sizeof a->ties) != 0) parts |= PART_TIEUP;
     if (std::memcmp(a->pedal, b->pedal, sizeof a->pedal) != 0 ||
         std::memcmp(a->rowColour, b->rowColour, sizeof a->rowColour) != 0)
         parts |= PART_PEDALLING;
@@ -136,19 +142,28 @@ void PutDraftContent(HWND window, WeavingData* data, const DraftContent* content
     DraftContent present;
     TakeDraftContent(data, &present);
     const UINT parts = ContentPartsDiffering(&present, content);
+    data->shafts = content->shafts;
+    data->pedals = content->pedals;
     std::memcpy(data->shaft, content->shaft, sizeof data->shaft);
     std::memcpy(data->threadColour, content->threadColour, sizeof data->threadColour);
     std::memcpy(data->pedal, content->pedal, sizeof data->pedal);
     std::memcpy(data->rowColour, content->rowColour, sizeof data->rowColour);
-    std::memcpy(data->connected, content->connected, sizeof data->connected);
+    for (int p = 0; p < MAX_PEDALS; ++p) {
+        for (int s = 0; s < MAX_SHAFTS; ++s)
+            data->connected[p][s] = static_cast<int16_t>((content->ties[p] >> s) & 1);
+    }
     std::memcpy(data->palette, content->palette, sizeof content->palette);  // the swatches only
-    // A swatch's colour shows wherever it is used, as after the colour dialog.
-    if (parts & PART_PALETTE) {
+    const DraftLayout& layout = LayoutOf(data);
+    if (parts & PART_LOOM) {
+        FitDraftWindow(window, data);
+        InvalidateRect(window, nullptr, TRUE);
+    } else if (parts & PART_PALETTE) {
+        // A swatch's colour shows wherever it is used, as after the colour dialog.
         InvalidateRect(window, nullptr, FALSE);
     } else {
-        if (parts & PART_THREADING) InvalidateRect(window, &threadingArea, FALSE);
-        if (parts & PART_TIEUP) InvalidateRect(window, &tieUpArea, FALSE);
-        if (parts & PART_PEDALLING) InvalidateRect(window, &pedallingArea, FALSE);
+        if (parts & PART_THREADING) InvalidateRect(window, &layout.threadingArea, FALSE);
+        if (parts & PART_TIEUP) InvalidateRect(window, &layout.tieUpArea, FALSE);
+        if (parts & PART_PEDALLING) InvalidateRect(window, &layout.pedallingArea, FALSE);
     }
     if (data->autoRedraw) CalculatePattern(window, data);
 }
@@ -314,6 +329,8 @@ const char* StepName(int16_t kind)
             return "Revert";
         case STEP_PASTE:
             return "Paste";
+        case STEP_LOOM_SIZE:
+            return "Loom size";
         default:
             return "";
     }

@@ -7,22 +7,29 @@
 
 constexpr int UNDO_STEPS = 1000;  // beyond this the oldest step is dropped
 
-// What a step restores: the editable content. The view settings (reverse side, labels,
-// automatic redraw, dither), the current colour and the pattern are not content.
+// What a step restores: the editable content, with the loom's size. The view settings
+// (reverse side, labels, automatic redraw, dither), the current colour and the pattern are
+// not content. The ties are kept as one bit per shaft, so a state costs the same whatever
+// the loom's size.
 struct DraftContent {
+    int16_t shafts;
+    int16_t pedals;
     int16_t shaft[HEDDLES];
     int16_t threadColour[HEDDLES];
     int16_t pedal[ROWS];
     int16_t rowColour[ROWS];
-    int16_t connected[PEDALS][SHAFTS];
+    uint32_t ties[MAX_PEDALS];  // bit s of ties[p]: pedal p raises shaft s
     int16_t palette[SWATCHES][3];
 };
+// States are compared and copied whole, so they hold no padding.
+static_assert(sizeof(DraftContent) == 4 + 4 * HEDDLES + 4 * ROWS + 4 * MAX_PEDALS + 6 * SWATCHES);
 
 // The parts of the content, as bits: which parts two contents differ in.
 constexpr UINT PART_THREADING = 1;
 constexpr UINT PART_TIEUP = 2;
 constexpr UINT PART_PEDALLING = 4;
 constexpr UINT PART_PALETTE = 8;
+constexpr UINT PART_LOOM = 16;  // the numbers of shafts and pedals
 
 // What a step was, for the Undo and Redo items. STEP_BY_PART names the step by the part
 // it changed (a click changes one part: "threading", "tie-up", "pedalling", "colour").
@@ -39,6 +46,7 @@ constexpr int16_t STEP_CLEAR_TIEUP = 9;
 constexpr int16_t STEP_CLEAR_PEDALLING = 10;
 constexpr int16_t STEP_REVERT = 11;
 constexpr int16_t STEP_PASTE = 12;
+constexpr int16_t STEP_LOOM_SIZE = 13;
 
 // The states of the content from the oldest kept to the newest, in a ring; state k was
 // reached by the step kinds[k]. `at` is the state the draft shows.
@@ -62,8 +70,8 @@ void FreeDraftHistory(HWND window);
 void TakeDraftContent(const WeavingData* data, DraftContent* content);
 UINT ContentPartsDiffering(const DraftContent* a, const DraftContent* b);
 // Puts content into the draft: repaints the parts that differ (the whole window when a
-// swatch does) and recalculates the pattern when automatic redraw is on. `changed` is
-// left to the caller.
+// swatch or the loom's size does, and then fits the window to its new layout) and
+// recalculates the pattern when automatic redraw is on. `changed` is left to the caller.
 void PutDraftContent(HWND window, WeavingData* data, const DraftContent* content);
 
 // Called before and after each action of the weaver on a draft. Before: the first action

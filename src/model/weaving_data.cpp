@@ -35,6 +35,10 @@ bool AllocateDraft(HWND window)
     const HLOCAL block = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, sizeof(WeavingData));
     if (!block) return false;
     SetWindowWord(window, RECORD_WORD, block);
+    WeavingData* data = LockDraft(window);
+    data->shafts = SHAFTS;
+    data->pedals = PEDALS;
+    UnlockDraft(window);
     return true;
 }
 
@@ -56,6 +60,8 @@ void FreeDraft(HWND window)
 void ResetDraft(HWND window, WeavingData* data, int16_t haveFileName)
 {
     data->changed = 0;
+    data->shafts = SHAFTS;
+    data->pedals = PEDALS;
     for (int h = 0; h < HEDDLES; ++h) {
         data->shaft[h] = -1;
         data->threadColour[h] = 0;
@@ -80,6 +86,13 @@ void ResetDraft(HWND window, WeavingData* data, int16_t haveFileName)
                         DEFAULT_PALETTE[i][2]);
     }
     InvalidateRect(window, nullptr, FALSE);
+}
+
+void FitDraftWindow(HWND window, const WeavingData* data)
+{
+    const DraftLayout& layout = LayoutOf(data);
+    SetWindowPos(window, HWND(), 0, 0, DraftWindowWidth(layout), DraftWindowHeight(layout),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SetPaletteEntry(WeavingData* data, int16_t index, int32_t red, int32_t green, int32_t blue)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "base/layout.h"
 #include "base/loom_sizes.h"
 #include "platform/types.h"
 
@@ -16,12 +17,17 @@ constexpr int FILE_NAME_SIZE = 256;
 // characters, fits in this many bytes with room to spare.
 constexpr int DRAFT_TEXT_SIZE = 8192;
 
+// A draft for a loom of `shafts` shafts and `pedals` pedals: shaft values are 0 to shafts - 1
+// (0 the top row), pedal values -1 to pedals - 1, and connected[p][s] holds the ties for
+// p < pedals and s < shafts; the rest of its room stays 0.
 struct WeavingData {
+    int16_t shafts;
+    int16_t pedals;
     int16_t shaft[HEDDLES];  // -1: no thread
     int16_t threadColour[HEDDLES];
     int16_t pedal[ROWS];  // -1: no pedal; row 0 is the top row
     int16_t rowColour[ROWS];
-    int16_t connected[PEDALS][SHAFTS];
+    int16_t connected[MAX_PEDALS][MAX_SHAFTS];
     int16_t pattern[HEDDLES][ROWS];
     int16_t palette[PALETTE_SIZE][3];
     int16_t currentColour;
@@ -35,10 +41,20 @@ struct WeavingData {
     RECT markerRect;
 };
 
-// Gives the new draft window a zero-filled record; false when no memory was left.
+// The rectangles of the draft's picture, for its loom size.
+inline const DraftLayout& LayoutOf(const WeavingData* data)
+{
+    return LoomLayout(data->shafts, data->pedals);
+}
+
+// Gives the new draft window a zero-filled record for the small loom; false when no
+// memory was left.
 bool AllocateDraft(HWND window);
 WeavingData* LockDraft(HWND window);
 void UnlockDraft(HWND window);
 void FreeDraft(HWND window);
+// Empties the draft for the small loom.
 void ResetDraft(HWND window, WeavingData* data, int16_t haveFileName);
+// Gives the draft window the size of its draft's layout, after the loom's size changed.
+void FitDraftWindow(HWND window, const WeavingData* data);
 void SetPaletteEntry(WeavingData* data, int16_t index, int32_t red, int32_t green, int32_t blue);

@@ -195,6 +195,16 @@ WORD SetWindowWord(HWND window, int16_t offset, WORD value);
 void SetWindowText(HWND window, const char* text);
 int16_t GetWindowText(HWND window, char* buffer, int16_t maxCount);
 void GetClientRect(HWND window, RECT* rect);
+// Only the size of an MDI child can be set (SWP_NOMOVE | SWP_NOZORDER; the other
+// arguments are ignored): cx by cy is its outer size at scale 1, its client area the one
+// that size leaves, as WM_MDICREATE makes it. A scaled child then takes the size that
+// shows its new client area enlarged; a maximised or minimised one keeps its size and
+// shows the new area when restored. FALSE for other windows.
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+BOOL SetWindowPos(HWND window, HWND insertAfter, int16_t x, int16_t y, int16_t cx, int16_t cy, UINT flags);
 
 // ---- Window scale (an extension) ------------------------------------------------
 // An MDI child can show its client area enlarged, each pixel as a scale x scale block of

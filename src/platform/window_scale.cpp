@@ -201,6 +201,32 @@ void SizeForScale(Window* window)
 
 }  // namespace
 
+BOOL SetWindowPos(HWND handle, HWND, int16_t, int16_t, int16_t cx, int16_t cy, UINT flags)
+{
+    Window* window = FindWindowRecord(handle);
+    if (!window || window->kind != platform::WindowKind::MdiChild || !window->canvas) return FALSE;
+    if (flags & SWP_NOSIZE) return TRUE;
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->outer.data());
+    if (!sub) return FALSE;
+    platform::Canvas* canvas = window->canvas;
+    const QMargins frame = sub->contentsMargins();
+    const int titleHeight = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    const QSize client(std::max(cx - frame.left() - frame.right(), 1),
+                       std::max(cy - frame.top() - frame.bottom() - titleHeight, 1));
+    canvas->setPicture(client);
+    canvas->setPreferredSize(client);
+    if (sub->isMaximized() || sub->isMinimized()) {
+        canvas->update();
+        return TRUE;
+    }
+    if (canvas->scale() == 1) {
+        sub->resize(std::max<int>(cx, 1), std::max<int>(cy, 1));
+    } else {
+        SizeForScale(window);
+    }
+    return TRUE;
+}
+
 BOOL SetWindowScale(HWND handle, int16_t scale)
 {
     Window* window = FindWindowRecord(handle);

@@ -47,8 +47,8 @@ bool Refuse(const char** reason, int code)
 
 HBITMAP DraftPictureBitmap(const WeavingData* data, int16_t scale)
 {
-    const int16_t width = static_cast<int16_t>(PictureWidth() * scale);
-    const int16_t height = static_cast<int16_t>(PictureHeight() * scale);
+    const int16_t width = static_cast<int16_t>(PictureWidth(LayoutOf(data)) * scale);
+    const int16_t height = static_cast<int16_t>(PictureHeight(LayoutOf(data)) * scale);
     HDC dc = CreateCompatibleDC(HDC());
     HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
     if (!dc || !bitmap) {
@@ -107,7 +107,7 @@ bool ExportPdf(const WeavingData* data, const char* title, const char* path, con
     HDC printer = CreateDC("MEMORY", "PDF", nullptr, nullptr);
     if (!printer) return Refuse(reason, EIO);
     bool printed = false;
-    if (ScaleToPrinter(printer) &&
+    if (ScaleToPrinter(printer, LayoutOf(data)) &&
         Escape(printer, STARTDOC, static_cast<int16_t>(std::strlen(title)), title, nullptr) > 0) {
         PaintDraft(data, printer);
         printed = Escape(printer, ENDDOC, 0, nullptr, nullptr) > 0;

@@ -10,7 +10,7 @@
 // width, each layout pixel is a square of the largest whole number of pixels that fits, up
 // to Export's PICTURE_SCALE; below it the picture shrinks to fit, but never below one
 // pixel for each cell of the grid, so a tiny thumbnail is larger than the square asked for.
-void ThumbnailSize(int32_t size, int16_t* width, int16_t* height);
+void ThumbnailSize(const DraftLayout& layout, int32_t size, int16_t* width, int16_t* height);
 // The thumbnail as PNG bytes in *png: whole squares as Export's PNG draws them, or each
 // pixel the picture's pixel under its centre when shrunk. Its length, or 0 when there was
 // no memory for it.

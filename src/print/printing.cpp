@@ -154,20 +154,20 @@ BOOL PrintAbortProc(HDC, int16_t)
     return printCancelled == 0;
 }
 
-int16_t PictureWidth()
+int16_t PictureWidth(const DraftLayout& layout)
 {
-    return static_cast<int16_t>(currentColourBox.right + 20);
+    return static_cast<int16_t>(layout.currentColourBox.right + 20);
 }
 
-int16_t PictureHeight()
+int16_t PictureHeight(const DraftLayout& layout)
 {
-    return static_cast<int16_t>(patternArea.bottom + 20);
+    return static_cast<int16_t>(layout.patternArea.bottom + 20);
 }
 
-bool ScaleToPrinter(HDC printer)
+bool ScaleToPrinter(HDC printer, const DraftLayout& layout)
 {
-    const int16_t across = static_cast<int16_t>(GetDeviceCaps(printer, HORZRES) / PictureWidth());
-    const int16_t down = static_cast<int16_t>(GetDeviceCaps(printer, VERTRES) / PictureHeight());
+    const int16_t across = static_cast<int16_t>(GetDeviceCaps(printer, HORZRES) / PictureWidth(layout));
+    const int16_t down = static_cast<int16_t>(GetDeviceCaps(printer, VERTRES) / PictureHeight(layout));
     const int16_t scale = across < down ? across : down;
     if (scale <= 0) return false;
     SetMapMode(printer, MM_ANISOTROPIC);
@@ -198,7 +198,7 @@ int16_t PrintDraftWithReason(WeavingData* data, HWND window, char* reason)
         return 1;
     }
 
-    if (!ScaleToPrinter(printer)) {
+    if (!ScaleToPrinter(printer, LayoutOf(data))) {
         // Narrower than the picture: a page of nothing would help no one.
         DeleteDC(printer);
         jobRunning = false;

@@ -13,12 +13,12 @@ void PrintDraftWindow(HWND window);
 int16_t PrintDraft(WeavingData* data, HWND window);
 // The picture PaintDraft draws, in layout pixels from the window's top-left: the screen
 // picture with the room on the right and below that printing gives it.
-int16_t PictureWidth();
-int16_t PictureHeight();
+int16_t PictureWidth(const DraftLayout& layout);
+int16_t PictureHeight(const DraftLayout& layout);
 // Maps the printer DC's drawing so that each layout pixel is a square of the largest
 // whole number of device pixels at which the picture fits the printable area. False,
 // with nothing changed, when not even one does.
-bool ScaleToPrinter(HDC printer);
+bool ScaleToPrinter(HDC printer, const DraftLayout& layout);
 // The printer DC of the default printer, portrait on its default paper.
 HDC CreateDefaultPrinterDC();
 struct PrintChoice;

@@ -3,6 +3,7 @@
 #include "view/cell_cursor.h"
 
 #include "base/layout.h"
+#include "model/weaving_data.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 
@@ -15,11 +16,23 @@ struct EditablePart {
     int16_t columns;
     int16_t rows;
 };
-const EditablePart PARTS[] = {{threadingCells, HEDDLES, SHAFTS},
-                              {pedallingCells, PEDALS, ROWS},
-                              {tieUpCells, PEDALS, SHAFTS},
-                              {colourBoxes, 1, SWATCHES}};
-constexpr int PART_COUNT = sizeof PARTS / sizeof PARTS[0];
+constexpr int PART_COUNT = 4;
+
+EditablePart PartOf(const DraftLayout& layout, int part)
+{
+    const auto shafts = static_cast<int16_t>(layout.shafts);
+    const auto pedals = static_cast<int16_t>(layout.pedals);
+    switch (part) {
+        case 0:
+            return {layout.threadingCells, HEDDLES, shafts};
+        case 1:
+            return {layout.pedallingCells, pedals, ROWS};
+        case 2:
+            return {layout.tieUpCells, pedals, shafts};
+        default:
+            return {layout.colourBoxes, 1, SWATCHES};
+    }
+}
 
 struct CellCursor {
     HWND window;
@@ -29,14 +42,27 @@ struct CellCursor {
 };
 CellCursor cursor;
 
-const RECT& CursorCell()
-{
-    return PARTS[cursor.part].cells[cursor.index];
-}
-
 int CellCount(const EditablePart& part)
 {
     return part.columns * part.rows;
+}
+
+// The layout of the cursor's draft, whose loom size may have changed since the cursor
+// moved: a cell it no longer has becomes the part's last.
+const DraftLayout& CursorLayout()
+{
+    if (!IsWindow(cursor.window)) return smallLoomLayout;
+    const WeavingData* data = LockDraft(cursor.window);
+    const DraftLayout& layout = LayoutOf(data);
+    UnlockDraft(cursor.window);
+    const int count = CellCount(PartOf(layout, cursor.part));
+    if (cursor.index >= count) cursor.index = static_cast<int16_t>(count - 1);
+    return layout;
+}
+
+const RECT& CursorCell()
+{
+    return PartOf(CursorLayout(), cursor.part).cells[cursor.index];
 }
 
 // Repaints the inside of the cursor's cell, where its focus rectangle is drawn.
@@ -56,9 +82,11 @@ bool StepCursor(int dx, int dy)
     const RECT& from = CursorCell();
     const int x = (from.left + from.right) / 2, y = (from.top + from.bottom) / 2;
     int best = 0, bestPart = -1, bestIndex = -1;
+    const DraftLayout& layout = CursorLayout();
     for (int p = 0; p < PART_COUNT; p++) {
-        for (int i = 0; i < CellCount(PARTS[p]); i++) {
-            const RECT& cell = PARTS[p].cells[i];
+        const EditablePart part = PartOf(layout, p);
+        for (int i = 0; i < CellCount(part); i++) {
+            const RECT& cell = part.cells[i];
             const int distance =
                 dx * ((cell.left + cell.right) / 2 - x) + dy * ((cell.top + cell.bottom) / 2 - y);
             if (distance <= 0) continue;
@@ -88,7 +116,7 @@ bool MoveCellCursor(HWND window, WPARAM key)
     }
     InvalidateCursorCell();
     if (cursor.shown) {
-        const EditablePart& part = PARTS[cursor.part];
+        const EditablePart part = PartOf(CursorLayout(), cursor.part);
         const int row = cursor.index % part.rows;
         if (key == VK_HOME)
             cursor.index = static_cast<int16_t>(row);

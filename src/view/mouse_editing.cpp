@@ -66,8 +66,8 @@ bool ChangeThreading(HWND window, WeavingData* data, int h, int r, bool control)
     // An edit is a change to keep, whether or not the pattern shows it.
     const bool edited = data->shaft[h] != old || data->threadColour[h] != oldColour;
     if (edited) data->changed = 1;
-    if (old != -1) InvalidateCell(window, &threadingCells[h * SHAFTS + old]);
-    if (data->shaft[h] != -1) InvalidateCell(window, &threadingCells[h * SHAFTS + data->shaft[h]]);
+    if (old != -1) InvalidateCell(window, &ThreadingCellOf(LayoutOf(data), h, old));
+    if (data->shaft[h] != -1) InvalidateCell(window, &ThreadingCellOf(LayoutOf(data), h, data->shaft[h]));
     return edited;
 }
 
@@ -100,8 +100,8 @@ bool ChangePedalling(HWND window, WeavingData* data, int p, int r, bool control,
     }
     if (data->pedal[r] == oldPedal && data->rowColour[r] == oldColour) return false;
     data->changed = 1;
-    if (oldPedal != -1) InvalidateCell(window, &pedallingCells[oldPedal * ROWS + r]);
-    if (data->pedal[r] != -1) InvalidateCell(window, &pedallingCells[data->pedal[r] * ROWS + r]);
+    if (oldPedal != -1) InvalidateCell(window, &PedallingCellOf(LayoutOf(data), oldPedal, r));
+    if (data->pedal[r] != -1) InvalidateCell(window, &PedallingCellOf(LayoutOf(data), data->pedal[r], r));
     return true;
 }
 
@@ -117,7 +117,7 @@ bool ChangeTieUp(HWND window, WeavingData* data, int p, int s, int16_t state)
     if (data->connected[p][s] == state) return false;
     data->connected[p][s] = state;
     data->changed = 1;
-    InvalidateCell(window, &tieUpCells[p * SHAFTS + s]);
+    InvalidateCell(window, &TieUpCellOf(LayoutOf(data), p, s));
     return true;
 }
 
@@ -155,7 +155,7 @@ void ShowColourMarker(HWND window, WeavingData* data, int16_t colour)
 {
     if (colour < 0 || colour >= SWATCHES) return;
     HDC dc = GetDC(window);
-    const RECT& box = colourBoxes[colour];
+    const RECT& box = LayoutOf(data).colourBoxes[colour];
     SetRect(&data->markerRect, box.right + 5, box.top + 12, box.right + 15, box.top + 17);
     SelectColour(data, dc, COLOUR_BLACK);
     FillCell(dc, &data->markerRect);
@@ -176,14 +176,14 @@ void StartCellDrag(HWND window, int16_t part, int cell, POINT point)
 }
 
 // The cell of the drag's part under the point, or -1.
-int DragCellAt(POINT point)
+int DragCellAt(const DraftLayout& layout, POINT point)
 {
-    const RECT* cells = cellDrag.part == DRAG_THREADING ? threadingCells
-                        : cellDrag.part == DRAG_TIEUP   ? tieUpCells
-                                                        : pedallingCells;
-    const int count = cellDrag.part == DRAG_THREADING ? HEDDLES * SHAFTS
-                      : cellDrag.part == DRAG_TIEUP   ? PEDALS * SHAFTS
-                                                      : PEDALS * ROWS;
+    const RECT* cells = cellDrag.part == DRAG_THREADING ? layout.threadingCells
+                        : cellDrag.part == DRAG_TIEUP   ? layout.tieUpCells
+                                                        : layout.pedallingCells;
+    const int count = cellDrag.part == DRAG_THREADING ? HEDDLES * layout.shafts
+                      : cellDrag.part == DRAG_TIEUP   ? layout.pedals * layout.shafts
+                                                      : layout.pedals * ROWS;
     // The cell last acted on is the likeliest; otherwise first hit wins, as for a click.
     if (cellDrag.cell >= 0 && PtInRect(&cells[cellDrag.cell], point)) {
         for (int i = 0; i < cellDrag.cell; i++)
@@ -199,11 +199,12 @@ int DragCellAt(POINT point)
 // draft changed.
 bool DragOverCell(HWND window, WeavingData* data, int cell, bool control)
 {
+    const int shafts = data->shafts;
     switch (cellDrag.part) {
         case DRAG_THREADING:
-            return ChangeThreading(window, data, cell / SHAFTS, cell % SHAFTS, control);
+            return ChangeThreading(window, data, cell / shafts, cell % shafts, control);
         case DRAG_TIEUP:
-            return ChangeTieUp(window, data, cell / SHAFTS, cell % SHAFTS, cellDrag.tieUpState);
+            return ChangeTieUp(window, data, cell / shafts, cell % shafts, cellDrag.tieUpState);
         case DRAG_PEDALLING:
             return ChangePedalling(window, data, cell / ROWS, cell % ROWS, control, true);
         default:
@@ -215,43 +216,45 @@ void ButtonDownOnLockedDraft(HWND window, WeavingData* data, int16_t x, int16_t 
 {
     POINT point = {x, y};
     bool control = (keyFlags & MK_CONTROL) != 0;
+    const DraftLayout& layout = LayoutOf(data);
+    const int shafts = layout.shafts;
 
     // First hit wins, so a point on a shared edge belongs to the lower index.
-    for (int i = 0; i < HEDDLES * SHAFTS; i++) {
-        if (PtInRect(&threadingCells[i], point)) {
+    for (int i = 0; i < HEDDLES * shafts; i++) {
+        if (PtInRect(&layout.threadingCells[i], point)) {
             StartCellDrag(window, DRAG_THREADING, i, point);
-            ClickThreading(window, data, i / SHAFTS, i % SHAFTS, control);
+            ClickThreading(window, data, i / shafts, i % shafts, control);
             return;
         }
     }
-    for (int i = 0; i < PEDALS * ROWS; i++) {
-        if (PtInRect(&pedallingCells[i], point)) {
+    for (int i = 0; i < layout.pedals * ROWS; i++) {
+        if (PtInRect(&layout.pedallingCells[i], point)) {
             StartCellDrag(window, DRAG_PEDALLING, i, point);
             ClickPedalling(window, data, i / ROWS, i % ROWS, control);
             return;
         }
     }
-    for (int i = 0; i < PEDALS * SHAFTS; i++) {
-        if (PtInRect(&tieUpCells[i], point)) {
+    for (int i = 0; i < layout.pedals * shafts; i++) {
+        if (PtInRect(&layout.tieUpCells[i], point)) {
             StartCellDrag(window, DRAG_TIEUP, i, point);
-            ClickTieUp(window, data, i / SHAFTS, i % SHAFTS);
-            cellDrag.tieUpState = data->connected[i / SHAFTS][i % SHAFTS];
+            ClickTieUp(window, data, i / shafts, i % shafts);
+            cellDrag.tieUpState = data->connected[i / shafts][i % shafts];
             return;
         }
     }
     for (int i = 0; i < SWATCHES; i++) {
-        if (PtInRect(&colourBoxes[i], point)) {
+        if (PtInRect(&layout.colourBoxes[i], point)) {
             ClickColourBox(window, data, i, control);
             return;
         }
     }
     for (int i = 0; i < HEDDLES * ROWS; i++) {
-        if (PtInRect(&patternCells[i], point)) {
+        if (PtInRect(&layout.patternCells[i], point)) {
             ShowColourMarker(window, data, data->pattern[i / ROWS][i % ROWS]);
             return;
         }
     }
-    if (PtInRect(&currentColourBox, point)) ShowColourMarker(window, data, data->currentColour);
+    if (PtInRect(&layout.currentColourBox, point)) ShowColourMarker(window, data, data->currentColour);
 }
 
 }  // namespace
@@ -302,7 +305,7 @@ void DraftMouseMove(HWND window, int16_t x, int16_t y, WPARAM keyFlags)
     for (int i = 1; i <= steps; i++) {
         const POINT point = {static_cast<int16_t>(from.x + dx * i / steps),
                              static_cast<int16_t>(from.y + dy * i / steps)};
-        const int cell = DragCellAt(point);
+        const int cell = DragCellAt(LayoutOf(data), point);
         if (cell < 0 || cell == cellDrag.cell) continue;
         cellDrag.cell = static_cast<int16_t>(cell);
         if (DragOverCell(window, data, cell, control)) edited = true;

@@ -85,13 +85,15 @@ void FillGridCell(HDC dc, const RECT* cell)
 void PaintThreading(const WeavingData* data, HDC dc)
 {
     UpdateBusyCursor();
+    const DraftLayout& layout = LayoutOf(data);
+    const int shafts = layout.shafts;
     SelectColour(data, dc, COLOUR_GRID);
-    for (const RECT& cell : threadingCells) FrameCell(dc, &cell);
+    for (int i = 0; i < HEDDLES * shafts; i++) FrameCell(dc, &layout.threadingCells[i]);
     for (int h = 0; h < HEDDLES; h++) {
-        for (int r = 0; r < SHAFTS; r++) {
+        for (int r = 0; r < shafts; r++) {
             int16_t colour = data->shaft[h] == r ? data->threadColour[h] : COLOUR_EMPTY;
             SelectColour(data, dc, colour);
-            FillGridCell(dc, &threadingCells[h * SHAFTS + r]);
+            FillGridCell(dc, &layout.threadingCells[h * shafts + r]);
         }
     }
 }
@@ -99,39 +101,44 @@ void PaintThreading(const WeavingData* data, HDC dc)
 void PaintTieUp(const WeavingData* data, HDC dc)
 {
     UpdateBusyCursor();
+    const DraftLayout& layout = LayoutOf(data);
+    const int shafts = layout.shafts;
+    const int count = layout.pedals * shafts;
     SelectColour(data, dc, COLOUR_GRID);
-    for (const RECT& cell : tieUpCells) FrameCell(dc, &cell);
-    for (int i = 0; i < PEDALS * SHAFTS; i++) {
-        int16_t colour = data->connected[i / SHAFTS][i % SHAFTS] ? COLOUR_BLACK : COLOUR_EMPTY;
+    for (int i = 0; i < count; i++) FrameCell(dc, &layout.tieUpCells[i]);
+    for (int i = 0; i < count; i++) {
+        int16_t colour = data->connected[i / shafts][i % shafts] ? COLOUR_BLACK : COLOUR_EMPTY;
         SelectColour(data, dc, colour);
-        FillGridCell(dc, &tieUpCells[i]);
+        FillGridCell(dc, &layout.tieUpCells[i]);
     }
 }
 
 void PaintPedalling(const WeavingData* data, HDC dc)
 {
     UpdateBusyCursor();
+    const DraftLayout& layout = LayoutOf(data);
     SelectColour(data, dc, COLOUR_GRID);
-    for (const RECT& cell : pedallingCells) FrameCell(dc, &cell);
-    for (int p = 0; p < PEDALS; p++) {
+    for (int i = 0; i < layout.pedals * ROWS; i++) FrameCell(dc, &layout.pedallingCells[i]);
+    for (int p = 0; p < layout.pedals; p++) {
         for (int r = 0; r < ROWS; r++) {
             int16_t colour = data->pedal[r] == p ? data->rowColour[r] : COLOUR_EMPTY;
             SelectColour(data, dc, colour);
-            FillGridCell(dc, &pedallingCells[p * ROWS + r]);
+            FillGridCell(dc, &layout.pedallingCells[p * ROWS + r]);
         }
     }
 }
 
 void PaintPattern(const WeavingData* data, HDC dc)
 {
+    const DraftLayout& layout = LayoutOf(data);
     SelectColour(data, dc, COLOUR_GRID);
-    FrameCell(dc, &patternArea);
+    FrameCell(dc, &layout.patternArea);
     // One pass per colour, so each colour's brush is made once per paint.
     for (int16_t colour = PALETTE_SIZE - 1; colour >= 0; colour--) {
         SelectColour(data, dc, colour);
         UpdateBusyCursor();
         for (int i = 0; i < HEDDLES * ROWS; i++) {
-            if (data->pattern[i / ROWS][i % ROWS] == colour) FillCell(dc, &patternCells[i]);
+            if (data->pattern[i / ROWS][i % ROWS] == colour) FillCell(dc, &layout.patternCells[i]);
         }
     }
     SelectColour(data, dc, COLOUR_GRID);
@@ -139,20 +146,26 @@ void PaintPattern(const WeavingData* data, HDC dc)
 
 void PaintColours(const WeavingData* data, HDC dc)
 {
+    const DraftLayout& layout = LayoutOf(data);
     SelectColour(data, dc, COLOUR_GRID);
-    FrameCell(dc, &currentColourBox);
+    FrameCell(dc, &layout.currentColourBox);
     SelectColour(data, dc, data->currentColour);
-    FillGridCell(dc, &currentColourBox);
+    FillGridCell(dc, &layout.currentColourBox);
     for (int16_t i = 0; i < SWATCHES; i++) {
         SelectColour(data, dc, COLOUR_GRID);
-        FrameCell(dc, &colourBoxes[i]);
+        FrameCell(dc, &layout.colourBoxes[i]);
         SelectColour(data, dc, i);
-        FillGridCell(dc, &colourBoxes[i]);
+        FillGridCell(dc, &layout.colourBoxes[i]);
     }
 }
 
-void PaintLabels(HDC dc)
+void PaintLabels(const DraftLayout& layout, HDC dc)
 {
+    const RECT& threadingArea = layout.threadingArea;
+    const RECT& tieUpArea = layout.tieUpArea;
+    const RECT& pedallingArea = layout.pedallingArea;
+    const RECT& patternArea = layout.patternArea;
+    const RECT& coloursArea = layout.coloursArea;
     RECT rect;
     SetRect(&rect, threadingArea.left, threadingArea.top - 20, threadingArea.right, threadingArea.top - 2);
     DrawText(dc, "Threading", -1, &rect, DT_SINGLELINE | DT_BOTTOM);
@@ -171,12 +184,14 @@ void PaintDraft(const WeavingData* data, HDC dc)
 {
     paintStartTicks = CoarseTickCount();
     busyCursorShown = 0;
-    if (RectVisible(dc, &coloursArea) || RectVisible(dc, &currentColourBox)) PaintColours(data, dc);
-    if (RectVisible(dc, &tieUpArea)) PaintTieUp(data, dc);
-    if (RectVisible(dc, &threadingArea)) PaintThreading(data, dc);
-    if (RectVisible(dc, &pedallingArea)) PaintPedalling(data, dc);
-    if (RectVisible(dc, &patternArea)) PaintPattern(data, dc);
-    if (data->labelParts) PaintLabels(dc);
+    const DraftLayout& layout = LayoutOf(data);
+    if (RectVisible(dc, &layout.coloursArea) || RectVisible(dc, &layout.currentColourBox))
+        PaintColours(data, dc);
+    if (RectVisible(dc, &layout.tieUpArea)) PaintTieUp(data, dc);
+    if (RectVisible(dc, &layout.threadingArea)) PaintThreading(data, dc);
+    if (RectVisible(dc, &layout.pedallingArea)) PaintPedalling(data, dc);
+    if (RectVisible(dc, &layout.patternArea)) PaintPattern(data, dc);
+    if (data->labelParts) PaintLabels(layout, dc);
     ShowArrowCursor();
 }
 
@@ -194,13 +209,14 @@ void ToggleLabelParts(HWND window)
     WeavingData* data = LockDraft(window);
     data->labelParts = data->labelParts ? 0 : 1;
     // Only the label space is left to paint: it is erased and the labels drawn if on.
+    const DraftLayout& layout = LayoutOf(data);
     InvalidateRect(window, nullptr, TRUE);
-    ValidateRect(window, &threadingArea);
-    ValidateRect(window, &tieUpArea);
-    ValidateRect(window, &patternArea);
-    ValidateRect(window, &pedallingArea);
-    ValidateRect(window, &coloursArea);
-    ValidateRect(window, &currentColourBox);
+    ValidateRect(window, &layout.threadingArea);
+    ValidateRect(window, &layout.tieUpArea);
+    ValidateRect(window, &layout.patternArea);
+    ValidateRect(window, &layout.pedallingArea);
+    ValidateRect(window, &layout.coloursArea);
+    ValidateRect(window, &layout.currentColourBox);
     UnlockDraft(window);
 }
 

@@ -21,7 +21,7 @@ void PaintTieUp(const WeavingData* data, HDC dc);
 void PaintPedalling(const WeavingData* data, HDC dc);
 void PaintPattern(const WeavingData* data, HDC dc);
 void PaintColours(const WeavingData* data, HDC dc);
-void PaintLabels(HDC dc);
+void PaintLabels(const DraftLayout& layout, HDC dc);
 void PaintDraft(const WeavingData* data, HDC dc);
 void PaintDraftWindow(HWND window, const WeavingData* data);
 void ToggleLabelParts(HWND window);

@@ -45,28 +45,28 @@ TEST_F(LayoutTest, NamedRectanglesSitWhereThePictureNeedsThem)
         int left, top, right, bottom;
     };
     const Case cases[] = {
-        {"threading heddle 0 shaft 0", &threadingCells[0], 15, 20, 28, 33},
-        {"threading heddle 0 shaft 7", &threadingCells[7], 15, 104, 28, 117},
-        {"threading heddle 1 shaft 0", &threadingCells[8], 27, 20, 40, 33},
-        {"threading heddle 35 shaft 7", &threadingCells[287], 435, 104, 448, 117},
-        {"threading area", &threadingArea, 15, 20, 448, 117},
-        {"tie-up pedal 0 shaft 0", &tieUpCells[0], 456, 20, 469, 33},
-        {"tie-up pedal 7 shaft 7", &tieUpCells[63], 540, 104, 553, 117},
-        {"tie-up area", &tieUpArea, 456, 20, 553, 117},
-        {"pedalling pedal 0 row 0", &pedallingCells[0], 456, 125, 469, 138},
-        {"pedalling pedal 0 row 19", &pedallingCells[19], 456, 353, 469, 366},
-        {"pedalling pedal 1 row 0", &pedallingCells[20], 468, 125, 481, 138},
-        {"pedalling pedal 7 row 19", &pedallingCells[159], 540, 353, 553, 366},
-        {"pedalling area", &pedallingArea, 456, 125, 553, 366},
-        {"pattern heddle 0 row 0", &patternCells[0], 14, 124, 28, 138},
-        {"pattern heddle 0 row 19", &patternCells[19], 14, 352, 28, 366},
-        {"pattern heddle 1 row 0", &patternCells[20], 26, 124, 40, 138},
-        {"pattern heddle 35 row 19", &patternCells[719], 434, 352, 448, 366},
-        {"pattern area", &patternArea, 13, 123, 449, 367},
-        {"current colour box", &currentColourBox, 561, 20, 597, 117},
-        {"colour box 0", &colourBoxes[0], 567, 125, 592, 150},
-        {"colour box 9", &colourBoxes[9], 567, 341, 592, 366},
-        {"colours area", &coloursArea, 567, 125, 592, 366},
+        {"threading heddle 0 shaft 0", &smallLoomLayout.threadingCells[0], 15, 20, 28, 33},
+        {"threading heddle 0 shaft 7", &smallLoomLayout.threadingCells[7], 15, 104, 28, 117},
+        {"threading heddle 1 shaft 0", &smallLoomLayout.threadingCells[8], 27, 20, 40, 33},
+        {"threading heddle 35 shaft 7", &smallLoomLayout.threadingCells[287], 435, 104, 448, 117},
+        {"threading area", &smallLoomLayout.threadingArea, 15, 20, 448, 117},
+        {"tie-up pedal 0 shaft 0", &smallLoomLayout.tieUpCells[0], 456, 20, 469, 33},
+        {"tie-up pedal 7 shaft 7", &smallLoomLayout.tieUpCells[63], 540, 104, 553, 117},
+        {"tie-up area", &smallLoomLayout.tieUpArea, 456, 20, 553, 117},
+        {"pedalling pedal 0 row 0", &smallLoomLayout.pedallingCells[0], 456, 125, 469, 138},
+        {"pedalling pedal 0 row 19", &smallLoomLayout.pedallingCells[19], 456, 353, 469, 366},
+        {"pedalling pedal 1 row 0", &smallLoomLayout.pedallingCells[20], 468, 125, 481, 138},
+        {"pedalling pedal 7 row 19", &smallLoomLayout.pedallingCells[159], 540, 353, 553, 366},
+        {"pedalling area", &smallLoomLayout.pedallingArea, 456, 125, 553, 366},
+        {"pattern heddle 0 row 0", &smallLoomLayout.patternCells[0], 14, 124, 28, 138},
+        {"pattern heddle 0 row 19", &smallLoomLayout.patternCells[19], 14, 352, 28, 366},
+        {"pattern heddle 1 row 0", &smallLoomLayout.patternCells[20], 26, 124, 40, 138},
+        {"pattern heddle 35 row 19", &smallLoomLayout.patternCells[719], 434, 352, 448, 366},
+        {"pattern area", &smallLoomLayout.patternArea, 13, 123, 449, 367},
+        {"current colour box", &smallLoomLayout.currentColourBox, 561, 20, 597, 117},
+        {"colour box 0", &smallLoomLayout.colourBoxes[0], 567, 125, 592, 150},
+        {"colour box 9", &smallLoomLayout.colourBoxes[9], 567, 341, 592, 366},
+        {"colours area", &smallLoomLayout.coloursArea, 567, 125, 592, 366},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(Same(*c.rect, c.left, c.top, c.right, c.bottom)) << c.name << " is " << Text(*c.rect);
@@ -77,24 +77,26 @@ TEST_F(LayoutTest, EveryCellFollowsItsTableFormula)
 {
     for (int h = 0; h < 36; ++h) {
         for (int s = 0; s < 8; ++s) {
-            EXPECT_TRUE(Same(threadingCells[h * 8 + s], ThreadingCell(h, s)))
+            EXPECT_TRUE(Same(smallLoomLayout.threadingCells[h * 8 + s], ThreadingCell(h, s)))
                 << "threading " << h << "," << s;
         }
         for (int r = 0; r < 20; ++r) {
-            EXPECT_TRUE(Same(patternCells[h * 20 + r], PatternCell(h, r))) << "pattern " << h << "," << r;
+            EXPECT_TRUE(Same(smallLoomLayout.patternCells[h * 20 + r], PatternCell(h, r)))
+                << "pattern " << h << "," << r;
         }
     }
     for (int p = 0; p < 8; ++p) {
         for (int s = 0; s < 8; ++s) {
-            EXPECT_TRUE(Same(tieUpCells[p * 8 + s], TieUpCell(p, s))) << "tie-up " << p << "," << s;
+            EXPECT_TRUE(Same(smallLoomLayout.tieUpCells[p * 8 + s], TieUpCell(p, s)))
+                << "tie-up " << p << "," << s;
         }
         for (int r = 0; r < 20; ++r) {
-            EXPECT_TRUE(Same(pedallingCells[p * 20 + r], PedallingCell(p, r)))
+            EXPECT_TRUE(Same(smallLoomLayout.pedallingCells[p * 20 + r], PedallingCell(p, r)))
                 << "pedalling " << p << "," << r;
         }
     }
     for (int i = 0; i < 10; ++i) {
-        EXPECT_TRUE(Same(colourBoxes[i], ColourBoxAt(i))) << "colour box " << i;
+        EXPECT_TRUE(Same(smallLoomLayout.colourBoxes[i], ColourBoxAt(i))) << "colour box " << i;
     }
 }
 
@@ -108,11 +110,11 @@ TEST_F(LayoutTest, EachAreaEndsAtItsLastCellAndHoldsAllItsCells)
         int outline;  // how far the area's outline lies outside the cells
     };
     const Table tables[] = {
-        {"threading", threadingCells, 288, &threadingArea, 0},
-        {"tie-up", tieUpCells, 64, &tieUpArea, 0},
-        {"pedalling", pedallingCells, 160, &pedallingArea, 0},
-        {"pattern", patternCells, 720, &patternArea, 1},
-        {"colours", colourBoxes, 10, &coloursArea, 0},
+        {"threading", smallLoomLayout.threadingCells, 288, &smallLoomLayout.threadingArea, 0},
+        {"tie-up", smallLoomLayout.tieUpCells, 64, &smallLoomLayout.tieUpArea, 0},
+        {"pedalling", smallLoomLayout.pedallingCells, 160, &smallLoomLayout.pedallingArea, 0},
+        {"pattern", smallLoomLayout.patternCells, 720, &smallLoomLayout.patternArea, 1},
+        {"colours", smallLoomLayout.colourBoxes, 10, &smallLoomLayout.coloursArea, 0},
     };
     for (const Table& t : tables) {
         const RECT& first = t.cells[0];
@@ -131,19 +133,20 @@ TEST_F(LayoutTest, NeighboursShareEdgeLinesButPartsNeverOverlap)
 {
     // The threading's shared edge line, and the pattern cells' two-pixel overlap.
     const POINT edge = {27, 25};
-    EXPECT_TRUE(PtInRect(&threadingCells[0], edge));
-    EXPECT_TRUE(PtInRect(&threadingCells[8], edge));
+    EXPECT_TRUE(PtInRect(&smallLoomLayout.threadingCells[0], edge));
+    EXPECT_TRUE(PtInRect(&smallLoomLayout.threadingCells[8], edge));
     for (int16_t x : {26, 27}) {
-        EXPECT_TRUE(PtInRect(&patternCells[0], POINT{x, 130})) << x;
-        EXPECT_TRUE(PtInRect(&patternCells[20], POINT{x, 130})) << x;
+        EXPECT_TRUE(PtInRect(&smallLoomLayout.patternCells[0], POINT{x, 130})) << x;
+        EXPECT_TRUE(PtInRect(&smallLoomLayout.patternCells[20], POINT{x, 130})) << x;
     }
-    EXPECT_FALSE(PtInRect(&patternCells[0], POINT{28, 130}));
-    EXPECT_FALSE(PtInRect(&patternCells[20], POINT{25, 130}));
+    EXPECT_FALSE(PtInRect(&smallLoomLayout.patternCells[0], POINT{28, 130}));
+    EXPECT_FALSE(PtInRect(&smallLoomLayout.patternCells[20], POINT{25, 130}));
     // Colour boxes share one pixel row.
-    EXPECT_EQ(colourBoxes[1].top, colourBoxes[0].bottom - 1);
+    EXPECT_EQ(smallLoomLayout.colourBoxes[1].top, smallLoomLayout.colourBoxes[0].bottom - 1);
 
-    const RECT* areas[] = {&threadingArea, &tieUpArea,        &pedallingArea,
-                           &patternArea,   &currentColourBox, &coloursArea};
+    const RECT* areas[] = {&smallLoomLayout.threadingArea,    &smallLoomLayout.tieUpArea,
+                           &smallLoomLayout.pedallingArea,    &smallLoomLayout.patternArea,
+                           &smallLoomLayout.currentColourBox, &smallLoomLayout.coloursArea};
     for (size_t a = 0; a < std::size(areas); ++a) {
         for (size_t b = a + 1; b < std::size(areas); ++b) {
             RECT overlap;

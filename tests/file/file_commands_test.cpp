@@ -849,12 +849,12 @@ TEST_P(NestedCloseTest, IsRefusedAndTheDialogAloneDecides)
             PostMessage(frameWindow, WM_COMMAND, IDM_SAVE, 0);
             break;
         case Opener::ColourDialog: {
-            const RECT& box = colourBoxes[2];
+            const RECT& box = smallLoomLayout.colourBoxes[2];
             PostMessage(draft, WM_LBUTTONDOWN, MK_CONTROL, MAKELPARAM(box.left + 5, box.top + 5));
             break;
         }
         case Opener::GapWarning: {
-            const RECT& cell = pedallingCells[0 * ROWS + 5];
+            const RECT& cell = smallLoomLayout.pedallingCells[0 * ROWS + 5];
             PostMessage(draft, WM_LBUTTONDOWN, 0, MAKELPARAM(cell.left + 3, cell.top + 3));
             break;
         }
@@ -920,27 +920,27 @@ TEST_F(FileCommandsTest, EveryKindOfEditMarksTheDraftChangedAndClosingAsks)
         d->pedal[18] = 2;
     };
     const EditCase cases[] = {
-        {"threading", nothing, click(threadingCells[4 * SHAFTS + 2])},
-        {"threading cleared", threaded, click(threadingCells[0 * SHAFTS + 2], MK_CONTROL)},
+        {"threading", nothing, click(smallLoomLayout.threadingCells[4 * SHAFTS + 2])},
+        {"threading cleared", threaded, click(smallLoomLayout.threadingCells[0 * SHAFTS + 2], MK_CONTROL)},
         {"thread colour",
          [](WeavingData* d) {
              d->shaft[4] = 2;
              d->currentColour = 3;
          },
-         click(threadingCells[4 * SHAFTS + 2])},
-        {"tie-up", nothing, click(tieUpCells[1 * SHAFTS + 5])},
-        {"pedalling", nothing, click(pedallingCells[3 * ROWS + 19])},
-        {"pedalling cleared", pedalled, click(pedallingCells[2 * ROWS + 18], MK_CONTROL)},
+         click(smallLoomLayout.threadingCells[4 * SHAFTS + 2])},
+        {"tie-up", nothing, click(smallLoomLayout.tieUpCells[1 * SHAFTS + 5])},
+        {"pedalling", nothing, click(smallLoomLayout.pedallingCells[3 * ROWS + 19])},
+        {"pedalling cleared", pedalled, click(smallLoomLayout.pedallingCells[2 * ROWS + 18], MK_CONTROL)},
         {"row colour",
          [](WeavingData* d) {
              d->pedal[19] = 3;
              d->currentColour = 4;
          },
-         click(pedallingCells[3 * ROWS + 19])},
+         click(smallLoomLayout.pedallingCells[3 * ROWS + 19])},
         {"palette", nothing,
          [&](HWND draft) {
              testing_hooks::AnswerColour(RGB(1, 2, 3));
-             click(colourBoxes[6], MK_CONTROL)(draft);
+             click(smallLoomLayout.colourBoxes[6], MK_CONTROL)(draft);
          }},
         {"duplicate threading", threaded, command(IDM_DUPLICATE_THREADING)},
         {"duplicate pedalling", pedalled, command(IDM_DUPLICATE_PEDALLING)},

@@ -108,9 +108,9 @@ TEST_F(DraftCommandsTest, DuplicateThreadingRightRepeatsTheRunBeforeTheFirstGap)
         if (!c.acts) {
             ExpectNothingInvalid();
         } else if (c.given.empty()) {
-            ExpectUpdateRegion({threadingArea});  // the pattern stays empty
+            ExpectUpdateRegion({smallLoomLayout.threadingArea});  // the pattern stays empty
         } else {
-            ExpectUpdateRegion({threadingArea, patternArea});
+            ExpectUpdateRegion({smallLoomLayout.threadingArea, smallLoomLayout.patternArea});
         }
         ExpectLocksBalanced();
     }
@@ -143,9 +143,9 @@ TEST_F(DraftCommandsTest, DuplicatePedallingUpRepeatsTheBottomRowsUpwards)
         if (!c.acts) {
             ExpectNothingInvalid();
         } else if (c.given.empty()) {
-            ExpectUpdateRegion({pedallingArea});
+            ExpectUpdateRegion({smallLoomLayout.pedallingArea});
         } else {
-            ExpectUpdateRegion({pedallingArea, patternArea});
+            ExpectUpdateRegion({smallLoomLayout.pedallingArea, smallLoomLayout.patternArea});
         }
         ExpectLocksBalanced();
     }
@@ -194,26 +194,66 @@ TEST_F(DraftCommandsTest, EachCommandRepaintsWhatItChangedAndMarksTheDraft)
         bool patternEmptied;
     };
     const Case cases[] = {
-        {"reverse side", ToggleReverseSide, true, {&patternArea}, 1, false},
-        {"reverse side without automatic redraw", ToggleReverseSide, false, {&patternArea}, 1, false},
-        {"clear threading", ClearThreading, true, {&threadingArea, &patternArea}, 1, true},
-        {"clear threading without automatic redraw", ClearThreading, false, {&threadingArea}, 1, false},
-        {"clear tie-up", ClearTieUp, true, {&tieUpArea, &patternArea}, 1, false},
-        {"clear tie-up without automatic redraw", ClearTieUp, false, {&tieUpArea}, 1, false},
-        {"clear pedalling", ClearPedalling, true, {&pedallingArea, &patternArea}, 1, true},
-        {"clear pedalling without automatic redraw", ClearPedalling, false, {&pedallingArea}, 1, false},
-        {"duplicate threading", DuplicateThreadingRight, true, {&threadingArea, &patternArea}, 1, false},
+        {"reverse side", ToggleReverseSide, true, {&smallLoomLayout.patternArea}, 1, false},
+        {"reverse side without automatic redraw",
+         ToggleReverseSide,
+         false,
+         {&smallLoomLayout.patternArea},
+         1,
+         false},
+        {"clear threading",
+         ClearThreading,
+         true,
+         {&smallLoomLayout.threadingArea, &smallLoomLayout.patternArea},
+         1,
+         true},
+        {"clear threading without automatic redraw",
+         ClearThreading,
+         false,
+         {&smallLoomLayout.threadingArea},
+         1,
+         false},
+        {"clear tie-up",
+         ClearTieUp,
+         true,
+         {&smallLoomLayout.tieUpArea, &smallLoomLayout.patternArea},
+         1,
+         false},
+        {"clear tie-up without automatic redraw", ClearTieUp, false, {&smallLoomLayout.tieUpArea}, 1, false},
+        {"clear pedalling",
+         ClearPedalling,
+         true,
+         {&smallLoomLayout.pedallingArea, &smallLoomLayout.patternArea},
+         1,
+         true},
+        {"clear pedalling without automatic redraw",
+         ClearPedalling,
+         false,
+         {&smallLoomLayout.pedallingArea},
+         1,
+         false},
+        {"duplicate threading",
+         DuplicateThreadingRight,
+         true,
+         {&smallLoomLayout.threadingArea, &smallLoomLayout.patternArea},
+         1,
+         false},
         {"duplicate threading without automatic redraw",
          DuplicateThreadingRight,
          false,
-         {&threadingArea},
+         {&smallLoomLayout.threadingArea},
          1,
          false},
-        {"duplicate pedalling", DuplicatePedallingUp, true, {&pedallingArea, &patternArea}, 1, false},
+        {"duplicate pedalling",
+         DuplicatePedallingUp,
+         true,
+         {&smallLoomLayout.pedallingArea, &smallLoomLayout.patternArea},
+         1,
+         false},
         {"duplicate pedalling without automatic redraw",
          DuplicatePedallingUp,
          false,
-         {&pedallingArea},
+         {&smallLoomLayout.pedallingArea},
          1,
          false},
         {"redraw now with nothing to redraw", RedrawNow, true, {}, 0, false},
@@ -239,7 +279,7 @@ TEST_F(DraftCommandsTest, EachCommandRepaintsWhatItChangedAndMarksTheDraft)
             EXPECT_TRUE(PatternIsEmpty()) << c.name;
         }
         bool patternRepainted = false;
-        for (const RECT* area : c.repainted) patternRepainted |= area == &patternArea;
+        for (const RECT* area : c.repainted) patternRepainted |= area == &smallLoomLayout.patternArea;
         if (!patternRepainted) {
             EXPECT_EQ(std::memcmp(patternBefore, data->pattern, sizeof patternBefore), 0) << c.name;
         }
@@ -285,7 +325,7 @@ TEST_F(DraftCommandsTest, WithoutAutomaticRedrawThePatternWaitsForRedrawNowOrSwi
         catchUp(window);
 
         EXPECT_TRUE(PatternIsEmpty());
-        ExpectUpdateRegion({patternArea});
+        ExpectUpdateRegion({smallLoomLayout.patternArea});
         EXPECT_EQ(data->changed, 1);
         ExpectLocksBalanced();
     }
@@ -312,7 +352,8 @@ TEST_F(DraftCommandsTest, ClearCommandsMarkTheDraftEvenWhenNothingIsThere)
     }
     EXPECT_EQ(data->currentColour, 7);
     EXPECT_EQ(data->palette[3][0], 17);
-    ExpectUpdateRegion({threadingArea, tieUpArea, pedallingArea});
+    ExpectUpdateRegion(
+        {smallLoomLayout.threadingArea, smallLoomLayout.tieUpArea, smallLoomLayout.pedallingArea});
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST_F(DrawdownTest, RepaintsThePatternAreaAndMarksChangedOnlyWhenACellChanges)
 
     SmallDraft();
     CalculatePattern(window, data);
-    ExpectUpdateRegion({patternArea});
+    ExpectUpdateRegion({smallLoomLayout.patternArea});
     EXPECT_FALSE(testing_hooks::UpdateRegionErases(window));
     EXPECT_EQ(data->changed, 1);
     ExpectLocksBalanced();
@@ -157,7 +157,7 @@ TEST_F(DrawdownTest, RepaintsThePatternAreaAndMarksChangedOnlyWhenACellChanges)
     data->pattern[HEDDLES - 1][ROWS - 1] = 4;
     CalculatePattern(window, data);
     EXPECT_EQ(data->pattern[HEDDLES - 1][ROWS - 1], COLOUR_EMPTY);
-    ExpectUpdateRegion({patternArea});
+    ExpectUpdateRegion({smallLoomLayout.patternArea});
     EXPECT_EQ(data->changed, 1);
 }
 

@@ -8,14 +8,19 @@ using model_test::ModelDraftWindowTest;
 
 class WeavingDataTest : public ModelDraftWindowTest {};
 
-TEST_F(WeavingDataTest, NewRecordIsZeroFilledAndLocksNestOnTheSameRecord)
+TEST_F(WeavingDataTest, NewRecordIsZeroFilledForTheSmallLoomAndLocksNestOnTheSameRecord)
 {
     // The draft window's WM_CREATE allocates the record.
     const HWND other = test_support::CreateLoneDraftWindow();
     ASSERT_TRUE(other);
     ASSERT_NE(GetWindowWord(other, RECORD_WORD), 0);
     WeavingData* record = LockDraft(other);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(record);
+    EXPECT_EQ(record->shafts, SHAFTS);
+    EXPECT_EQ(record->pedals, PEDALS);
+    WeavingData zeroed = *record;
+    zeroed.shafts = 0;
+    zeroed.pedals = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&zeroed);
     for (size_t i = 0; i < sizeof(WeavingData); ++i) ASSERT_EQ(bytes[i], 0) << "byte " << i;
     EXPECT_EQ(LockDraft(other), record);
     EXPECT_EQ(LocalLockCount(HLOCAL(GetWindowWord(other, RECORD_WORD))), 2);

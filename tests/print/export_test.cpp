@@ -196,13 +196,13 @@ protected:
     void ExpectBlocksEqualWindow(const Picture& png)
     {
         const testing_hooks::Pixels window = testing_hooks::WindowPixels(draft);
-        const int width = std::min(window.width, static_cast<int>(PictureWidth()));
-        const int height = std::min(window.height, static_cast<int>(PictureHeight()));
-        ASSERT_GE(width, coloursArea.right);
-        ASSERT_GE(height, patternArea.bottom + 16) << "the window shows the lower labels";
+        const int width = std::min(window.width, static_cast<int>(PictureWidth(smallLoomLayout)));
+        const int height = std::min(window.height, static_cast<int>(PictureHeight(smallLoomLayout)));
+        ASSERT_GE(width, smallLoomLayout.coloursArea.right);
+        ASSERT_GE(height, smallLoomLayout.patternArea.bottom + 16) << "the window shows the lower labels";
         int mismatches = 0;
-        for (int y = 0; y < PictureHeight(); ++y) {
-            for (int x = 0; x < PictureWidth(); ++x) {
+        for (int y = 0; y < PictureHeight(smallLoomLayout); ++y) {
+            for (int x = 0; x < PictureWidth(smallLoomLayout); ++x) {
                 const uint32_t block = png.at(x * PICTURE_SCALE, y * PICTURE_SCALE);
                 for (int dy = 0; dy < PICTURE_SCALE; ++dy)
                     for (int dx = 0; dx < PICTURE_SCALE; ++dx)
@@ -247,7 +247,8 @@ void ExpectType(const std::string& bytes, int16_t type, WeavingData data)
             break;
         }
         case EXPORT_PNG:
-            ExpectEightBitRgbPng(bytes, PictureWidth() * 4, PictureHeight() * 4);
+            ExpectEightBitRgbPng(bytes, PictureWidth(smallLoomLayout) * 4,
+                                 PictureHeight(smallLoomLayout) * 4);
             break;
         default:
             EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
@@ -484,13 +485,14 @@ TEST_F(ExportTest, ThePngIsThePictureWithEachPixelAFourByFourSquare)
     ExpectBlocksEqualWindow(png);
     // The picture's own colours, from the layout: a threading cell's outline and fill,
     // and a label's ink somewhere above the threading.
-    const RECT cell = threadingCells[0 * SHAFTS + 0];
+    const RECT cell = smallLoomLayout.threadingCells[0 * SHAFTS + 0];
     EXPECT_EQ(png.at(cell.left * 4, cell.top * 4), GRID);
     EXPECT_EQ(png.at((cell.left + 2) * 4, (cell.top + 2) * 4), 0x00EE00u) << "heddle 0 in swatch 0";
     EXPECT_EQ(png.at(0, 0), WHITE);
     bool ink = false;
-    for (int y = 0; y < threadingArea.top * 4 && !ink; ++y)
-        for (int x = threadingArea.left * 4; x < threadingArea.right * 4 && !ink; ++x)
+    for (int y = 0; y < smallLoomLayout.threadingArea.top * 4 && !ink; ++y)
+        for (int x = smallLoomLayout.threadingArea.left * 4;
+             x < smallLoomLayout.threadingArea.right * 4 && !ink; ++x)
             ink = png.at(x, y) != WHITE;
     EXPECT_TRUE(ink) << "the labels are in the picture";
 }
@@ -511,7 +513,7 @@ TEST_F(ExportTest, ThePdfIsThePrintedPageOnA4)
 
     HDC probe = CreateDC("FILE", "PDF", (folder / "probe.pdf").c_str(), nullptr);
     ASSERT_TRUE(probe);
-    const int scale = GetDeviceCaps(probe, HORZRES) / PictureWidth();
+    const int scale = GetDeviceCaps(probe, HORZRES) / PictureWidth(smallLoomLayout);
     DeleteDC(probe);
     ASSERT_GE(scale, 1);
     // A file has no media of its own: A4 less 6 mm a side, taken up to 71 pixels, leaves
@@ -529,14 +531,14 @@ TEST_F(ExportTest, ThePdfIsThePrintedPageOnA4)
                 break;
             }
     ASSERT_GE(top, 0);
-    const int originX = left - threadingArea.left * scale;
-    const int originY = top - threadingArea.top * scale;
+    const int originX = left - smallLoomLayout.threadingArea.left * scale;
+    const int originY = top - smallLoomLayout.threadingArea.top * scale;
     EXPECT_EQ(originX, MARGIN) << "the picture starts at the printable area";
     EXPECT_EQ(originY, MARGIN);
 
     const testing_hooks::Pixels window = testing_hooks::WindowPixels(draft);
-    const int width = std::min(window.width, static_cast<int>(PictureWidth()));
-    const int height = std::min(window.height, static_cast<int>(PictureHeight()));
+    const int width = std::min(window.width, static_cast<int>(PictureWidth(smallLoomLayout)));
+    const int height = std::min(window.height, static_cast<int>(PictureHeight(smallLoomLayout)));
     int mismatches = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -606,7 +608,7 @@ TEST_F(ExportTest, ExportIsGreyedWithoutADraftAndCtrlEOpensTheRealDialog)
     EXPECT_EQ(initialName, "rose.wif");
     EXPECT_EQ(afterSwitch, "rose.png");
     const std::string bytes = ReadBytes(folder / "rose.png");
-    ExpectEightBitRgbPng(bytes, PictureWidth() * 4, PictureHeight() * 4);
+    ExpectEightBitRgbPng(bytes, PictureWidth(smallLoomLayout) * 4, PictureHeight(smallLoomLayout) * 4);
     EXPECT_FALSE(fs::exists(folder / "rose.wif"));
 
     // With no draft the command is greyed.

@@ -369,7 +369,8 @@ protected:
     {
         const Bounds column = BoundsOf(page, CURRENT);
         ASSERT_GE(column.right, 0) << "no current-colour box on the page";
-        const int across = (currentColourBox.right - currentColourBox.left - 4) * scale;
+        const int across =
+            (smallLoomLayout.currentColourBox.right - smallLoomLayout.currentColourBox.left - 4) * scale;
         EXPECT_NEAR(turned ? column.height() : column.width(), across, 2);
         EXPECT_GT(turned ? column.width() : column.height(), 2 * across)
             << "the column does not run that way";
@@ -379,7 +380,7 @@ protected:
 // The largest whole scale at which the picture fits a page of this printable size.
 int ScaleFor(int across, int down)
 {
-    return std::min(across / PictureWidth(), down / PictureHeight());
+    return std::min(across / PictureWidth(smallLoomLayout), down / PictureHeight(smallLoomLayout));
 }
 
 // A printable size in device pixels: the paper in points less the default 6 mm margins
@@ -503,7 +504,7 @@ TEST_F(PrintSetupOnCups, PrintGoesToTheChosenQueueNamedByTheDraft)
         const int down = Printable(c.landscape ? c.width : c.length);
         const int scale = ScaleFor(across, down);
         if (std::string(c.paper) == "EnvMonarch") {
-            EXPECT_LT(scale, across / PictureWidth()) << "not the height's case";
+            EXPECT_LT(scale, across / PictureWidth(smallLoomLayout)) << "not the height's case";
         }
         // The queue puts a turned page on its paper upright: the picture stands on its side.
         ExpectBox(page, scale, c.landscape);

@@ -161,7 +161,7 @@ TEST_F(PrintSystemTest, AServerThatNeverAnswersTimesOutWhileTheProgramGoesOn)
         seen = Seen{};
         if (c.printAgain) PostMessage(frameWindow, WM_COMMAND, IDM_PRINT, 0);
         PostMessage(helper, WM_WHILE_WAITING, 0, 0);
-        InvalidateRect(other, &currentColourBox, FALSE);
+        InvalidateRect(other, &smallLoomLayout.currentColourBox, FALSE);
 
         // A Print refused because a job runs gives no reason: the job's own box does.
         const std::string noAnswer = "The print server did not answer.";

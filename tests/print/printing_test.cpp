@@ -186,11 +186,11 @@ constexpr int MARGIN = 71;
 void ExpectPictureAtScale(const Page& page, const WeavingData& data, int s)
 {
     ASSERT_GE(page.width, MARGIN + 617 * s);
-    ASSERT_GE(page.height, MARGIN + coloursArea.bottom * s);
+    ASSERT_GE(page.height, MARGIN + smallLoomLayout.coloursArea.bottom * s);
     auto at = [&](int x, int y) { return page.at(MARGIN + x, MARGIN + y); };
 
     // Threading, heddle 0 shaft 0: the cell shrunk twice is filled, x 17..25, y 22..30.
-    RECT cell = threadingCells[0];
+    RECT cell = smallLoomLayout.threadingCells[0];
     uint32_t thread = PaletteColour(data, 3);
     int fillLeft = (cell.left + 2) * s, fillRight = (cell.right - 2) * s;  // right outside
     int fillTop = (cell.top + 2) * s, fillBottom = (cell.bottom - 2) * s;
@@ -207,7 +207,7 @@ void ExpectPictureAtScale(const Page& page, const WeavingData& data, int s)
     EXPECT_EQ(at(cell.left * s + s, cell.top * s + s), WHITE);
 
     // The current-colour box, shrunk twice: filled x 563..594, y 22..114 with swatch 8.
-    RECT box = currentColourBox;
+    RECT box = smallLoomLayout.currentColourBox;
     uint32_t current = PaletteColour(data, 8);
     EXPECT_EQ((box.left + 2) * s, 563 * s);
     EXPECT_EQ(at((box.left + 2) * s, (box.top + 2) * s), current);
@@ -221,7 +221,7 @@ void ExpectPictureAtScale(const Page& page, const WeavingData& data, int s)
         EXPECT_EQ(page.at(x, MARGIN - 1), WHITE) << "ink in the top margin at x " << x;
         if (x >= MARGIN + 617 * s) break;
     }
-    for (int y = 0; y < MARGIN + coloursArea.bottom * s; y += 7)
+    for (int y = 0; y < MARGIN + smallLoomLayout.coloursArea.bottom * s; y += 7)
         EXPECT_EQ(page.at(MARGIN - 1, y), WHITE) << "ink in the left margin at y " << y;
 }
 
@@ -289,7 +289,7 @@ TEST_F(PrintingTest, LandscapeTurnsThePageAndTheScaleFitsItsHeightToo)
     EXPECT_EQ(down, 2337);
     // The largest whole scale at which the picture fits both ways (here the width
     // decides; a short paper lets the height decide, as the print system's check shows).
-    const int scale = std::min(across / PictureWidth(), down / PictureHeight());
+    const int scale = std::min(across / PictureWidth(smallLoomLayout), down / PictureHeight(smallLoomLayout));
     EXPECT_EQ(scale, 5);
 
     PrintDraftWindow(draft);
@@ -482,7 +482,7 @@ TEST_F(PrintingTest, OtherDraftsStayLiveWhileTheJobRuns)
     Pump();
     // The other draft's current colour changes and its box waits for a paint.
     WithDraft(other, [](WeavingData* data) { data->currentColour = 4; });
-    InvalidateRect(other, &currentColourBox, FALSE);
+    InvalidateRect(other, &smallLoomLayout.currentColourBox, FALSE);
 
     bool printedEnabled = true, otherEnabled = false, frameEnabled = false;
     PrintWhile([&] {
@@ -499,8 +499,9 @@ TEST_F(PrintingTest, OtherDraftsStayLiveWhileTheJobRuns)
     // Nothing has pumped since the job: the other draft was painted inside it.
     EXPECT_TRUE(testing_hooks::UpdateRegion(other).empty());
     testing_hooks::Pixels pixels = testing_hooks::WindowPixels(other);
-    ASSERT_GT(pixels.width, currentColourBox.right);
-    EXPECT_EQ(pixels.at(currentColourBox.left + 2, currentColourBox.top + 2), PaletteColour(Draft(other), 4));
+    ASSERT_GT(pixels.width, smallLoomLayout.currentColourBox.right);
+    EXPECT_EQ(pixels.at(smallLoomLayout.currentColourBox.left + 2, smallLoomLayout.currentColourBox.top + 2),
+              PaletteColour(Draft(other), 4));
 }
 
 TEST_F(PrintingTest, ADraftClosedDuringTheJobGoesWhenTheJobEnds)

@@ -194,8 +194,8 @@ TEST_F(ConversionTest, TheThumbnailIsExportsPictureScaledToFitTheSquare)
     OpenAsTheWeaverWould(file);
     WriteThroughTheMenu(folder / "picture.png", EXPORT_PNG);
     const QImage picture = Decoded(ReadBytes(folder / "picture.png"));
-    const int width = PictureWidth();
-    const int height = PictureHeight();
+    const int width = PictureWidth(smallLoomLayout);
+    const int height = PictureHeight(smallLoomLayout);
     ASSERT_EQ(picture.width(), width * PICTURE_SCALE);
 
     struct Case {
@@ -228,7 +228,7 @@ TEST_F(ConversionTest, TheThumbnailIsExportsPictureScaledToFitTheSquare)
         ASSERT_EQ(thumbnail.width(), c.width);
         ASSERT_EQ(thumbnail.height(), c.height);
         int16_t sizeWidth = 0, sizeHeight = 0;
-        ThumbnailSize(c.size, &sizeWidth, &sizeHeight);
+        ThumbnailSize(smallLoomLayout, c.size, &sizeWidth, &sizeHeight);
         EXPECT_EQ(sizeWidth, c.width);
         EXPECT_EQ(sizeHeight, c.height);
         // Each pixel is the layout pixel under its centre, as Export's PNG shows it.

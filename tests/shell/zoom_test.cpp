@@ -158,10 +158,10 @@ TEST_F(ZoomTest, EveryZoomShowsTheZoomOnePictureEnlarged)
         ZoomDraft(draft, 1);  // it takes the zoom of the draft before
         if (f.edit) {
             for (int i = 0; i < 8; ++i) {
-                const POINT thread = CellOf(threadingArea, i, i % 4);
+                const POINT thread = CellOf(smallLoomLayout.threadingArea, i, i % 4);
                 Click(draft, thread.x, thread.y);
             }
-            const POINT tie = CellOf(tieUpArea, 1, 2);
+            const POINT tie = CellOf(smallLoomLayout.tieUpArea, 1, 2);
             Click(draft, tie.x, tie.y);
         }
         Command(IDM_REDRAW_NOW);  // the pattern as the clicks make it
@@ -197,8 +197,9 @@ TEST_F(ZoomTest, ClicksHitTheCellOfTheZoomOnePixel)
     const HWND plain = NewDraft();
     ZoomDraft(plain, 1);
     SendMessage(clientWindow, WM_MDIACTIVATE, zoomed.value, 0);  // on top, where the clicks go
-    const POINT cells[] = {CellOf(threadingArea, 5, 3), CellOf(tieUpArea, 2, 4),
-                           CellOf(pedallingArea, 3, 19)};
+    const POINT cells[] = {CellOf(smallLoomLayout.threadingArea, 5, 3),
+                           CellOf(smallLoomLayout.tieUpArea, 2, 4),
+                           CellOf(smallLoomLayout.pedallingArea, 3, 19)};
     for (int16_t zoom : {2, 4, 6}) {
         ZoomDraft(zoomed, zoom);
         Pump();
@@ -284,7 +285,7 @@ TEST_F(ZoomTest, TiledZoomedDraftsScroll)
         const testing_hooks::ViewState view = testing_hooks::WindowView(draft);
         EXPECT_TRUE(view.across && view.down);
         // The last pedalling row's cell lies beyond the tiled view until scrolled to.
-        const POINT cell = CellOf(pedallingArea, static_cast<int>(i), ROWS - 1);
+        const POINT cell = CellOf(smallLoomLayout.pedallingArea, static_cast<int>(i), ROWS - 1);
         RECT rect{static_cast<int16_t>(cell.x - 6), static_cast<int16_t>(cell.y - 6),
                   static_cast<int16_t>(cell.x + 6), static_cast<int16_t>(cell.y + 6)};
         ScrollRectIntoView(draft, &rect);
@@ -313,7 +314,7 @@ TEST_F(ZoomTest, TheCellCursorKeepsInSightOfAZoomedView)
     testing_hooks::KeyClick(draft, Qt::Key_End);    // the last heddle of the row
     Pump();
     const testing_hooks::ViewState after = testing_hooks::WindowView(draft);
-    const RECT& cell = threadingCells[(HEDDLES - 1) * SHAFTS];
+    const RECT& cell = smallLoomLayout.threadingCells[(HEDDLES - 1) * SHAFTS];
     EXPECT_GT(after.x, 0);
     EXPECT_LE(after.x, cell.left * 6);
     EXPECT_GE(after.x + after.width, cell.right * 6) << "the cursor's cell is in sight";

@@ -58,7 +58,7 @@ struct Content {
     int16_t threadColour[HEDDLES];
     int16_t pedal[ROWS];
     int16_t rowColour[ROWS];
-    int16_t connected[PEDALS][SHAFTS];
+    int16_t connected[MAX_PEDALS][MAX_SHAFTS];
     int16_t palette[SWATCHES][3];
     int32_t inverse;
 };

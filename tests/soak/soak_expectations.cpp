@@ -61,7 +61,7 @@ std::string Difference(const Content& a, const Content& b)
     compare("threadColour", a.threadColour, b.threadColour, HEDDLES);
     compare("pedal", a.pedal, b.pedal, ROWS);
     compare("rowColour", a.rowColour, b.rowColour, ROWS);
-    compare("connected", &a.connected[0][0], &b.connected[0][0], PEDALS * SHAFTS);
+    compare("connected", &a.connected[0][0], &b.connected[0][0], MAX_PEDALS * MAX_SHAFTS);
     compare("palette", &a.palette[0][0], &b.palette[0][0], SWATCHES * 3);
     if (!*text && a.inverse != b.inverse)
         std::snprintf(text, sizeof text, "inverse is %d, not %d", a.inverse, b.inverse);

@@ -25,23 +25,23 @@ POINT Centre(const RECT& rect)
 
 POINT Threading(int heddle, int shaft)
 {
-    return Centre(threadingCells[heddle * SHAFTS + shaft]);
+    return Centre(smallLoomLayout.threadingCells[heddle * SHAFTS + shaft]);
 }
 POINT TieUp(int pedal, int shaft)
 {
-    return Centre(tieUpCells[pedal * SHAFTS + shaft]);
+    return Centre(smallLoomLayout.tieUpCells[pedal * SHAFTS + shaft]);
 }
 POINT Pedalling(int pedal, int row)
 {
-    return Centre(pedallingCells[pedal * ROWS + row]);
+    return Centre(smallLoomLayout.pedallingCells[pedal * ROWS + row]);
 }
 POINT Pattern(int heddle, int row)
 {
-    return Centre(patternCells[heddle * ROWS + row]);
+    return Centre(smallLoomLayout.patternCells[heddle * ROWS + row]);
 }
 POINT ColourBox(int i)
 {
-    return Centre(colourBoxes[i]);
+    return Centre(smallLoomLayout.colourBoxes[i]);
 }
 
 // What a run leaves: the content and pattern, the boxes shown, the undo steps.
@@ -141,8 +141,9 @@ protected:
                 if (EqualRect(&cells[i], &cell)) return true;
             return false;
         };
-        return in(threadingCells, HEDDLES * SHAFTS) || in(tieUpCells, PEDALS * SHAFTS) ||
-               in(pedallingCells, PEDALS * ROWS) || in(colourBoxes, SWATCHES);
+        return in(smallLoomLayout.threadingCells, HEDDLES * SHAFTS) ||
+               in(smallLoomLayout.tieUpCells, PEDALS * SHAFTS) ||
+               in(smallLoomLayout.pedallingCells, PEDALS * ROWS) || in(smallLoomLayout.colourBoxes, SWATCHES);
     }
 };
 
@@ -432,7 +433,7 @@ TEST_F(CellEditingTest, TheCursorIsAFocusRectangleOnTheCellUntilAClick)
 {
     Start(nullptr);
     RepaintAll();
-    const RECT& cell = threadingCells[0];
+    const RECT& cell = smallLoomLayout.threadingCells[0];
     // Inside the cell's fill, every other pixel of its outline inverted.
     const RECT focus = Rect(cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2);
     auto inverted = [&](const testing_hooks::Pixels& pixels) {

@@ -109,10 +109,10 @@ TEST_F(MouseEditingTest, ThreadingClicks)
             data->autoRedraw = c.autoRedraw;
             if (c.stale) MakePatternStale(data);
         });
-        Press(threadingCells[H * 8 + c.clickShaft], c.keys);
+        Press(smallLoomLayout.threadingCells[H * 8 + c.clickShaft], c.keys);
         std::vector<RECT> expected;
-        for (int s : c.invalidShafts) expected.push_back(Shrunk(threadingCells[H * 8 + s]));
-        if (c.patternRepainted) expected.push_back(patternArea);
+        for (int s : c.invalidShafts) expected.push_back(Shrunk(smallLoomLayout.threadingCells[H * 8 + s]));
+        if (c.patternRepainted) expected.push_back(smallLoomLayout.patternArea);
         EXPECT_TRUE(RegionIs(window, expected));
         EXPECT_FALSE(testing_hooks::UpdateRegionErases(window));
         WeavingData data = Draft();
@@ -128,7 +128,7 @@ TEST_F(MouseEditingTest, ThreadingClicks)
         testing_hooks::PumpUntilIdle();
         Pixels pixels = WindowPixels(window);
         for (int s = 0; s < SHAFTS; s++) {
-            const RECT& cell = threadingCells[H * 8 + s];
+            const RECT& cell = smallLoomLayout.threadingCells[H * 8 + s];
             uint32_t want = s == c.shaftAfter ? PaletteColour(data, c.colourAfter) : EMPTY;
             EXPECT_EQ(CountOtherThan(
                           pixels, Rect(cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2), want),
@@ -186,7 +186,7 @@ TEST_F(MouseEditingTest, PedallingRunsFromTheBottomWithoutGaps)
             if (c.stale) MakePatternStale(data);
         });
         if (c.warning) testing_hooks::AnswerMessageBox(IDOK);
-        Press(pedallingCells[c.clickPedal * 20 + c.clickRow], c.keys);
+        Press(smallLoomLayout.pedallingCells[c.clickPedal * 20 + c.clickRow], c.keys);
 
         EXPECT_EQ(testing_hooks::PendingAnswers(), 0u);
         ASSERT_EQ(DialogsShown().size(), c.warning ? 1u : 0u);
@@ -199,7 +199,8 @@ TEST_F(MouseEditingTest, PedallingRunsFromTheBottomWithoutGaps)
             EXPECT_EQ(box.owner, standInFrame);
         }
         std::vector<RECT> expected;
-        for (int p : c.invalidPedals) expected.push_back(Shrunk(pedallingCells[p * 20 + c.clickRow]));
+        for (int p : c.invalidPedals)
+            expected.push_back(Shrunk(smallLoomLayout.pedallingCells[p * 20 + c.clickRow]));
         EXPECT_TRUE(RegionIs(window, expected));
         WeavingData data = Draft();
         EXPECT_EQ(data.pedal[c.clickRow], c.pedalAfter);
@@ -222,8 +223,9 @@ TEST_F(MouseEditingTest, PedallingThatChangesThePatternRepaintsIt)
         data->shaft[0] = 0;
         data->currentColour = 7;
     });
-    Press(pedallingCells[6 * 20 + 19]);
-    EXPECT_TRUE(RegionIs(window, {Shrunk(pedallingCells[6 * 20 + 19]), patternArea}));
+    Press(smallLoomLayout.pedallingCells[6 * 20 + 19]);
+    EXPECT_TRUE(
+        RegionIs(window, {Shrunk(smallLoomLayout.pedallingCells[6 * 20 + 19]), smallLoomLayout.patternArea}));
     WeavingData data = Draft();
     EXPECT_EQ(data.pattern[0][19], 7);
     EXPECT_EQ(data.changed, 1);
@@ -234,7 +236,7 @@ TEST_F(MouseEditingTest, PedallingThatChangesThePatternRepaintsIt)
 TEST_F(MouseEditingTest, TieUpClicksToggleAndADoubleClickLeavesItAsItWas)
 {
     StartFrom([](WeavingData* data) { data->connected[4][6] = 7; });  // from a file: counts as tied
-    const RECT& cell = tieUpCells[2 * 8 + 5];
+    const RECT& cell = smallLoomLayout.tieUpCells[2 * 8 + 5];
     RECT fill = Rect(cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2);
     for (int16_t want : {1, 0}) {
         Press(cell, want ? 0 : MK_CONTROL);  // Control makes no difference
@@ -251,7 +253,7 @@ TEST_F(MouseEditingTest, TieUpClicksToggleAndADoubleClickLeavesItAsItWas)
     EXPECT_EQ(Draft().connected[2][5], 0);
     EXPECT_EQ(CountOtherThan(WindowPixels(window), fill, EMPTY), 0);
 
-    Press(tieUpCells[4 * 8 + 6]);
+    Press(smallLoomLayout.tieUpCells[4 * 8 + 6]);
     EXPECT_EQ(Draft().connected[4][6], 0);
     EXPECT_EQ(Draft().changed, 1) << "a tie is a change, though no pattern shows it";
 }
@@ -261,7 +263,7 @@ TEST_F(MouseEditingTest, ColourBoxPlainClickMakesTheSwatchCurrent)
     for (int swatch : {0, 4}) {
         SCOPED_TRACE(swatch);
         StartFrom([](WeavingData*) {});
-        Press(colourBoxes[swatch]);
+        Press(smallLoomLayout.colourBoxes[swatch]);
         EXPECT_TRUE(RegionIs(window, {Rect(0, 0, CLIENT_WIDTH, CLIENT_HEIGHT)}));
         EXPECT_FALSE(testing_hooks::UpdateRegionErases(window));
         WeavingData data = Draft();
@@ -284,7 +286,7 @@ TEST_F(MouseEditingTest, ColourBoxControlClickChangesTheSwatch)
     };
     StartFrom(oddPalette);
     testing_hooks::AnswerColour(RGB(10, 20, 30));
-    Press(colourBoxes[3], MK_CONTROL);
+    Press(smallLoomLayout.colourBoxes[3], MK_CONTROL);
     ASSERT_EQ(DialogsShown().size(), 1u);
     const testing_hooks::DialogRecord& dialog = DialogsShown()[0];
     EXPECT_EQ(dialog.kind, DialogKind::ChooseColour);
@@ -301,14 +303,14 @@ TEST_F(MouseEditingTest, ColourBoxControlClickChangesTheSwatch)
     testing_hooks::PumpUntilIdle();
     Pixels pixels = WindowPixels(window);
     EXPECT_EQ(CountOtherThan(pixels, Rect(563, 22, 595, 115), 0x0A141E), 0);
-    const RECT& box = colourBoxes[3];
+    const RECT& box = smallLoomLayout.colourBoxes[3];
     EXPECT_EQ(
         CountOtherThan(pixels, Rect(box.left + 2, box.top + 2, box.right - 2, box.bottom - 2), 0x0A141E), 0);
 
     // Cancelled: nothing changes and nothing is repainted.
     StartFrom(oddPalette);
     testing_hooks::CancelColour();
-    Press(colourBoxes[3], MK_CONTROL);
+    Press(smallLoomLayout.colourBoxes[3], MK_CONTROL);
     EXPECT_EQ(DialogsShown().size(), 1u);
     EXPECT_TRUE(RegionIs(window, {}));
     data = Draft();
@@ -349,7 +351,7 @@ TEST_F(MouseEditingTest, ColourMarkerShowsWhileTheButtonIsDown)
             EXPECT_EQ(data.markerShown, 0);
             EXPECT_EQ(down.rgb, before.rgb);
         } else {
-            const RECT& box = colourBoxes[c.swatch];
+            const RECT& box = smallLoomLayout.colourBoxes[c.swatch];
             RECT bar = Rect(box.right + 6, box.top + 13, box.right + 14, box.top + 16);
             EXPECT_EQ(data.markerShown, 1);
             RECT place = Rect(box.right + 5, box.top + 12, box.right + 15, box.top + 17);

@@ -60,16 +60,16 @@ TEST_F(PaintingTest, FullPaintDrawsEveryAreaFromTheRecord)
     EXPECT_EQ(CountOtherThan(pixels, Rect(17, 22, 26, 31), PaletteColour(data, data.threadColour[0])), 0);
     for (int h = 0; h < HEDDLES; h++)
         for (int s = 0; s < SHAFTS; s++)
-            ExpectGridCell(pixels, threadingCells[h * 8 + s],
+            ExpectGridCell(pixels, smallLoomLayout.threadingCells[h * 8 + s],
                            data.shaft[h] == s ? PaletteColour(data, data.threadColour[h]) : EMPTY,
                            "threading", h * 8 + s);
     for (int p = 0; p < PEDALS; p++)
         for (int s = 0; s < SHAFTS; s++)
-            ExpectGridCell(pixels, tieUpCells[p * 8 + s], data.connected[p][s] ? BLACK : EMPTY, "tie-up",
-                           p * 8 + s);
+            ExpectGridCell(pixels, smallLoomLayout.tieUpCells[p * 8 + s],
+                           data.connected[p][s] ? BLACK : EMPTY, "tie-up", p * 8 + s);
     for (int p = 0; p < PEDALS; p++)
         for (int r = 0; r < ROWS; r++)
-            ExpectGridCell(pixels, pedallingCells[p * 20 + r],
+            ExpectGridCell(pixels, smallLoomLayout.pedallingCells[p * 20 + r],
                            data.pedal[r] == p ? PaletteColour(data, data.rowColour[r]) : EMPTY, "pedalling",
                            p * 20 + r);
     // The far edge lines of the last cells: x 447 and y 116 for the threading.
@@ -104,7 +104,7 @@ TEST_F(PaintingTest, FullPaintDrawsEveryAreaFromTheRecord)
     EXPECT_EQ(CountOtherThan(pixels, Rect(562, 21, 596, 22), WHITE), 0);
     // Swatches: 21 x 21 squares inside their outlines; neighbours share an outline row.
     for (int i = 0; i < SWATCHES; i++) {
-        const RECT& box = colourBoxes[i];
+        const RECT& box = smallLoomLayout.colourBoxes[i];
         EXPECT_EQ(CountOtherThan(pixels, Rect(box.left + 2, box.top + 2, box.right - 2, box.bottom - 2),
                                  PaletteColour(data, i)),
                   0)
@@ -145,8 +145,9 @@ TEST_F(PaintingTest, LabelsAreDrawnAndErasedWithoutRedrawingAnyGrid)
             for (int r = 0; r < ROWS; r++) data->pattern[h][r] = COLOUR_EMPTY;
     });
     auto expectGridsUntouched = [&](const Pixels& now) {
-        for (const RECT* area :
-             {&threadingArea, &tieUpArea, &pedallingArea, &patternArea, &currentColourBox, &coloursArea}) {
+        for (const RECT* area : {&smallLoomLayout.threadingArea, &smallLoomLayout.tieUpArea,
+                                 &smallLoomLayout.pedallingArea, &smallLoomLayout.patternArea,
+                                 &smallLoomLayout.currentColourBox, &smallLoomLayout.coloursArea}) {
             int differing = 0;
             for (int y = area->top; y < area->bottom; y++)
                 for (int x = area->left; x < area->right; x++)
@@ -204,7 +205,7 @@ TEST_F(PaintingTest, OnlyTheChangedCellIsDrawnWhenOnlyItIsInvalid)
         data->connected[0][0] = 1;
         data->connected[1][0] = 1;
     });
-    RECT inside = Shrunk(tieUpCells[0]);
+    RECT inside = Shrunk(smallLoomLayout.tieUpCells[0]);
     InvalidateRect(window, &inside, FALSE);
     testing_hooks::PumpUntilIdle();
     Pixels pixels = WindowPixels(window);
