@@ -357,3 +357,165 @@ TEST_F(DraftCommandsTest, ClearCommandsMarkTheDraftEvenWhenNothingIsThere)
 }
 
 }  // namespace
+
+namespace {
+
+// A draft of the given size with a thread on every shaft (heddle h on shaft h mod S), a
+// pedalling row for every pedal from the bottom up and pedal p tied to shaft p mod S;
+// `unused` shafts and pedals (numbers as the weaver sees them) are left free of all three.
+void FillLoom(WeavingData* data, int shafts, int pedals, std::vector<int> unusedShafts = {},
+              std::vector<int> unusedPedals = {})
+{
+    auto unused = [](const std::vector<int>& list, int number) {
+        for (int n : list)
+            if (n == number) return true;
+        return false;
+    };
+    data->shafts = static_cast<int16_t>(shafts);
+    data->pedals = static_cast<int16_t>(pedals);
+    for (int h = 0; h < HEDDLES; ++h) {
+        const int s = h % shafts;
+        if (unused(unusedShafts, shafts - s)) continue;
+        data->shaft[h] = static_cast<int16_t>(s);
+        data->threadColour[h] = static_cast<int16_t>(h % SWATCHES);
+    }
+    for (int r = ROWS - 1, p = 0; r >= 0 && p < pedals; --r, ++p) {
+        if (unused(unusedPedals, p + 1)) continue;
+        data->pedal[r] = static_cast<int16_t>(p);
+        data->rowColour[r] = static_cast<int16_t>(r % SWATCHES);
+    }
+    for (int p = 0; p < pedals; ++p) {
+        const int s = p % shafts;
+        if (unused(unusedPedals, p + 1) || unused(unusedShafts, shafts - s)) continue;
+        data->connected[p][s] = 1;
+    }
+}
+
+}  // namespace
+
+// Shafts keep their number counted from the bottom and pedals theirs from the left; what
+// was on a shaft or pedal that goes is cleared, and the question names exactly those in use.
+TEST_F(DraftCommandsTest, LoomSizeKeepsEveryShaftsNumberAndAsksAboutWhatGoesInUse)
+{
+    struct Case {
+        const char* name;
+        int shafts, pedals;  // before
+        std::vector<int> unusedShafts, unusedPedals;
+        int newShafts, newPedals;
+        const char* question;
+    };
+    const Case cases[] = {
+        {"more shafts", 8, 8, {}, {}, 12, 8, ""},
+        {"more pedals", 8, 8, {}, {}, 8, 32, ""},
+        {"both to the largest", 8, 8, {}, {}, 32, 32, ""},
+        {"fewer shafts, all in use",
+         12,
+         8,
+         {},
+         {},
+         8,
+         8,
+         "Shafts 9 to 12 are in use. Their threads and ties will be cleared."},
+        {"one shaft in use",
+         12,
+         8,
+         {10, 11, 12},
+         {},
+         8,
+         8,
+         "Shaft 9 is in use. Its threads and ties will be cleared."},
+        {"shafts apart",
+         12,
+         8,
+         {10, 12},
+         {},
+         8,
+         8,
+         "Shafts 9 and 11 are in use. Their threads and ties will be cleared."},
+        {"runs of shafts",
+         16,
+         4,
+         {9, 12},
+         {},
+         8,
+         4,
+         "Shafts 10 to 11 and 13 to 16 are in use. Their threads and ties will be cleared."},
+        {"fewer shafts, none in use", 12, 8, {9, 10, 11, 12}, {}, 8, 8, ""},
+        {"one pedal in use", 8, 8, {}, {8}, 8, 6, "Pedal 7 is in use. Its rows and ties will be cleared."},
+        {"pedals in use",
+         8,
+         10,
+         {},
+         {},
+         8,
+         7,
+         "Pedals 8 to 10 are in use. Their rows and ties will be cleared."},
+        {"shafts and a pedal",
+         12,
+         8,
+         {},
+         {8},
+         8,
+         6,
+         "Shafts 9 to 12 and pedal 7 are in use. Their threads, rows and ties will be cleared."},
+        {"to the smallest",
+         8,
+         8,
+         {},
+         {},
+         2,
+         2,
+         "Shafts 3 to 8 and pedals 3 to 8 are in use. Their threads, rows and ties will be cleared."},
+        {"unchanged", 5, 7, {}, {}, 5, 7, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetDraft(window, data, 0);
+        FillLoom(data, c.shafts, c.pedals, c.unusedShafts, c.unusedPedals);
+        CalculatePattern(window, data);
+        data->changed = 0;
+        const WeavingData before = *data;
+
+        char question[LOOM_QUESTION_SIZE];
+        EXPECT_EQ(LoomSizeQuestion(data, static_cast<int16_t>(c.newShafts), static_cast<int16_t>(c.newPedals),
+                                   question),
+                  c.question[0] != 0);
+        EXPECT_STREQ(question, c.question);
+
+        Validate();
+        ChangeLoomSize(window, static_cast<int16_t>(c.newShafts), static_cast<int16_t>(c.newPedals));
+        ExpectLocksBalanced();
+        EXPECT_EQ(data->shafts, c.newShafts);
+        EXPECT_EQ(data->pedals, c.newPedals);
+        const bool same = c.newShafts == c.shafts && c.newPedals == c.pedals;
+        EXPECT_EQ(data->changed, same ? 0 : 1);
+        if (same) ExpectNothingInvalid();
+
+        // By number: shaft n (from the bottom) is stored at S - n.
+        for (int h = 0; h < HEDDLES; ++h) {
+            const int number = before.shaft[h] < 0 ? 0 : c.shafts - before.shaft[h];
+            const bool kept = number >= 1 && number <= c.newShafts;
+            EXPECT_EQ(data->shaft[h], kept ? c.newShafts - number : -1) << "heddle " << h;
+            EXPECT_EQ(data->threadColour[h], kept ? before.threadColour[h] : 0) << "heddle " << h;
+        }
+        for (int r = 0; r < ROWS; ++r) {
+            const bool kept = before.pedal[r] < c.newPedals;
+            EXPECT_EQ(data->pedal[r], kept ? before.pedal[r] : -1) << "row " << r;
+            EXPECT_EQ(data->rowColour[r], kept ? before.rowColour[r] : 0) << "row " << r;
+        }
+        for (int p = 0; p < MAX_PEDALS; ++p) {
+            for (int s = 0; s < MAX_SHAFTS; ++s) {
+                const int number = c.newShafts - s;  // the new shaft's number
+                const int oldS = c.shafts - number;
+                const bool had = p < c.pedals && p < c.newPedals && s < c.newShafts && oldS >= 0 &&
+                                 oldS < c.shafts && before.connected[p][oldS];
+                EXPECT_EQ(data->connected[p][s], had ? 1 : 0) << "pedal " << p << " shaft " << s;
+            }
+        }
+        // The pattern follows at once, by the same threads: a thread on a kept shaft
+        // weaves as before on the rows whose pedal stayed.
+        WeavingData recalculated = *data;
+        CalculatePattern(HWND(), &recalculated);
+        EXPECT_EQ(std::memcmp(recalculated.pattern, data->pattern, sizeof data->pattern), 0);
+    }
+}
