@@ -294,3 +294,53 @@ TEST_F(WindowScaleTest, ScrollRectIntoViewShowsTheRectangleWithTheLeastScrolling
 
 }  // namespace
 }  // namespace ui_test
+
+namespace ui_test {
+namespace {
+
+// SetWindowPos gives an MDI child the client area that WM_MDICREATE gives a child made at
+// that size; scaled, the window takes the new picture enlarged; maximised, it keeps its size.
+TEST_F(WindowScaleTest, SetWindowPosSizesAChildAsMakingItAtThatSizeWould)
+{
+    AreaOfFrame()->window()->resize(1200, 900);
+    Pump();
+    MDICREATESTRUCT create{"UiTestChild", "Made", HINSTANCE(1), CW_USEDEFAULT, CW_USEDEFAULT, 420, 260, 0, 0};
+    const HWND made(
+        static_cast<uint16_t>(SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create))));
+    ASSERT_TRUE(made);
+    Pump();
+    RECT madeClient;
+    GetClientRect(made, &madeClient);
+
+    ASSERT_TRUE(SetWindowPos(child, HWND(), 0, 0, 420, 260, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+    Pump();
+    RECT resized;
+    GetClientRect(child, &resized);
+    EXPECT_EQ(resized.right, madeClient.right);
+    EXPECT_EQ(resized.bottom, madeClient.bottom);
+
+    QMdiSubWindow* sub = Sub();
+    ASSERT_TRUE(sub);
+    const QSize newPicture(resized.right, resized.bottom);
+    const QSize frameSize = sub->size() - newPicture;
+    ASSERT_TRUE(SetWindowScale(child, 2));
+    ASSERT_TRUE(SetWindowPos(child, HWND(), 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER));
+    Pump();
+    GetClientRect(child, &resized);
+    const QSize smaller(resized.right, resized.bottom);
+    EXPECT_LT(smaller.width(), newPicture.width());
+    EXPECT_EQ(sub->size(), (smaller * 2 + frameSize).boundedTo(AreaOfFrame()->viewport()->size()));
+
+    SendMessage(client, WM_MDIMAXIMIZE, child.value, 0);
+    Pump();
+    const QSize maximised = sub->size();
+    EXPECT_TRUE(SetWindowPos(child, HWND(), 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER));
+    Pump();
+    EXPECT_EQ(sub->size(), maximised);
+
+    EXPECT_FALSE(SetWindowPos(frame, HWND(), 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER))
+        << "only MDI children";
+}
+
+}  // namespace
+}  // namespace ui_test
