@@ -49,6 +49,7 @@ struct DialogData : platform::KindData {
     bool ended = false;        // EndDialog was called
     int16_t result = 0;
     std::map<int16_t, QPointer<QWidget>> controls;  // by the template's ids
+    std::vector<QPointer<QWidget>> items;           // by the template's order (ids may repeat, as -1)
     std::vector<QPointer<QWidget>> tabStops;        // the WS_TABSTOP controls, in the template's order
 };
 
@@ -188,6 +189,7 @@ void AddControls(DialogWidget* widget, HWND dialog, const DLGTEMPLATE& form, con
 {
     QButtonGroup* radios = nullptr;
     std::vector<QWidget*> made(static_cast<size_t>(std::max<int16_t>(form.itemCount, 0)), nullptr);
+    data->items.assign(made.size(), nullptr);
     for (int16_t i = 0; i < form.itemCount && form.items; ++i) {
         const DLGITEMTEMPLATE& item = form.items[i];
         const QRect place(units.x(item.x), units.y(item.y), units.x(item.cx), units.y(item.cy));
@@ -244,6 +246,7 @@ void AddControls(DialogWidget* widget, HWND dialog, const DLGTEMPLATE& form, con
         if (!control) continue;
         if (!radio) radios = nullptr;
         made[i] = control;
+        data->items[i] = control;
         if (item.style & WS_TABSTOP) data->tabStops.push_back(control);
         data->controls[id] = control;
         control->setObjectName(QString::number(item.id));
@@ -259,9 +262,8 @@ void AddControls(DialogWidget* widget, HWND dialog, const DLGTEMPLATE& form, con
 std::string StaticTexts(const DLGTEMPLATE& form, const DialogData& data)
 {
     std::string texts;
-    for (int16_t i = 0; i < form.itemCount && form.items; ++i) {
-        auto found = data.controls.find(form.items[i].id);
-        auto* label = found == data.controls.end() ? nullptr : qobject_cast<QLabel*>(found->second.data());
+    for (size_t i = 0; i < data.items.size() && form.items; ++i) {
+        auto* label = qobject_cast<QLabel*>(data.items[i].data());
         if (!label || !IsClass(form.items[i].className, "STATIC") || label->text().isEmpty()) continue;
         if (!texts.empty()) texts += '\n';
         texts += label->text().toStdString();

@@ -104,6 +104,12 @@ protected:
     QLineEdit* second = nullptr;
 };
 
+TEST_F(EditControlTest, TheDialogsRecordNamesEachLabelOnceThoughTheyShareAnId)
+{
+    ASSERT_FALSE(testing_hooks::DialogsShown().empty());
+    EXPECT_EQ(testing_hooks::DialogsShown().back().text, "&Shafts:\n&Pedals:");
+}
+
 TEST_F(EditControlTest, TextIsSetAndReadBackCutToTheBuffer)
 {
     SetDlgItemText(dialog, IDC_FIRST_EDIT, "Köper 2");  // ö is two bytes
