@@ -131,6 +131,7 @@ TEST_F(LoomSizeDialogTest, TheDialogHasItsCaptionLabelsAndButtons)
                  }});
     ASSERT_FALSE(testing_hooks::DialogsShown().empty());
     EXPECT_EQ(testing_hooks::DialogsShown().front().caption, CAPTION);
+    EXPECT_EQ(testing_hooks::DialogsShown().front().text, "&Shafts:\n&Pedals:");
     EXPECT_EQ(testing_hooks::DialogsShown().front().owner, frameWindow);
 }
 
