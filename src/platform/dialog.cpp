@@ -1,7 +1,7 @@
 // Dialogs from the program's dialog templates: a QDialog with push buttons, radio
-// buttons, group boxes, static texts, list boxes and drop-down lists placed in dialog
-// units, and a window record of its own. CreateDialog makes a modeless one, whose Enter
-// and Esc IsDialogMessage turns into commands; DialogBox runs one modally until its
+// buttons, group boxes, static texts, edits, list boxes and drop-down lists placed in
+// dialog units, and a window record of its own. CreateDialog makes a modeless one, whose
+// Enter and Esc IsDialogMessage turns into commands; DialogBox runs one modally until its
 // procedure calls EndDialog.
 #include <strings.h>
 
@@ -13,15 +13,19 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/internal.h"
 #include "platform/resources.h"
@@ -45,6 +49,8 @@ struct DialogData : platform::KindData {
     bool ended = false;        // EndDialog was called
     int16_t result = 0;
     std::map<int16_t, QPointer<QWidget>> controls;  // by the template's ids
+    std::vector<QPointer<QWidget>> items;           // by the template's order (ids may repeat, as -1)
+    std::vector<QPointer<QWidget>> tabStops;        // the WS_TABSTOP controls, in the template's order
 };
 
 DialogData* DataOf(HWND dialog)
@@ -152,6 +158,29 @@ void Notify(HWND dialog, int16_t id, int code)
     if (IsWindow(dialog)) PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), MAKELPARAM(0, code));
 }
 
+// The focus moves to the control, and an edit's whole text is selected so that typing
+// replaces it, as the dialog manager does.
+void FocusControl(QWidget* control)
+{
+    control->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
+}
+
+// A static text's mnemonic ("&Shafts:") gives the focus to the control after it in the
+// template, when that is not another static text or a group box.
+void BuddyLabels(const DLGTEMPLATE& form, const std::vector<QWidget*>& made)
+{
+    for (int16_t i = 0; i + 1 < form.itemCount && form.items; ++i) {
+        auto* label = qobject_cast<QLabel*>(made[i]);
+        if (!label || !label->text().contains(QLatin1Char('&'))) continue;
+        const DLGITEMTEMPLATE& next = form.items[i + 1];
+        const bool takesFocus =
+            !IsClass(next.className, "STATIC") &&
+            !(IsClass(next.className, "BUTTON") && (next.style & BUTTON_KIND) == BS_GROUPBOX);
+        if (takesFocus && made[i + 1]) label->setBuddy(made[i + 1]);
+    }
+}
+
 // The template's controls, placed in dialog units; the default push button is the one
 // Enter presses. Radio buttons choose one of their group, which starts at WS_GROUP or
 // after any other control.
@@ -159,6 +188,8 @@ void AddControls(DialogWidget* widget, HWND dialog, const DLGTEMPLATE& form, con
                  DialogData* data)
 {
     QButtonGroup* radios = nullptr;
+    std::vector<QWidget*> made(static_cast<size_t>(std::max<int16_t>(form.itemCount, 0)), nullptr);
+    data->items.assign(made.size(), nullptr);
     for (int16_t i = 0; i < form.itemCount && form.items; ++i) {
         const DLGITEMTEMPLATE& item = form.items[i];
         const QRect place(units.x(item.x), units.y(item.y), units.x(item.cx), units.y(item.cy));
@@ -192,6 +223,13 @@ void AddControls(DialogWidget* widget, HWND dialog, const DLGTEMPLATE& form, con
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             label->setWordWrap(true);
             control = label;
+        } else if (IsClass(item.className, "EDIT")) {
+            auto* edit = new QLineEdit(text, widget);
+            edit->setFrame(item.style & WS_BORDER);
+            // Only the weaver's typing notifies: textEdited does not come for setText.
+            QObject::connect(edit, &QLineEdit::textEdited, edit,
+                             [dialog, id](const QString&) { Notify(dialog, id, EN_CHANGE); });
+            control = edit;
         } else if (IsClass(item.className, "LISTBOX")) {
             auto* list = new QListWidget(widget);
             // Only the weaver's choices notify: the procedure's own are made with signals blocked.
@@ -207,6 +245,9 @@ void AddControls(DialogWidget* widget, HWND dialog, const DLGTEMPLATE& form, con
         }
         if (!control) continue;
         if (!radio) radios = nullptr;
+        made[i] = control;
+        data->items[i] = control;
+        if (item.style & WS_TABSTOP) data->tabStops.push_back(control);
         data->controls[id] = control;
         control->setObjectName(QString::number(item.id));
         control->setGeometry(place);
@@ -214,20 +255,30 @@ void AddControls(DialogWidget* widget, HWND dialog, const DLGTEMPLATE& form, con
         control->setEnabled(!(item.style & WS_DISABLED));
         control->installEventFilter(widget);
     }
+    if (form.items) BuddyLabels(form, made);
 }
 
 // The texts the dialog shows in its static controls now, one a line, for the tests.
 std::string StaticTexts(const DLGTEMPLATE& form, const DialogData& data)
 {
     std::string texts;
-    for (int16_t i = 0; i < form.itemCount && form.items; ++i) {
-        auto found = data.controls.find(form.items[i].id);
-        auto* label = found == data.controls.end() ? nullptr : qobject_cast<QLabel*>(found->second.data());
+    for (size_t i = 0; i < data.items.size() && form.items; ++i) {
+        auto* label = qobject_cast<QLabel*>(data.items[i].data());
         if (!label || !IsClass(form.items[i].className, "STATIC") || label->text().isEmpty()) continue;
         if (!texts.empty()) texts += '\n';
         texts += label->text().toStdString();
     }
     return texts;
+}
+
+// What the control shows as its text: an edit's, a static text's or a button's.
+std::string ControlText(const QWidget* control)
+{
+    if (auto* edit = qobject_cast<const QLineEdit*>(control)) return platform::TextFromQt(edit->text());
+    if (auto* label = qobject_cast<const QLabel*>(control)) return platform::TextFromQt(label->text());
+    if (auto* button = qobject_cast<const QAbstractButton*>(control))
+        return platform::TextFromQt(button->text());
+    return std::string();
 }
 
 QWidget* ControlOf(HWND dialog, int16_t id)
@@ -327,8 +378,15 @@ HWND MakeDialog(const char* templateName, HWND parent, DLGPROC procedure, bool m
         platform::CreateWindowWith(DIALOG_CLASS, form.caption, form.style & ~WS_VISIBLE, form.x, form.y,
                                    form.cx, form.cy, parent, HMENU(), nullptr, maker);
     if (!dialog) return HWND();
-    SendMessage(dialog, WM_INITDIALOG, 0, 0);
+    const LRESULT focusFirst = SendMessage(dialog, WM_INITDIALOG, 0, 0);
     if (!IsWindow(dialog)) return HWND();
+    // TRUE from the procedure: the first tab stop takes the focus (FALSE: it set the focus).
+    if (DialogData* data = DataOf(dialog); data && focusFirst)
+        for (const QPointer<QWidget>& control : data->tabStops)
+            if (control && !control->isHidden() && control->isEnabled()) {
+                FocusControl(control);
+                break;
+            }
     return dialog;
 }
 
@@ -434,7 +492,7 @@ LRESULT SendDlgItemMessage(HWND dialog, int16_t id, UINT message, WPARAM wParam,
         return ListMessage(list, nullptr, message, wParam, lParam);
     if (auto* box = qobject_cast<QComboBox*>(control))
         return ListMessage(nullptr, box, message, wParam, lParam);
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control); button && message != WM_GETTEXT) {
         if (message == BM_GETCHECK) return button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
         if (message == BM_SETCHECK) {
             const QSignalBlocker quiet(button);
@@ -442,10 +500,41 @@ LRESULT SendDlgItemMessage(HWND dialog, int16_t id, UINT message, WPARAM wParam,
         }
         return 0;
     }
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        if (message == EM_SETSEL) {
+            const int length = static_cast<int>(edit->text().size());
+            const int first = static_cast<int16_t>(LOWORD(lParam));
+            const int last = static_cast<int16_t>(HIWORD(lParam));
+            const int from = std::clamp(first, 0, length);
+            const int to = last < 0 ? length : std::clamp(last, from, length);
+            if (first < 0)
+                edit->deselect();
+            else
+                edit->setSelection(from, to - from);
+            return TRUE;
+        }
+        if (message == EM_LIMITTEXT) {
+            edit->setMaxLength(wParam ? wParam : 32767);
+            return 0;
+        }
+    }
     if (message == WM_SETTEXT) {
         const QString text = platform::TextToQt(reinterpret_cast<const char*>(lParam));
         if (auto* label = qobject_cast<QLabel*>(control)) label->setText(text);
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(text);
         return TRUE;
+    }
+    if (message == WM_GETTEXT) {
+        // At most wParam - 1 bytes, cut at a whole character, and the ending zero.
+        auto* buffer = reinterpret_cast<char*>(lParam);
+        if (!buffer || wParam == 0) return 0;
+        const std::string text = ControlText(control);
+        size_t count = std::min(text.size(), static_cast<size_t>(wParam - 1));
+        while (count > 0 && count < text.size() && (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80)
+            --count;
+        std::memcpy(buffer, text.data(), count);
+        buffer[count] = '\0';
+        return static_cast<LRESULT>(count);
     }
     return 0;
 }
@@ -453,6 +542,45 @@ LRESULT SendDlgItemMessage(HWND dialog, int16_t id, UINT message, WPARAM wParam,
 void SetDlgItemText(HWND dialog, int16_t id, const char* text)
 {
     SendDlgItemMessage(dialog, id, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : ""));
+}
+
+int16_t GetDlgItemText(HWND dialog, int16_t id, char* buffer, int16_t size)
+{
+    if (!buffer || size <= 0) return 0;
+    buffer[0] = '\0';
+    return static_cast<int16_t>(SendDlgItemMessage(dialog, id, WM_GETTEXT, static_cast<WPARAM>(size),
+                                                   reinterpret_cast<LPARAM>(buffer)));
+}
+
+UINT GetDlgItemInt(HWND dialog, int16_t id, BOOL* translated, BOOL isSigned)
+{
+    if (translated) *translated = FALSE;
+    QWidget* control = ControlOf(dialog, id);
+    if (!control) return 0;
+    const std::string text = ControlText(control);
+    size_t at = 0;
+    while (at < text.size() && text[at] == ' ') ++at;
+    const bool negative = isSigned && at < text.size() && text[at] == '-';
+    if (negative) ++at;
+    const long most = isSigned ? (negative ? 32768L : 32767L) : 65535L;
+    long value = 0;
+    const size_t digits = at;
+    for (; at < text.size(); ++at) {
+        if (text[at] < '0' || text[at] > '9') return 0;
+        value = value * 10 + (text[at] - '0');
+        if (value > most) return 0;
+    }
+    if (at == digits) return 0;
+    if (translated) *translated = TRUE;
+    return static_cast<UINT>(negative ? -value : value);
+}
+
+BOOL SetDlgItemFocus(HWND dialog, int16_t id)
+{
+    QWidget* control = ControlOf(dialog, id);
+    if (!control || !control->isEnabled()) return FALSE;
+    FocusControl(control);
+    return TRUE;
 }
 
 BOOL CheckRadioButton(HWND dialog, int16_t first, int16_t last, int16_t check)

@@ -35,11 +35,15 @@ constexpr DWORD BS_GROUPBOX = 0x00000007;
 constexpr DWORD BS_AUTORADIOBUTTON = 0x00000009;
 constexpr DWORD LBS_NOTIFY = 0x00000001;
 constexpr DWORD CBS_DROPDOWNLIST = 0x00000003;
+// An edit is always one line that scrolls its text sideways, as ES_AUTOHSCROLL asks;
+// WS_BORDER gives it its frame.
+constexpr DWORD ES_LEFT = 0x00000000;
+constexpr DWORD ES_AUTOHSCROLL = 0x00000080;
 
 // Positions and sizes are in dialog units: x / 4 and y / 8 of the dialog font's
 // average character.
 struct DLGITEMTEMPLATE {
-    const char* className;  // "BUTTON", "STATIC", "LISTBOX" or "COMBOBOX"
+    const char* className;  // "BUTTON", "STATIC", "EDIT", "LISTBOX" or "COMBOBOX"
     const char* text;
     int16_t id;
     DWORD style;

@@ -13,6 +13,7 @@ constexpr UINT WM_ACTIVATE = 0x0006;
 constexpr UINT WM_SETFOCUS = 0x0007;
 constexpr UINT WM_ENABLE = 0x000A;
 constexpr UINT WM_SETTEXT = 0x000C;
+constexpr UINT WM_GETTEXT = 0x000D;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUERYENDSESSION = 0x0011;
@@ -357,6 +358,7 @@ BOOL EndDialog(HWND dialog, int16_t result);
 constexpr int BN_CLICKED = 0;
 constexpr int LBN_SELCHANGE = 1;
 constexpr int CBN_SELCHANGE = 1;
+constexpr int EN_CHANGE = 0x0300;
 constexpr UINT BM_GETCHECK = WM_USER + 0;
 constexpr UINT BM_SETCHECK = WM_USER + 1;
 constexpr WPARAM BST_UNCHECKED = 0;
@@ -373,12 +375,27 @@ constexpr UINT CB_GETCURSEL = WM_USER + 7;
 constexpr UINT CB_GETLBTEXT = WM_USER + 8;
 constexpr UINT CB_RESETCONTENT = WM_USER + 11;
 constexpr UINT CB_SETCURSEL = WM_USER + 14;
+// EM_SETSEL: lParam MAKELPARAM(first, last) selects from first up to last, -1 as last
+// meaning the end (MAKELPARAM(0, -1) selects all); EM_LIMITTEXT: wParam is the most
+// characters the weaver can type, 0 for no limit.
+constexpr UINT EM_SETSEL = WM_USER + 1;
+constexpr UINT EM_LIMITTEXT = WM_USER + 21;
 constexpr LRESULT LB_ERR = -1;
 constexpr LRESULT CB_ERR = -1;
 // LB_GETTEXT and CB_GETLBTEXT write the item's text and its ending zero to the buffer
 // that lParam points at, which must hold it.
 LRESULT SendDlgItemMessage(HWND dialog, int16_t id, UINT message, WPARAM wParam, LPARAM lParam);
+// SetDlgItemText does not notify the procedure (no EN_CHANGE). GetDlgItemText writes at
+// most size - 1 bytes of the control's text and an ending zero; returns the bytes written.
 void SetDlgItemText(HWND dialog, int16_t id, const char* text);
+int16_t GetDlgItemText(HWND dialog, int16_t id, char* buffer, int16_t size);
+// The control's text as a whole decimal number: spaces before it, a '-' when isSigned,
+// then digits only; *translated is FALSE (and 0 returned) for any other text or a number
+// beyond UINT's range (int16_t's when isSigned, returned as its bits).
+UINT GetDlgItemInt(HWND dialog, int16_t id, BOOL* translated, BOOL isSigned);
+// Loomwright's own: the layer's controls have no window handles (GetDlgItem), so the
+// focus moves to a control by its id, an edit's text selected, as WM_NEXTDLGCTL does.
+BOOL SetDlgItemFocus(HWND dialog, int16_t id);
 BOOL CheckRadioButton(HWND dialog, int16_t firstId, int16_t lastId, int16_t checkId);
 UINT IsDlgButtonChecked(HWND dialog, int16_t id);
 

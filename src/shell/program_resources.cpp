@@ -1,5 +1,6 @@
-// The program's resources: the frame's menu, the accelerator table, the printing and
-// Print Setup dialogs and the program icon.
+// The program's resources: the frame's menu, the accelerator table, the printing, Print
+// Setup and Loom Size dialogs and the program icon.
+#include "drafts/loom_size_dialog.h"
 #include "platform/resources.h"
 #include "platform/user.h"
 #include "print/print_setup.h"
@@ -159,6 +160,30 @@ const DLGTEMPLATE printSetupDialog = {
     static_cast<int16_t>(sizeof printSetupDialogItems / sizeof printSetupDialogItems[0]),
 };
 
+// Loom Size: the shafts and pedals, each labelled, its mnemonic giving the edit the focus.
+constexpr DWORD COUNT_EDIT_STYLE = ES_LEFT | ES_AUTOHSCROLL | WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
+const DLGITEMTEMPLATE loomSizeDialogItems[] = {
+    {"STATIC", "&Shafts:", -1, SS_LEFT | WS_CHILD | WS_VISIBLE, 7, 9, 36, 9},
+    {"EDIT", "", IDC_SHAFTS, COUNT_EDIT_STYLE, 46, 7, 32, 12},
+    {"STATIC", "&Pedals:", -1, SS_LEFT | WS_CHILD | WS_VISIBLE, 7, 27, 36, 9},
+    {"EDIT", "", IDC_PEDALS, COUNT_EDIT_STYLE, 46, 25, 32, 12},
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 90, 6, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 90, 24, 50, 14},
+};
+
+const DLGTEMPLATE loomSizeDialog = {
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    20,
+    20,
+    148,
+    45,
+    "Loom Size",
+    8,
+    "MS Sans Serif",
+    loomSizeDialogItems,
+    static_cast<int16_t>(sizeof loomSizeDialogItems / sizeof loomSizeDialogItems[0]),
+};
+
 // A piece of 2/2 twill: blue warp and gold weft floats, each float lit along one edge,
 // inside a navy and grey border.
 const ICONTEMPLATE programIcon = {
@@ -206,9 +231,10 @@ const AcceleratorResource accelerators[] = {
     {ACCELERATOR_RESOURCE, frameAccelerators,
      static_cast<int16_t>(sizeof frameAccelerators / sizeof frameAccelerators[0])}};
 const DialogResource dialogs[] = {{PRINTING_DIALOG, &printingDialog},
-                                  {PRINT_SETUP_DIALOG, &printSetupDialog}};
+                                  {PRINT_SETUP_DIALOG, &printSetupDialog},
+                                  {LOOM_SIZE_DIALOG, &loomSizeDialog}};
 const IconResource icons[] = {{PROGRAM_ICON, &programIcon}};
 
 }  // namespace
 
-const ResourceTable programResources = {menus, 1, accelerators, 1, dialogs, 2, icons, 1};
+const ResourceTable programResources = {menus, 1, accelerators, 1, dialogs, 3, icons, 1};

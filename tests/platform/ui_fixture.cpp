@@ -38,11 +38,32 @@ const DLGTEMPLATE dialogForm = {WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU 
                                 dialogItems,
                                 2};
 
+constexpr DWORD EDIT_STYLE = ES_LEFT | ES_AUTOHSCROLL | WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
+const DLGITEMTEMPLATE editDialogItems[] = {
+    {"STATIC", "&Shafts:", -1, SS_LEFT | WS_CHILD | WS_VISIBLE, 7, 9, 36, 8},
+    {"EDIT", "", IDC_FIRST_EDIT, EDIT_STYLE, 46, 7, 30, 12},
+    {"STATIC", "&Pedals:", -1, SS_LEFT | WS_CHILD | WS_VISIBLE, 7, 25, 36, 8},
+    {"EDIT", "", IDC_SECOND_EDIT, EDIT_STYLE, 46, 23, 30, 12},
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 86, 6, 40, 14},
+    {"BUTTON", "Cancel", IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 86, 23, 40, 14},
+};
+const DLGTEMPLATE editDialogForm = {
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    20,
+    20,
+    134,
+    44,
+    "Edits",
+    8,
+    "MS Sans Serif",
+    editDialogItems,
+    static_cast<int16_t>(std::size(editDialogItems))};
+
 const MenuResource menus[] = {{TEST_MENU, menuItems, static_cast<int16_t>(std::size(menuItems))}};
 const AcceleratorResource accelerators[] = {
     {TEST_MENU, accelEntries, static_cast<int16_t>(std::size(accelEntries))}};
-const DialogResource dialogs[] = {{TEST_DIALOG, &dialogForm}};
-const ResourceTable table = {menus, 1, accelerators, 1, dialogs, 1, nullptr, 0};
+const DialogResource dialogs[] = {{TEST_DIALOG, &dialogForm}, {TEST_EDIT_DIALOG, &editDialogForm}};
+const ResourceTable table = {menus, 1, accelerators, 1, dialogs, 2, nullptr, 0};
 
 HWND clientOfFrame;
 

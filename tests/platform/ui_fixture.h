@@ -21,6 +21,10 @@ constexpr UINT CMD_REDRAW = 6;
 constexpr UINT FIRST_CHILD = 200;
 constexpr int TEST_MENU = 500;
 constexpr int TEST_DIALOG = 600;
+// Two labelled edits with OK (the default button) and Cancel.
+constexpr int TEST_EDIT_DIALOG = 601;
+constexpr int16_t IDC_FIRST_EDIT = 101;
+constexpr int16_t IDC_SECOND_EDIT = 102;
 
 struct Seen {
     HWND window;
