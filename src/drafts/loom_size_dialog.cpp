@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "base/globals.h"
+#include "drafts/draft_window_list.h"
+#include "model/draft_commands.h"
+#include "model/weaving_data.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
 
@@ -25,11 +28,11 @@ void ShowCount(HWND dialog, int16_t id, int16_t count)
 
 // The edit's count when it is a whole number in range; otherwise the weaver is told, and
 // the edit takes the focus with its text selected to be typed over.
-bool ReadCount(HWND dialog, int16_t id, int16_t* count)
+bool ReadCount(HWND dialog, int16_t id, int largest, int16_t* count)
 {
     BOOL translated = FALSE;
     const UINT value = GetDlgItemInt(dialog, id, &translated, FALSE);
-    if (translated && value >= MIN_LOOM_SIZE && value <= MAX_LOOM_SIZE) {
+    if (translated && value >= MIN_LOOM_SIZE && value <= static_cast<UINT>(largest)) {
         *count = static_cast<int16_t>(value);
         return true;
     }
@@ -41,7 +44,9 @@ bool ReadCount(HWND dialog, int16_t id, int16_t* count)
 void ChooseAndEnd(HWND dialog)
 {
     int16_t shafts = 0, pedals = 0;
-    if (!ReadCount(dialog, IDC_SHAFTS, &shafts) || !ReadCount(dialog, IDC_PEDALS, &pedals)) return;
+    if (!ReadCount(dialog, IDC_SHAFTS, MAX_SHAFTS, &shafts) ||
+        !ReadCount(dialog, IDC_PEDALS, MAX_PEDALS, &pedals))
+        return;
     *askedShafts = shafts;
     *askedPedals = pedals;
     EndDialog(dialog, IDOK);
@@ -82,4 +87,36 @@ bool AskLoomSize(HWND owner, int16_t* shafts, int16_t* pedals)
     askedShafts = nullptr;
     askedPedals = nullptr;
     return result == IDOK;
+}
+
+namespace {
+
+// The dialog and the question, over the held draft; true with the size to take.
+bool ChooseLoomSize(HWND window, int16_t* shafts, int16_t* pedals)
+{
+    const WeavingData* data = LockDraft(window);
+    *shafts = data->shafts;
+    *pedals = data->pedals;
+    UnlockDraft(window);
+    if (!AskLoomSize(frameWindow, shafts, pedals)) return false;
+
+    char question[LOOM_QUESTION_SIZE];
+    data = LockDraft(window);
+    const bool unchanged = *shafts == data->shafts && *pedals == data->pedals;
+    const bool ask = LoomSizeQuestion(data, *shafts, *pedals, question);
+    UnlockDraft(window);
+    if (unchanged) return false;
+    return !ask || MessageBox(frameWindow, question, appTitle, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}
+
+}  // namespace
+
+void LoomSizeCommand(HWND window)
+{
+    DraftHold hold;
+    HoldDraftWindow(&hold, window, HOLD_FOR_DIALOG);
+    int16_t shafts = 0, pedals = 0;
+    const bool chosen = ChooseLoomSize(window, &shafts, &pedals);
+    if (chosen && !hold.destroyAsked) ChangeLoomSize(window, shafts, pedals);
+    ReleaseDraftWindow(&hold);
 }

@@ -40,10 +40,10 @@ constexpr UINT IDM_ZOOM_IN = 115;
 constexpr UINT IDM_ZOOM_OUT = 116;
 constexpr UINT IDM_ACTUAL_SIZE = 117;
 constexpr UINT IDM_PRINT_SETUP = 118;
+constexpr UINT IDM_LOOM_SIZE = 119;
 // The File menu's recent files, most recent first: IDM_RECENT_FIRST .. + RECENT_FILES - 1
 // (RECENT_FILES in file/recent_files.h).
 constexpr UINT IDM_RECENT_FIRST = 120;
-// 119 stays free for the Options menu's loom size; 120 to 123 are the recent files.
 constexpr UINT IDM_HELP_KEYBOARD = 124;
 constexpr UINT IDM_UNDO = 24321;
 constexpr UINT IDM_CUT = 24322;

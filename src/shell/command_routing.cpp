@@ -6,6 +6,7 @@
 #include "base/globals.h"
 #include "drafts/draft_window_list.h"
 #include "drafts/draft_zoom.h"
+#include "drafts/loom_size_dialog.h"
 #include "file/file_commands.h"
 #include "file/recent_files.h"
 #include "file/recovery_copies.h"
@@ -103,6 +104,8 @@ int16_t StepOfCommand(WPARAM command)
             return STEP_REVERT;
         case IDM_PASTE:
             return STEP_PASTE;
+        case IDM_LOOM_SIZE:
+            return STEP_LOOM_SIZE;
         default:
             return STEP_BY_PART;
     }
@@ -213,6 +216,9 @@ bool RunOptionsCommand(HWND window, WPARAM command)
         case IDM_CLEAR_PEDALLING:
             ClearPedalling(window);
             break;
+        case IDM_LOOM_SIZE:
+            LoomSizeCommand(window);
+            break;
         case IDM_AUTO_REDRAW:
             ToggleAutomaticRedraw(window);
             break;
@@ -320,6 +326,7 @@ void UpdateMenuState(const WeavingData* data, HMENU menu)
         IDM_CLEAR_THREADING,
         IDM_CLEAR_TIEUP,
         IDM_CLEAR_PEDALLING,
+        IDM_LOOM_SIZE,
         IDM_REDRAW_NOW,
         IDM_AUTO_REDRAW,
         IDM_REVERSE_SIDE,

@@ -46,6 +46,8 @@ const MENUITEMTEMPLATE frameMenu[] = {
     {0, IDM_CLEAR_TIEUP, "Clear t&ie-up"},
     {0, IDM_CLEAR_PEDALLING, "Clear &pedalling"},
     SEPARATOR,
+    {0, IDM_LOOM_SIZE, "Loom si&ze..."},
+    SEPARATOR,
     {0, IDM_AUTO_REDRAW, "&Automatic redraw\tCtrl+D"},
     {0, IDM_REDRAW_NOW, "Redraw &now\tCtrl+="},
     {0, IDM_LABEL_PARTS, "&Label Parts\tCtrl+L"},

@@ -75,7 +75,7 @@ TEST_F(ShellTest, MenuBarHoldsEveryItemInOrder)
     EXPECT_EQ(testing_hooks::MenuPopupTexts(frameWindow, 2),
               (Texts{"&Show reverse side\tCtrl+I", "-", "Duplicate threading &right\tCtrl+R",
                      "Duplicate pedalling &up\tCtrl+U", "-", "Clear &threading", "Clear t&ie-up",
-                     "Clear &pedalling", "-", "&Automatic redraw\tCtrl+D",
+                     "Clear &pedalling", "-", "Loom si&ze...", "-", "&Automatic redraw\tCtrl+D",
                      "Redraw &now\tCtrl+=", "&Label Parts\tCtrl+L", "-", "&Dither colours"}));
     EXPECT_EQ(testing_hooks::MenuPopupTexts(frameWindow, 3),
               (Texts{"Zoom &in\tCtrl++", "Zoom &out\tCtrl+-", "&Actual size\tCtrl+0"}));
