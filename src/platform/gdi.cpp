@@ -296,6 +296,14 @@ int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT forma
 
     const int flags = TextFlags(format);
     QRect area = platform::ToQRect(*rect);
+    if (format & DT_CALCRECT) {
+        const QRect needed =
+            QFontMetrics(shown).boundingRect(QRect(area.topLeft(), QSize(32767, 32767)),
+                                             flags & ~(Qt::AlignBottom | Qt::AlignVCenter), string);
+        rect->right = static_cast<int16_t>(rect->left + needed.width());
+        rect->bottom = static_cast<int16_t>(rect->top + needed.height());
+        return static_cast<int16_t>(needed.height());
+    }
     // A bitmap gets the screen's text pixels at any mapping, so that a picture enlarged on
     // it is the screen's picture with each pixel a square.
     const bool pixelText = WritesPixels(record) || record->memory;

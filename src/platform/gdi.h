@@ -39,7 +39,10 @@ constexpr UINT DT_VCENTER = 0x0004;
 constexpr UINT DT_BOTTOM = 0x0008;
 constexpr UINT DT_SINGLELINE = 0x0020;
 constexpr UINT DT_NOCLIP = 0x0100;
-// count -1: the text up to its terminating zero. Returns the text's height.
+constexpr UINT DT_CALCRECT = 0x0400;
+// count -1: the text up to its terminating zero. Returns the text's height. With
+// DT_CALCRECT nothing is drawn: the rectangle's right and bottom are moved so that it
+// just holds the text (one line with DT_SINGLELINE), in logical units.
 int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT format);
 
 // Whether any part of the rectangle lies in the DC's clipping region.

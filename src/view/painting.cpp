@@ -159,6 +159,28 @@ void PaintColours(const WeavingData* data, HDC dc)
     }
 }
 
+namespace {
+
+constexpr int LABEL_HEIGHT = 18;
+constexpr int LABEL_GAP = 4;  // the least space between two labels on one line
+
+int16_t TextWidth(HDC dc, const char* text)
+{
+    RECT rect = {0, 0, 0, 0};
+    DrawText(dc, text, -1, &rect, DT_SINGLELINE | DT_CALCRECT);
+    return rect.right;
+}
+
+int16_t Wider(int16_t right, int16_t left, int16_t width)
+{
+    return static_cast<int16_t>(right > left + width ? right : left + width);
+}
+
+}  // namespace
+
+// Each label over or under its part. A loom of few pedals has parts narrower than their
+// labels: the tie-up's then reaches over the space above the current colour, the
+// pedalling's to its full length, and "Colours" goes a line lower when it would meet it.
 void PaintLabels(const DraftLayout& layout, HDC dc)
 {
     const RECT& threadingArea = layout.threadingArea;
@@ -169,14 +191,20 @@ void PaintLabels(const DraftLayout& layout, HDC dc)
     RECT rect;
     SetRect(&rect, threadingArea.left, threadingArea.top - 20, threadingArea.right, threadingArea.top - 2);
     DrawText(dc, "Threading", -1, &rect, DT_SINGLELINE | DT_BOTTOM);
-    SetRect(&rect, tieUpArea.left, tieUpArea.top - 20, tieUpArea.right, tieUpArea.top - 2);
+    SetRect(&rect, tieUpArea.left, tieUpArea.top - 20,
+            Wider(tieUpArea.right, tieUpArea.left, TextWidth(dc, "Tie-up")), tieUpArea.top - 2);
     DrawText(dc, "Tie-up", -1, &rect, DT_SINGLELINE | DT_BOTTOM);
-    SetRect(&rect, pedallingArea.left, pedallingArea.bottom + 2, pedallingArea.right,
-            pedallingArea.bottom + 20);
+    const int16_t pedallingWidth = TextWidth(dc, "Pedalling");
+    SetRect(&rect, pedallingArea.left, pedallingArea.bottom + 2,
+            Wider(pedallingArea.right, pedallingArea.left, pedallingWidth), pedallingArea.bottom + 20);
     DrawText(dc, "Pedalling", -1, &rect, DT_SINGLELINE);
     SetRect(&rect, patternArea.left, patternArea.bottom + 2, patternArea.right, patternArea.bottom + 100);
     DrawText(dc, "Resulting pattern", -1, &rect, DT_SINGLELINE);
-    SetRect(&rect, coloursArea.left - 50, coloursArea.bottom + 2, coloursArea.right, coloursArea.bottom + 20);
+    int coloursTop = coloursArea.bottom + 2;
+    if (pedallingArea.left + pedallingWidth + LABEL_GAP > coloursArea.right - TextWidth(dc, "Colours"))
+        coloursTop += LABEL_HEIGHT;
+    SetRect(&rect, coloursArea.left - 50, static_cast<int16_t>(coloursTop), coloursArea.right,
+            static_cast<int16_t>(coloursTop + LABEL_HEIGHT));
     DrawText(dc, "Colours", -1, &rect, DT_SINGLELINE | DT_RIGHT);
 }
 
