@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../shell/shell_fixture.h"
+#include "base/layout.h"
 #include "file/pattern_file.h"
 #include "model/drawdown.h"
 #include "platform/commdlg.h"
@@ -123,9 +124,13 @@ TEST_F(WifOpenTest, AWifFileBecomesAnUnsavedDraftNamedAfterIt)
         EXPECT_EQ(data.haveFileName, 0);
         EXPECT_EQ(data.changed, 0);
         EXPECT_EQ(data.inverse, 1);
-        // The file's 4 shafts and 4 treadles.
+        // The file's 4 shafts and 4 treadles, the window fitted to them.
         EXPECT_EQ(data.shafts, 4);
         EXPECT_EQ(data.pedals, 4);
+        int width = 0, height = 0;
+        testing_hooks::WindowOuterSize(draft, &width, &height);
+        EXPECT_EQ(width, DraftWindowWidth(LoomLayout(4, 4)));
+        EXPECT_EQ(height, DraftWindowHeight(LoomLayout(4, 4)));
         // End 1 on shaft 1, the bottom row; pick 1 the bottom row on treadle 1.
         EXPECT_EQ(data.shaft[0], 3);
         EXPECT_EQ(data.shaft[3], 0);
