@@ -94,7 +94,8 @@ bool FitShafts(Reading* r, WeavingData* draft, WifImport* result)
     const int64_t highest = count > 0 ? used[count - 1] : 0;
     // Shafts above the largest loom are numbered 1 on, in order, on a loom just as large.
     r->compact = highest > MAX_SHAFTS;
-    r->loomShafts = r->compact ? std::max(count, MIN_LOOM_SIZE) : LoomSize(r->shaftsSaid, highest, SHAFTS, MAX_SHAFTS);
+    r->loomShafts =
+        r->compact ? std::max(count, MIN_LOOM_SIZE) : LoomSize(r->shaftsSaid, highest, SHAFTS, MAX_SHAFTS);
     draft->shafts = static_cast<int16_t>(r->loomShafts);
 
     char several[WIF_NOTES_SIZE / 4] = "";
@@ -216,7 +217,8 @@ bool FitPedals(Reading* r, WeavingData* draft, WifImport* result)
         // 20 picks never make more lifts than the loom can have pedals; a longer draft could.
         if (liftCount > MAX_PEDALS)
             return Refuse(result, "This draft needs %d pedals; Loomwright has %d", liftCount, MAX_PEDALS);
-        r->loomPedals = liftCount > PEDALS ? liftCount : LoomSize(r->treadlesSaid, liftCount, PEDALS, MAX_PEDALS);
+        r->loomPedals =
+            liftCount > PEDALS ? liftCount : LoomSize(r->treadlesSaid, liftCount, PEDALS, MAX_PEDALS);
         for (int k = 0; k < r->takenPicks; ++k) draft->pedal[ROWS - 1 - k] = pedalOf[k];
         std::copy(lifts, lifts + liftCount, ties);
         if (liftCount > 0)

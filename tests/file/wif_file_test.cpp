@@ -500,8 +500,18 @@ std::vector<RuleCase> LoomSizeCases()
              EXPECT_EQ(d.shaft[11], 0);
          },
          {12, 8}},
-        {"16 shafts, as the file says", sixteen, Straight(36, 16), Twill(8, 16), Treadled(1, 8), {}, true,
-         false, {}, nullptr, nullptr, {16, 8}},
+        {"16 shafts, as the file says",
+         sixteen,
+         Straight(36, 16),
+         Twill(8, 16),
+         Treadled(1, 8),
+         {},
+         true,
+         false,
+         {},
+         nullptr,
+         nullptr,
+         {16, 8}},
         {"24 shafts over a Shafts=8 that cannot hold them",
          Lines({"[WEAVING]", "Shafts=8"}),
          Straight(36, 24),
@@ -1330,7 +1340,9 @@ WeavingData RandomDraft(std::mt19937* random, int shafts, int pedals)
     WeavingData d = NewDraft();
     d.shafts = static_cast<int16_t>(shafts);
     d.pedals = static_cast<int16_t>(pedals);
-    auto below = [&](int n) { return static_cast<int16_t>(std::uniform_int_distribution<int>(0, n - 1)(*random)); };
+    auto below = [&](int n) {
+        return static_cast<int16_t>(std::uniform_int_distribution<int>(0, n - 1)(*random));
+    };
     for (int h = 0; h < HEDDLES; ++h) {
         d.shaft[h] = static_cast<int16_t>(below(shafts + 1) - 1);
         d.threadColour[h] = below(SWATCHES);
@@ -1391,7 +1403,8 @@ TEST(WifExport, WritesTheLoomSizeAndNumbersTheShaftsFromTheBottom)
     d.pedal[ROWS - 1] = 9;
     char text[WIF_TEXT_SIZE];
     const std::string written(text, ExportWif(&d, "x", text, sizeof text));
-    EXPECT_NE(written.find("\r\n[WEAVING]\r\nShafts=16\r\nTreadles=10\r\nRising Shed=true\r\n"), std::string::npos);
+    EXPECT_NE(written.find("\r\n[WEAVING]\r\nShafts=16\r\nTreadles=10\r\nRising Shed=true\r\n"),
+              std::string::npos);
     EXPECT_NE(written.find("\r\n[THREADING]\r\n1=1\r\n2=16\r\n\r\n"), std::string::npos);
     EXPECT_NE(written.find("\r\n[TIEUP]\r\n10=1,16\r\n\r\n"), std::string::npos);
     EXPECT_NE(written.find("\r\n[TREADLING]\r\n1=10\r\n\r\n"), std::string::npos);
@@ -1419,7 +1432,8 @@ TEST(WifExport, TheLongestDraftFitsTheTextBuffers)
     const size_t length = ExportWif(&d, name.c_str(), room.data(), room.size());
     ASSERT_GT(length, 0u);
     // Copy keeps one byte for the text's closing zero.
-    EXPECT_LT(length, static_cast<size_t>(WIF_TEXT_SIZE) - 1) << "the longest export is " << length << " bytes";
+    EXPECT_LT(length, static_cast<size_t>(WIF_TEXT_SIZE) - 1)
+        << "the longest export is " << length << " bytes";
     EXPECT_EQ(WIF_TEXT_SIZE, DRAFT_TEXT_SIZE);
     char text[WIF_TEXT_SIZE];
     EXPECT_EQ(ExportWif(&d, name.c_str(), text, sizeof text - 1), length);
