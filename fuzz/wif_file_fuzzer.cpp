@@ -1,6 +1,7 @@
 // Reads any bytes as a WIF file into a draft. An import must leave a record within its
-// value ranges whose export is byte-stable and imports again, with no note, as the same
-// draft; a refusal must give a reason and leave the record exactly as it was.
+// own loom size and its value ranges whose export is byte-stable and imports again, with
+// no note, as the same draft, size included; a refusal must give a reason and leave the
+// record exactly as it was.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,16 +27,21 @@ bool InRange(int value, int low, int high)
 
 void CheckInvariants(const WeavingData& draft)
 {
+    Check(IsLoomSize(draft.shafts, draft.pedals), "not a loom size");
     for (int h = 0; h < HEDDLES; ++h) {
-        Check(InRange(draft.shaft[h], -1, SHAFTS - 1), "shaft out of range");
+        Check(InRange(draft.shaft[h], -1, draft.shafts - 1), "shaft beyond the draft's shafts");
         Check(InRange(draft.threadColour[h], 0, SWATCHES - 1), "thread colour out of range");
     }
     for (int r = 0; r < ROWS; ++r) {
-        Check(InRange(draft.pedal[r], -1, PEDALS - 1), "pedal out of range");
+        Check(InRange(draft.pedal[r], -1, draft.pedals - 1), "pedal beyond the draft's pedals");
         Check(InRange(draft.rowColour[r], 0, SWATCHES - 1), "row colour out of range");
     }
-    for (const auto& ties : draft.connected) {
-        for (int16_t tie : ties) Check(tie == 0 || tie == 1, "tie not 0 or 1");
+    for (int p = 0; p < MAX_PEDALS; ++p) {
+        for (int s = 0; s < MAX_SHAFTS; ++s) {
+            const int16_t tie = draft.connected[p][s];
+            Check(tie == 0 || tie == 1, "tie not 0 or 1");
+            Check(tie == 0 || (p < draft.pedals && s < draft.shafts), "a tie beyond the draft's loom");
+        }
     }
     for (const auto& entry : draft.palette) {
         for (int16_t component : entry) Check(InRange(component, 0, 255), "palette component out of range");
@@ -54,6 +60,7 @@ void CheckNotes(const WifImport& result)
 
 void CheckSameDraft(const WeavingData& a, const WeavingData& b)
 {
+    Check(a.shafts == b.shafts && a.pedals == b.pedals, "loom sizes differ");
     Check(std::memcmp(a.shaft, b.shaft, sizeof a.shaft) == 0, "shafts differ");
     Check(std::memcmp(a.threadColour, b.threadColour, sizeof a.threadColour) == 0, "thread colours differ");
     Check(std::memcmp(a.pedal, b.pedal, sizeof a.pedal) == 0, "pedals differ");

@@ -80,6 +80,8 @@ HWND ImportDraftFile(const char* path, const char* bytes, size_t size)
     if (!window) return HWND();
     WeavingData* data = LockDraft(window);
     *data = scratch;
+    // The window was made for the small loom; the draft may be of another size.
+    if (data->shafts != SHAFTS || data->pedals != PEDALS) FitDraftWindow(window, data);
     char title[FILE_NAME_SIZE + 16];
     std::snprintf(title, sizeof title, "%s (imported)", NameOf(path));
     SetWindowText(window, title);

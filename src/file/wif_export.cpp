@@ -1,4 +1,4 @@
-// Writing WIF: the whole loom (8 shafts, 8 treadles, 36 ends, 20 picks, 10 colours) with
+// Writing WIF: the whole loom (its shafts and treadles, 36 ends, 20 picks, 10 colours) with
 // only the threaded ends, tied pedals and pedalled rows listed, since other programs fail
 // on a 0 or an empty value; a treadling always has its [TIEUP], if need be with no lines.
 #include <cstring>
@@ -67,12 +67,12 @@ void PutEntry(Writer* w, int number, int value)
 
 bool Threaded(const WeavingData* data, int h)
 {
-    return data->shaft[h] >= 0 && data->shaft[h] < SHAFTS;
+    return data->shaft[h] >= 0 && data->shaft[h] < data->shafts;
 }
 
 bool Tied(const WeavingData* data, int p)
 {
-    for (int s = 0; s < SHAFTS; ++s) {
+    for (int s = 0; s < data->shafts; ++s) {
         if (data->connected[p][s] != 0) return true;
     }
     return false;
@@ -80,7 +80,7 @@ bool Tied(const WeavingData* data, int p)
 
 bool Pedalled(const WeavingData* data, int r)
 {
-    return data->pedal[r] >= 0 && data->pedal[r] < PEDALS;
+    return data->pedal[r] >= 0 && data->pedal[r] < data->pedals;
 }
 
 // WIF colour number of a palette index; an index outside the swatches, which no record
@@ -137,7 +137,7 @@ void ChooseSections(const WeavingData* data, bool written[SECTION_COUNT])
     for (int section = 0; section < SECTION_COUNT; ++section) written[section] = true;
     written[THREADING] = written[TIEUP] = written[TREADLING] = false;
     for (int h = 0; h < HEDDLES; ++h) written[THREADING] = written[THREADING] || Threaded(data, h);
-    for (int p = 0; p < PEDALS; ++p) written[TIEUP] = written[TIEUP] || Tied(data, p);
+    for (int p = 0; p < data->pedals; ++p) written[TIEUP] = written[TIEUP] || Tied(data, p);
     for (int r = 0; r < ROWS; ++r) written[TREADLING] = written[TREADLING] || Pedalled(data, r);
     // Some readers refuse a treadling without a tie-up, so it comes with one, empty or not.
     written[TIEUP] = written[TIEUP] || written[TREADLING];
@@ -166,8 +166,12 @@ void PutLoom(Writer* w, const WeavingData* data, const char* fileName)
     PutSection(w, TEXT);
     PutTitle(w, fileName);
     PutSection(w, WEAVING);
-    PutLine(w, "Shafts=8");
-    PutLine(w, "Treadles=8");
+    Put(w, "Shafts=");
+    PutNumber(w, data->shafts);
+    EndLine(w);
+    Put(w, "Treadles=");
+    PutNumber(w, data->pedals);
+    EndLine(w);
     PutLine(w, "Rising Shed=true");
     PutSection(w, WARP);
     PutLine(w, "Threads=36");
@@ -190,25 +194,26 @@ void PutLoom(Writer* w, const WeavingData* data, const char* fileName)
     }
 }
 
-// Heddle h is end h + 1, shaft s is shaft 8 - s, pedal p treadle p + 1, row r pick 20 - r.
+// Heddle h is end h + 1, shaft s (0 the top row) is shaft S - s on a loom of S shafts,
+// pedal p treadle p + 1, row r pick 20 - r.
 void PutDraft(Writer* w, const WeavingData* data, const bool written[SECTION_COUNT])
 {
     if (written[THREADING]) {
         PutSection(w, THREADING);
         for (int h = 0; h < HEDDLES; ++h) {
-            if (Threaded(data, h)) PutEntry(w, h + 1, SHAFTS - data->shaft[h]);
+            if (Threaded(data, h)) PutEntry(w, h + 1, data->shafts - data->shaft[h]);
         }
     }
     if (written[TIEUP]) {
         PutSection(w, TIEUP);
-        for (int p = 0; p < PEDALS; ++p) {
+        for (int p = 0; p < data->pedals; ++p) {
             if (!Tied(data, p)) continue;
             PutNumber(w, p + 1);
             const char* separator = "=";
-            for (int s = SHAFTS - 1; s >= 0; --s) {
+            for (int s = data->shafts - 1; s >= 0; --s) {
                 if (data->connected[p][s] == 0) continue;
                 Put(w, separator, 1);
-                PutNumber(w, SHAFTS - s);
+                PutNumber(w, data->shafts - s);
                 separator = ",";
             }
             EndLine(w);

@@ -24,14 +24,17 @@ struct WifImport {
 // is imported, not read as a pattern file. File > Open and Paste both ask this.
 bool IsWifText(const char* bytes, size_t size);
 
-// Fits the WIF draft in bytes to the loom and puts it in *data, reset as ResetDraft leaves
-// a new draft (fileName, labelParts and the marker are kept as they were). The pattern is
+// Fits the WIF draft in bytes to a loom and puts it in *data, reset as ResetDraft leaves
+// a new draft (fileName, labelParts and the marker are kept as they were) but for its
+// numbers of shafts and pedals: the file's Shafts= and Treadles= where they hold the
+// draft, else 8 where that does, else what the draft uses. The pattern is
 // not calculated: the caller runs CalculatePattern, which may set `changed`. False when
 // the file is refused or cannot be read: result->reason says why and *data is untouched.
 // Nothing is allocated or looped over in proportion to the numbers in the file.
 bool ImportWif(const char* bytes, size_t size, WeavingData* data, WifImport* result);
 
-// Writes the draft as WIF with CR LF line ends, titled with fileName without its folder
+// Writes the draft as WIF, its loom size included, with CR LF line ends, titled with
+// fileName without its folder
 // ("Untitled" when null or empty); the same draft always gives the same bytes. Returns the
 // number of bytes written to text, at most size, or 0 when they do not fit.
 size_t ExportWif(const WeavingData* data, const char* fileName, char* text, size_t size);

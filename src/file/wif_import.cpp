@@ -1,6 +1,6 @@
-// Importing WIF: the Reading of the file fitted to the loom (shafts, pedals, colours),
-// with a note for each adjustment, or the file refused when it needs more than the loom
-// has.
+// Importing WIF: the Reading of the file fitted to a loom of its own size (shafts, pedals,
+// colours), with a note for each adjustment, or the file refused when it needs more than
+// the largest loom has.
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -68,7 +68,16 @@ bool Refuse(WifImport* result, const char* format, ...)
 
 // ---- Fitting to the loom ----
 
-// The shafts the taken ends are threaded on; false (refused) when more than the loom has.
+// The loom size the file says, when it is one and holds what the draft uses; else the
+// small loom's when that holds it, else just what it uses.
+int LoomSize(int64_t said, int64_t used, int smallLoom, int largest)
+{
+    if (said >= MIN_LOOM_SIZE && said <= largest && said >= used) return static_cast<int>(said);
+    return used <= smallLoom ? smallLoom : static_cast<int>(used);
+}
+
+// The shafts the taken ends are threaded on and the draft's number of shafts; false
+// (refused) when more than the loom can have.
 bool FitShafts(Reading* r, WeavingData* draft, WifImport* result)
 {
     int64_t used[HEDDLES];
@@ -77,11 +86,17 @@ bool FitShafts(Reading* r, WeavingData* draft, WifImport* result)
         const int64_t shaft = r->endShaft[e];
         if (shaft && std::find(used, used + count, shaft) == used + count) used[count++] = shaft;
     }
-    if (count > SHAFTS) return Refuse(result, "This draft needs %d shafts; Loomwright has %d", count, SHAFTS);
+    if (count > MAX_SHAFTS)
+        return Refuse(result, "This draft needs %d shafts; Loomwright has %d", count, MAX_SHAFTS);
     std::sort(used, used + count);
     std::copy(used, used + count, r->shafts);
     r->shaftCount = count;
-    r->compact = count > 0 && used[count - 1] > SHAFTS;
+    const int64_t highest = count > 0 ? used[count - 1] : 0;
+    // Shafts above the largest loom are numbered 1 on, in order, on a loom just as large.
+    r->compact = highest > MAX_SHAFTS;
+    r->loomShafts =
+        r->compact ? std::max(count, MIN_LOOM_SIZE) : LoomSize(r->shaftsSaid, highest, SHAFTS, MAX_SHAFTS);
+    draft->shafts = static_cast<int16_t>(r->loomShafts);
 
     char several[WIF_NOTES_SIZE / 4] = "";
     int severalCount = 0;
@@ -108,24 +123,28 @@ bool FitShafts(Reading* r, WeavingData* draft, WifImport* result)
     return true;
 }
 
-// Decides between the file's own pedals and pedals made of lifts, before the second pass.
+// Decides between the file's own pedals and pedals made of lifts, before the second pass;
+// with its own pedals, also their number.
 void ChoosePedals(Reading* r)
 {
     // A treadling with no tie-up lifts nothing: a lift plan beside it says what it lifts.
     if (r->hasTreadling && !r->hasTieup && r->hasLiftplan) r->hasTreadling = false;
     r->ownPedals = true;
+    int64_t highest = 0;
     if (r->hasTreadling) {
         for (int k = 0; k < r->takenPicks; ++k) {
             int64_t first = 0;
             ForEachNumber(r->treadles[k], [&](int64_t treadle) {
                 if (treadle == 0) return;
-                if (treadle > PEDALS || (first && treadle != first)) r->ownPedals = false;
+                if (treadle > MAX_PEDALS || (first && treadle != first)) r->ownPedals = false;
                 first = treadle;
+                highest = std::max(highest, treadle);
             });
         }
     } else if (r->hasLiftplan) {
         r->ownPedals = false;
     }
+    if (r->ownPedals) r->loomPedals = LoomSize(r->treadlesSaid, highest, PEDALS, MAX_PEDALS);
     if (r->ownPedals || !r->hasTreadling) return;
     for (int k = 0; k < r->takenPicks; ++k) {
         ForEachNumber(r->treadles[k], [&](int64_t treadle) {
@@ -140,7 +159,7 @@ void ChoosePedals(Reading* r)
 }
 
 // A taken pick's lift as loom shafts; false when the pick has no treadle or lift.
-bool PickLift(const Reading& r, int k, uint8_t* lift, bool* dropped)
+bool PickLift(const Reading& r, int k, uint32_t* lift, bool* dropped)
 {
     *lift = 0;
     if (!r.hasTreadling) {
@@ -154,24 +173,25 @@ bool PickLift(const Reading& r, int k, uint8_t* lift, bool* dropped)
         any = true;
         const auto at = std::lower_bound(r.treadleNumbers.begin(), r.treadleNumbers.end(), treadle);
         const size_t i = static_cast<size_t>(at - r.treadleNumbers.begin());
-        *lift = static_cast<uint8_t>(*lift | r.treadleTies[i]);
+        *lift |= r.treadleTies[i];
         *dropped = *dropped || r.treadleDropped[i];
     });
     return any;
 }
 
-void Tie(WeavingData* draft, int p, uint8_t ties)
+void Tie(WeavingData* draft, int p, uint32_t ties)
 {
-    for (int s = 0; s < SHAFTS; ++s) draft->connected[p][s] = static_cast<int16_t>(ties >> s & 1);
+    for (int s = 0; s < draft->shafts; ++s) draft->connected[p][s] = static_cast<int16_t>(ties >> s & 1);
 }
 
-// The pedals, their ties and the pedalling; false (refused) when there are too many lifts.
+// The pedals, their number, their ties and the pedalling; false (refused) when there are
+// more lifts than the loom can have pedals.
 bool FitPedals(Reading* r, WeavingData* draft, WifImport* result)
 {
     bool dropped = false;
-    uint8_t ties[PEDALS] = {};
+    uint32_t ties[MAX_PEDALS] = {};
     if (r->ownPedals) {
-        for (int p = 0; p < PEDALS; ++p) {
+        for (int p = 0; p < r->loomPedals; ++p) {
             ties[p] = r->ownTies[p];
             dropped = dropped || r->ownDropped[p];
         }
@@ -182,11 +202,11 @@ bool FitPedals(Reading* r, WeavingData* draft, WifImport* result)
         }
     } else {
         // The different lifts in order of first use from pick 1 on, each a pedal.
-        uint8_t lifts[ROWS];
+        uint32_t lifts[ROWS];
         int liftCount = 0;
         int16_t pedalOf[ROWS];
         for (int k = 0; k < r->takenPicks; ++k) {
-            uint8_t lift;
+            uint32_t lift;
             pedalOf[k] = -1;
             if (!PickLift(*r, k, &lift, &dropped)) continue;
             int p = 0;
@@ -194,19 +214,24 @@ bool FitPedals(Reading* r, WeavingData* draft, WifImport* result)
             if (p == liftCount) lifts[liftCount++] = lift;
             pedalOf[k] = static_cast<int16_t>(p);
         }
-        if (liftCount > PEDALS)
-            return Refuse(result, "This draft needs %d pedals; Loomwright has %d", liftCount, PEDALS);
+        // 20 picks never make more lifts than the loom can have pedals; a longer draft could.
+        if (liftCount > MAX_PEDALS)
+            return Refuse(result, "This draft needs %d pedals; Loomwright has %d", liftCount, MAX_PEDALS);
+        r->loomPedals =
+            liftCount > PEDALS ? liftCount : LoomSize(r->treadlesSaid, liftCount, PEDALS, MAX_PEDALS);
         for (int k = 0; k < r->takenPicks; ++k) draft->pedal[ROWS - 1 - k] = pedalOf[k];
         std::copy(lifts, lifts + liftCount, ties);
         if (liftCount > 0)
             AddNote(result, "The %s became %d pedal%s, one for each different lift.",
                     r->hasTreadling ? "treadling" : "lift plan", liftCount, liftCount == 1 ? "" : "s");
     }
+    draft->pedals = static_cast<int16_t>(r->loomPedals);
     if (dropped)
         AddNote(result, "Shafts in the tie-up or lift plan that no end is threaded on were dropped.");
     if (r->ownPedals && r->highTreadles)
-        AddNote(result, "The tie-up of treadles above %d was dropped.", PEDALS);
-    for (int p = 0; p < PEDALS; ++p) Tie(draft, p, r->rising ? ties[p] : static_cast<uint8_t>(~ties[p]));
+        AddNote(result, "The tie-up of treadles above %d was dropped.", r->loomPedals);
+    const uint32_t loomShafts = r->loomShafts >= 32 ? ~uint32_t{0} : (uint32_t{1} << r->loomShafts) - 1;
+    for (int p = 0; p < r->loomPedals; ++p) Tie(draft, p, r->rising ? ties[p] : ~ties[p] & loomShafts);
     if (!r->rising) AddNote(result, "Sinking shed turned into a rising one.");
     return true;
 }

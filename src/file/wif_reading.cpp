@@ -117,6 +117,13 @@ bool TakeEntry(Reading* r, Section section, Span key, Span rawValue)
     int64_t number = 0;
     switch (section) {
         case WEAVING:
+            // The loom's size is only a wish the fitting may pass over: a value that does
+            // not read is passed over too, and the line does not make a draft.
+            if (SameName(key, "Shafts") || SameName(key, "Treadles")) {
+                if (!ReadNumber(value, &number)) number = 0;
+                (SameName(key, "Shafts") ? r->shaftsSaid : r->treadlesSaid) = number;
+                return true;
+            }
             if (!SameName(key, "Rising Shed")) return true;
             if (!ReadTruth(value, &r->rising)) return false;
             break;
@@ -193,9 +200,9 @@ void TakeSecondEntry(Reading* r, Section section, Span key, Span rawValue)
     if (section == TIEUP) {
         if (!ForEachNumber(value, [](int64_t) {})) return;
         bool dropped = false;
-        const uint8_t ties = ShaftBits(*r, value, &dropped);
+        const uint32_t ties = ShaftBits(*r, value, &dropped);
         if (r->ownPedals) {
-            if (number <= PEDALS) {
+            if (number <= r->loomPedals) {
                 r->ownTies[number - 1] = ties;
                 r->ownDropped[number - 1] = dropped;
             } else if (NamesAny(value)) {
@@ -239,23 +246,24 @@ void NoteColour(Reading* r, int64_t key)
 
 int MapShaft(const Reading& r, int64_t shaft)
 {
-    if (!r.compact) return shaft >= 1 && shaft <= SHAFTS ? SHAFTS - static_cast<int>(shaft) : -1;
+    const int shafts = r.loomShafts;
+    if (!r.compact) return shaft >= 1 && shaft <= shafts ? shafts - static_cast<int>(shaft) : -1;
     for (int i = 0; i < r.shaftCount; ++i) {
-        if (r.shafts[i] == shaft) return SHAFTS - 1 - i;
+        if (r.shafts[i] == shaft) return shafts - 1 - i;
     }
     return -1;
 }
 
-uint8_t ShaftBits(const Reading& r, Span list, bool* dropped)
+uint32_t ShaftBits(const Reading& r, Span list, bool* dropped)
 {
-    uint8_t bits = 0;
+    uint32_t bits = 0;
     ForEachNumber(list, [&](int64_t shaft) {
         if (shaft == 0) return;
         const int s = MapShaft(r, shaft);
         if (s < 0)
             *dropped = true;
         else
-            bits = static_cast<uint8_t>(bits | 1 << s);
+            bits |= uint32_t{1} << s;
     });
     return bits;
 }

@@ -38,6 +38,8 @@ struct Reading {
     int reverse = 0;
     int64_t rangeLow = 0;
     int64_t rangeHigh = 255;
+    int64_t shaftsSaid = 0;  // [WEAVING] Shafts= and Treadles=; 0 when absent or unreadable
+    int64_t treadlesSaid = 0;
     int64_t endShaft[HEDDLES] = {};  // lowest shaft listed; 0: none
     bool endSeveral[HEDDLES] = {};
     int64_t endColour[HEDDLES] = {};
@@ -53,17 +55,19 @@ struct Reading {
     // What the taken part uses.
     int takenEnds = 0;
     int takenPicks = 0;
-    int64_t shafts[SHAFTS] = {};  // in increasing order
+    int64_t shafts[MAX_SHAFTS] = {};  // in increasing order
     int shaftCount = 0;
     bool compact = false;
+    int loomShafts = SHAFTS;  // the draft's shafts and pedals
+    int loomPedals = PEDALS;
 
     // Second pass: the tie-up of the file's own pedals, or of the treadles the picks use.
     bool ownPedals = true;
-    uint8_t ownTies[PEDALS] = {};
-    bool ownDropped[PEDALS] = {};
+    uint32_t ownTies[MAX_PEDALS] = {};
+    bool ownDropped[MAX_PEDALS] = {};
     bool highTreadles = false;
     std::vector<int64_t> treadleNumbers;  // sorted, no repeats
-    std::vector<uint8_t> treadleTies;
+    std::vector<uint32_t> treadleTies;
     std::vector<uint8_t> treadleDropped;
 
     Colour colours[COLOURS];
@@ -74,10 +78,11 @@ Colour* FindColour(Reading* r, int64_t key);
 // Notes a colour the taken threads may use (a key above 0, once); black and white are
 // held from the start.
 void NoteColour(Reading* r, int64_t key);
-// The loom shaft (0 top .. 7 bottom) that a file's shaft becomes, or -1 when dropped.
+// The loom shaft (0 top .. loomShafts - 1 bottom) that a file's shaft becomes, or -1 when
+// dropped.
 int MapShaft(const Reading& r, int64_t shaft);
 // A list of shafts as a bit for each loom shaft; *dropped when one had no loom shaft.
-uint8_t ShaftBits(const Reading& r, Span list, bool* dropped);
+uint32_t ShaftBits(const Reading& r, Span list, bool* dropped);
 
 // Walks every line; pass 0 takes the first pass's entries, pass 1 the second's.
 void ReadLines(Reading* r, Span text, int pass);

@@ -77,7 +77,7 @@ answers_within_3s "$(date +%s%N)" >/dev/null
 stop_owner
 
 # ---- WIF text with a zero byte: read whole ----
-printf '[WIF]\r\nVersion=1.1\r\n[TEXT]\r\nTitle=two\0 ends\r\n[WARP]\r\nThreads=40\r\n[WEAVING]\r\nShafts=2\r\nTreadles=2\r\n[THREADING]\r\n1=1\r\n2=2\r\n40=1\r\n' >"$scratch/zero.wif"
+printf '[WIF]\r\nVersion=1.1\r\n[TEXT]\r\nTitle=two\0 ends\r\n[WARP]\r\nThreads=40\r\n[WEAVING]\r\nShafts=8\r\nTreadles=8\r\n[THREADING]\r\n1=1\r\n2=2\r\n40=1\r\n' >"$scratch/zero.wif"
 start_owner "$scratch/text.log" serve "$scratch/zero.wif" UTF8_STRING text/plain
 xdotool key ctrl+v
 found=""

@@ -132,7 +132,9 @@ stop_with KILL
 
 # An imported WIF file: the recovered draft's Save still proposes the .lmw name.
 case="imported WIF"; fresh
-cp "$corpus/wif_file/small_twill.wif" "$work/small.wif"; cp "$work/small.wif" "$work/original.wif"
+# The twill on the small loom, whose colour box the steps below look for (the seed says 4 shafts).
+sed 's/^Shafts=4/Shafts=8/; s/^Treadles=4/Treadles=8/' "$corpus/wif_file/small_twill.wif" >"$work/small.wif"
+cp "$work/small.wif" "$work/original.wif"
 start "$work/small.wif"
 [ "$(boxes_up)" -eq 2 ] && { xdotool key Return; sleep 0.5; }  # the import's adjustments, if any
 # Its current colour, read where the first draft's colour box always is.

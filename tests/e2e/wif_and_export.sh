@@ -12,13 +12,14 @@ rm -rf "$scratch/work"; mkdir -p "$scratch/work"
 wif="$scratch/work/rose.wif"
 PICTURE_WIDTH=600; PICTURE_HEIGHT=370
 
-# 48 ends and 24 picks of a point twill on 4 shafts, sinking shed, colours on 0..999:
-# cropped to 36 by 20, the tie-up turned rising, colour 1 = (204, 31, 92), 2 = (255, 255, 204).
+# 48 ends and 24 picks of a point twill on 4 shafts of a loom of 8 shafts and 8 treadles,
+# sinking shed, colours on 0..999: cropped to 36 by 20, the tie-up turned rising, colour
+# 1 = (204, 31, 92), 2 = (255, 255, 204).
 python3 - "$wif" "$scratch/imported.json" <<'PY'
 import json, sys
 point = [1, 2, 3, 4, 3, 2]
-lines = ["[WIF]", "Version=1.1", "Source Program=Another Loom", "[WEAVING]", "Shafts=4",
-         "Treadles=4", "Rising Shed=false", "[COLOR PALETTE]", "Entries=2", "Range=0,999",
+lines = ["[WIF]", "Version=1.1", "Source Program=Another Loom", "[WEAVING]", "Shafts=8",
+         "Treadles=8", "Rising Shed=false", "[COLOR PALETTE]", "Entries=2", "Range=0,999",
          "[COLOR TABLE]", "1=800,120,360", "2=999,999,800", "[WARP]", "Threads=48", "Color=1",
          "[WEFT]", "Threads=24", "Color=2", "[THREADING]"]
 lines += ["%d=%d" % (end, point[(end - 1) % 6]) for end in range(1, 49)]

@@ -1,10 +1,12 @@
 // WIF import and export: the detector, the reader's lexing, every fitting rule checked
-// against the drawdown computed straight from the file, the colour rules, the exact
-// export layout, round trips of the pattern files, and the fuzzer's seed corpus.
+// against the drawdown computed straight from the file, the loom sizes, the colour rules,
+// the exact export layout, round trips of the pattern files and of drafts at every size,
+// and the fuzzer's seed corpus.
 #include "file/wif_file.h"
 
 #include <array>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "file/pattern_file_fixture.h"
@@ -46,6 +48,44 @@ WeavingData NewDraft()
     std::memset(&draft, 0x5A, sizeof draft);
     ResetDraft(HWND(), &draft, 0);
     return draft;
+}
+
+// The loom's size and its whole tie-up, room beyond the loom included, which
+// ExpectSameFileContent leaves to the small loom's.
+void ExpectSameLoom(const WeavingData& actual, const WeavingData& expected)
+{
+    EXPECT_EQ(actual.shafts, expected.shafts);
+    EXPECT_EQ(actual.pedals, expected.pedals);
+    for (int p = 0; p < MAX_PEDALS; ++p) {
+        for (int s = 0; s < MAX_SHAFTS; ++s)
+            EXPECT_EQ(actual.connected[p][s], expected.connected[p][s]) << "tie " << p << "," << s;
+    }
+}
+
+// A record within its own loom: every field in its range, ties 0 or 1 on the loom and
+// none beyond it.
+void ExpectWithinItsLoom(const WeavingData& d, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(IsLoomSize(d.shafts, d.pedals)) << d.shafts << " by " << d.pedals;
+    for (int h = 0; h < HEDDLES; ++h) {
+        EXPECT_TRUE(d.shaft[h] >= -1 && d.shaft[h] < d.shafts) << h;
+        EXPECT_TRUE(d.threadColour[h] >= 0 && d.threadColour[h] < SWATCHES) << h;
+    }
+    for (int r = 0; r < ROWS; ++r) {
+        EXPECT_TRUE(d.pedal[r] >= -1 && d.pedal[r] < d.pedals) << r;
+        EXPECT_TRUE(d.rowColour[r] >= 0 && d.rowColour[r] < SWATCHES) << r;
+    }
+    for (int p = 0; p < MAX_PEDALS; ++p) {
+        for (int s = 0; s < MAX_SHAFTS; ++s) {
+            const bool onTheLoom = p < d.pedals && s < d.shafts;
+            EXPECT_TRUE(d.connected[p][s] == 0 || (onTheLoom && d.connected[p][s] == 1)) << p << "," << s;
+        }
+    }
+    for (const auto& column : d.pattern) {
+        for (int16_t cell : column)
+            EXPECT_TRUE((cell >= 0 && cell < SWATCHES) || cell == COLOUR_EMPTY) << cell;
+    }
 }
 
 std::vector<int> Numbers(const std::string& list)
@@ -290,8 +330,9 @@ std::vector<LexCase> OtherWritersCases()
         {"a shaft the reader caps is named as more than the cap",
          HEAD + Lines({"[THREADING]", "1=99999999999999999999", "2=3"}),
          [=](WeavingData* d) {
-             d->shaft[0] = 6;
-             d->shaft[1] = 7;
+             d->shafts = 2;
+             d->shaft[0] = 0;
+             d->shaft[1] = 1;
              blackEndsWhitePicks(d, 2, 0);
          },
          {"Shafts 3, more than 1000000000000000 became shafts 1, 2."}},
@@ -309,6 +350,7 @@ void ExpectTheDrafts(const std::vector<LexCase>& cases)
         WeavingData expected = NewDraft();
         c.expect(&expected);
         ExpectSameFileContent(imported.draft, expected, c.name);
+        ExpectSameLoom(imported.draft, expected);
         EXPECT_EQ(imported.notes, c.notes);
         EXPECT_EQ(imported.result.noteCount, static_cast<int>(c.notes.size()));
         EXPECT_STREQ(imported.draft.fileName, "/drafts/imported.lmw");
@@ -339,6 +381,7 @@ struct RuleCase {
     std::vector<std::string> notes;
     const char* refusal = nullptr;
     std::function<void(const WeavingData&)> check = nullptr;
+    std::array<int, 2> loom = {SHAFTS, PEDALS};  // the draft's shafts and pedals
 };
 
 std::string Section(const char* name, const Lists& lists)
@@ -414,6 +457,213 @@ Lists Straight(int ends, int shafts)
     return lists;
 }
 
+// Treadle t lifts shafts t and t + 1, over the shafts in turn.
+Lists Twill(int treadles, int shafts)
+{
+    Lists lists;
+    for (int t = 1; t <= treadles; ++t)
+        lists[t] = std::to_string((t - 1) % shafts + 1) + "," + std::to_string(t % shafts + 1);
+    return lists;
+}
+
+// Pick k on treadle `first` + k - 1, over the treadles in turn from it.
+Lists Treadled(int first, int treadles)
+{
+    Lists lists;
+    for (int k = 1; k <= ROWS; ++k) lists[k] = std::to_string(first + (k - 1) % treadles);
+    return lists;
+}
+
+// The loom's size: what the file says where it holds the draft, else what the draft uses.
+std::vector<RuleCase> LoomSizeCases()
+{
+    const std::string sixteen = Lines({"[WEAVING]", "Shafts=16", "Treadles=8"});
+    Lists twelveLifts;
+    const char* const lifts[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "1,2", "2,3", "3,4", "4,5"};
+    for (int k = 1; k <= 12; ++k) twelveLifts[k] = lifts[k - 1];
+    Lists fiveLifts = {{1, "1,2"}, {2, "3"}, {3, "4,5"}, {4, "2"}, {5, "5"}};
+    Lists tenTreadles = Twill(10, 8);
+    tenTreadles[11] = "3";
+    return {
+        {"12 shafts, the file saying nothing of its size",
+         "",
+         Straight(36, 12),
+         Twill(8, 12),
+         Treadled(1, 8),
+         {},
+         true,
+         false,
+         {},
+         nullptr,
+         [](const WeavingData& d) {
+             EXPECT_EQ(d.shaft[0], 11);
+             EXPECT_EQ(d.shaft[11], 0);
+         },
+         {12, 8}},
+        {"16 shafts, as the file says",
+         sixteen,
+         Straight(36, 16),
+         Twill(8, 16),
+         Treadled(1, 8),
+         {},
+         true,
+         false,
+         {},
+         nullptr,
+         nullptr,
+         {16, 8}},
+        {"24 shafts over a Shafts=8 that cannot hold them",
+         Lines({"[WEAVING]", "Shafts=8"}),
+         Straight(36, 24),
+         Twill(8, 24),
+         Treadled(1, 8),
+         {},
+         true,
+         false,
+         {},
+         nullptr,
+         nullptr,
+         {24, 8}},
+        {"32 shafts and 32 treadles",
+         Lines({"[WEAVING]", "Shafts=32", "Treadles=32"}),
+         Straight(36, 32),
+         Twill(32, 32),
+         Treadled(13, 20),
+         {},
+         true,
+         false,
+         {},
+         nullptr,
+         [](const WeavingData& d) {
+             EXPECT_EQ(d.shaft[31], 0);
+             EXPECT_EQ(d.pedal[0], 31);
+             EXPECT_EQ(d.connected[31][31], 1) << "treadle 32 lifts shaft 1";
+             EXPECT_EQ(d.connected[31][0], 1) << "and shaft 32";
+         },
+         {32, 32}},
+        {"treadle 10 used: 10 pedals, the tie-up of treadle 11 dropped",
+         "",
+         Straight(8, 8),
+         tenTreadles,
+         Treadled(1, 10),
+         {},
+         true,
+         false,
+         {"The tie-up of treadles above 10 was dropped."},
+         nullptr,
+         nullptr,
+         {8, 10}},
+        {"a Shafts= above the highest shaft used",
+         Lines({"[WEAVING]", "Shafts=12"}),
+         Straight(10, 5),
+         Twill(8, 5),
+         Treadled(1, 8),
+         {},
+         true,
+         false,
+         {},
+         nullptr,
+         [](const WeavingData& d) { EXPECT_EQ(d.shaft[0], 11); },
+         {12, 8}},
+        {"Shafts=4 and Treadles=6",
+         Lines({"[WEAVING]", "Shafts=4", "Treadles=6"}),
+         Straight(8, 4),
+         Twill(6, 4),
+         Treadled(1, 6),
+         {},
+         true,
+         false,
+         {},
+         nullptr,
+         [](const WeavingData& d) {
+             EXPECT_EQ(d.shaft[0], 3);
+             EXPECT_EQ(d.shaft[3], 0);
+             EXPECT_EQ(d.pedal[ROWS - 6], 5);
+         },
+         {4, 6}},
+        {"a Shafts= and Treadles= below what is used, or out of range, give the small loom",
+         Lines({"[WEAVING]", "Shafts=4", "Treadles=1", "[WEAVING]", "Treadles=2"}),
+         Straight(6, 6),
+         Twill(5, 6),
+         Treadled(1, 5),
+         {},
+         true,
+         false,
+         {}},
+        {"Shafts=1 and Treadles=33 are no loom sizes",
+         Lines({"[WEAVING]", "Shafts=1", "Treadles=33"}),
+         Straight(1, 1),
+         {{1, "1"}},
+         {{1, "1"}},
+         {},
+         true,
+         false,
+         {}},
+        {"treadles 1 to 32 with Treadles=3: the highest used",
+         Lines({"[WEAVING]", "Treadles=3"}),
+         Straight(4, 4),
+         Twill(32, 4),
+         Treadled(13, 20),
+         {},
+         true,
+         false,
+         {},
+         nullptr,
+         nullptr,
+         {8, 32}},
+        {"12 different lifts: 12 pedals",
+         Lines({"[WEAVING]", "Treadles=10"}),
+         Straight(8, 8),
+         {},
+         {},
+         twelveLifts,
+         true,
+         false,
+         {"The lift plan became 12 pedals, one for each different lift."},
+         nullptr,
+         [](const WeavingData& d) { EXPECT_EQ(d.pedal[ROWS - 12], 11); },
+         {8, 12}},
+        {"5 lifts and Treadles=6: 6 pedals",
+         Lines({"[WEAVING]", "Treadles=6"}),
+         Straight(5, 5),
+         {},
+         {},
+         fiveLifts,
+         true,
+         false,
+         {"The lift plan became 5 pedals, one for each different lift."},
+         nullptr,
+         nullptr,
+         {8, 6}},
+        {"5 lifts and Treadles=4: the small loom's 8",
+         Lines({"[WEAVING]", "Treadles=4"}),
+         Straight(5, 5),
+         {},
+         {},
+         fiveLifts,
+         true,
+         false,
+         {"The lift plan became 5 pedals, one for each different lift."}},
+        {"a sinking shed on 12 shafts and 3 pedals, complemented over the 12",
+         Lines({"[WEAVING]", "Treadles=3"}),
+         Straight(12, 12),
+         {{1, "1,3"}},
+         {{1, "1"}, {2, "2"}},
+         {},
+         false,
+         false,
+         {"Sinking shed turned into a rising one."},
+         nullptr,
+         [](const WeavingData& d) {
+             for (int s = 0; s < 12; ++s) EXPECT_EQ(d.connected[0][s], s != 11 && s != 9) << s;
+             for (int p = 1; p < 3; ++p) {
+                 for (int s = 0; s < 12; ++s) EXPECT_EQ(d.connected[p][s], 1) << p << "," << s;
+             }
+         },
+         {12, 3}},
+    };
+}
+
 std::vector<RuleCase> RuleCases()
 {
     Lists twill;  // treadle t lifts shafts t and t + 1
@@ -479,7 +729,7 @@ std::vector<RuleCase> RuleCases()
          false,
          {"Cropped to the first 36 of 2000000000 ends and 20 of 99999999 picks.",
           "The tie-up of treadles above 8 was dropped."}},
-        {"9 shafts used",
+        {"9 shafts used: a loom of 9",
          "",
          Straight(9, 9),
          twill,
@@ -488,7 +738,19 @@ std::vector<RuleCase> RuleCases()
          true,
          false,
          {},
-         "This draft needs 9 shafts; Loomwright has 8"},
+         nullptr,
+         nullptr,
+         {9, 8}},
+        {"33 shafts used",
+         "",
+         Straight(33, 33),
+         twill,
+         oneEach,
+         {},
+         true,
+         false,
+         {},
+         "This draft needs 33 shafts; Loomwright has 32"},
         {"only the taken ends' shafts count",
          "",
          Straight(37, 37),
@@ -498,29 +760,64 @@ std::vector<RuleCase> RuleCases()
          true,
          false,
          {},
-         "This draft needs 36 shafts; Loomwright has 8"},
-        {"shafts 3, 9 and 12 compacted",
+         "This draft needs 36 shafts; Loomwright has 32"},
+        {"shafts 3, 9 and 12 keep their numbers on 12 shafts",
          "",
          {{1, "3"}, {2, "9"}, {3, "12"}, {4, "9,20"}},
-         {{1, "3,12"}, {2, "9,4"}},
+         {{1, "3,12"}, {2, "9,4,13"}},
          {{1, "1"}, {2, "2"}, {3, "1"}},
          {},
          true,
          false,
          {"End 4 was threaded on several shafts; it keeps only its lowest.",
-          "Shafts 3, 9, 12 became shafts 1, 2, 3.",
           "Shafts in the tie-up or lift plan that no end is threaded on were dropped."},
          nullptr,
          [](const WeavingData& d) {
-             EXPECT_EQ(d.shaft[0], 7);
-             EXPECT_EQ(d.shaft[1], 6);
-             EXPECT_EQ(d.shaft[2], 5);
-             EXPECT_EQ(d.shaft[3], 6);
-             const int16_t pedal0[SHAFTS] = {0, 0, 0, 0, 0, 1, 0, 1};
-             const int16_t pedal1[SHAFTS] = {0, 0, 0, 0, 0, 0, 1, 0};
+             EXPECT_EQ(d.shaft[0], 9);
+             EXPECT_EQ(d.shaft[1], 3);
+             EXPECT_EQ(d.shaft[2], 0);
+             EXPECT_EQ(d.shaft[3], 3);
+             const int16_t pedal0[12] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0};
+             const int16_t pedal1[12] = {0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0};
              EXPECT_EQ(std::memcmp(d.connected[0], pedal0, sizeof pedal0), 0);
              EXPECT_EQ(std::memcmp(d.connected[1], pedal1, sizeof pedal1), 0);
-         }},
+         },
+         {12, 8}},
+        {"shafts 3, 40 and 99 renumbered",
+         Lines({"[WEAVING]", "Shafts=32"}),
+         {{1, "3"}, {2, "40"}, {3, "99"}, {4, "40,120"}},
+         {{1, "3,99"}, {2, "40,4"}},
+         {{1, "1"}, {2, "2"}, {3, "1"}},
+         {},
+         true,
+         false,
+         {"End 4 was threaded on several shafts; it keeps only its lowest.",
+          "Shafts 3, 40, 99 became shafts 1, 2, 3.",
+          "Shafts in the tie-up or lift plan that no end is threaded on were dropped."},
+         nullptr,
+         [](const WeavingData& d) {
+             EXPECT_EQ(d.shaft[0], 2);
+             EXPECT_EQ(d.shaft[1], 1);
+             EXPECT_EQ(d.shaft[2], 0);
+             EXPECT_EQ(d.shaft[3], 1);
+             const int16_t pedal0[3] = {1, 0, 1};
+             const int16_t pedal1[3] = {0, 1, 0};
+             EXPECT_EQ(std::memcmp(d.connected[0], pedal0, sizeof pedal0), 0);
+             EXPECT_EQ(std::memcmp(d.connected[1], pedal1, sizeof pedal1), 0);
+         },
+         {3, 8}},
+        {"one shaft above 32 alone: renumbered onto a loom of 2",
+         "",
+         {{1, "50"}, {2, "50"}},
+         {{1, "50"}},
+         {{1, "1"}},
+         {},
+         true,
+         false,
+         {"Shafts 50 became shafts 1."},
+         nullptr,
+         [](const WeavingData& d) { EXPECT_EQ(d.shaft[0], 1); },
+         {2, 8}},
         {"shafts 1 to 8 keep their numbers, tie-up shafts above 8 are dropped",
          "",
          {{1, "2"}, {2, "7"}},
@@ -572,25 +869,27 @@ std::vector<RuleCase> RuleCases()
              for (int k = 0; k < 5; ++k) EXPECT_EQ(d.pedal[ROWS - 1 - k], pedals[k]) << "pick " << k + 1;
              for (int s = 0; s < SHAFTS; ++s) EXPECT_EQ(d.connected[3][s], 0) << "treadle 5 ties nothing";
          }},
-        {"treadle 11 turns the treadling into lifts",
-         "",
+        {"treadle 33 turns the treadling into lifts",
+         Lines({"[WEAVING]", "Treadles=40"}),
          Straight(6, 3),
-         {{11, "1,3"}, {2, "2"}},
-         {{1, "11"}, {2, "2"}, {3, "11"}},
+         {{33, "1,3"}, {2, "2"}},
+         {{1, "33"}, {2, "2"}, {3, "33"}},
          {},
          true,
          false,
          {"The treadling became 2 pedals, one for each different lift."}},
-        {"more than 8 lifts",
-         "",
+        {"9 lifts: 9 pedals",
+         Lines({"[WEAVING]", "Treadles=12"}),
          Straight(8, 8),
          twill,
          nineLifts,
          {},
          true,
          false,
-         {},
-         "This draft needs 9 pedals; Loomwright has 8"},
+         {"The treadling became 9 pedals, one for each different lift."},
+         nullptr,
+         [](const WeavingData& d) { EXPECT_EQ(d.pedal[ROWS - 9], 8); },
+         {8, 9}},
         {"treadling holds over a lift plan",
          "",
          Straight(4, 4),
@@ -664,7 +963,9 @@ std::vector<RuleCase> RuleCases()
 
 TEST(WifImport, FitsEveryRuleAndWeavesTheFilesDrawdown)
 {
-    for (const RuleCase& c : RuleCases()) {
+    std::vector<RuleCase> cases = RuleCases();
+    for (RuleCase& c : LoomSizeCases()) cases.push_back(std::move(c));
+    for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Imported imported = Import(FileOf(c));
         if (c.refusal) {
@@ -681,7 +982,9 @@ TEST(WifImport, FitsEveryRuleAndWeavesTheFilesDrawdown)
         ASSERT_TRUE(imported.ok) << imported.result.reason;
         EXPECT_EQ(imported.notes, c.notes);
         EXPECT_EQ(imported.result.reason[0], '\0');
-        ExpectRecordInvariants(imported.draft, c.name);
+        EXPECT_EQ(imported.draft.shafts, c.loom[0]);
+        EXPECT_EQ(imported.draft.pedals, c.loom[1]);
+        ExpectWithinItsLoom(imported.draft, c.name);
         ExpectDrawdownOfTheFile(c, imported.draft);
         if (c.check) c.check(imported.draft);
     }
@@ -958,8 +1261,8 @@ void ExpectRoundTrip(const WeavingData& original, const std::string& what)
     // A treadling always comes with its tie-up, listed in [CONTENTS] as every section.
     const std::string written(text, length);
     bool tied = false;
-    for (int p = 0; p < PEDALS; ++p) {
-        for (int s = 0; s < SHAFTS; ++s) tied = tied || original.connected[p][s] != 0;
+    for (int p = 0; p < original.pedals; ++p) {
+        for (int s = 0; s < original.shafts; ++s) tied = tied || original.connected[p][s] != 0;
     }
     const bool treadling = written.find("\r\n[TREADLING]\r\n") != std::string::npos;
     const bool tieup = written.find("\r\n[TIEUP]\r\n") != std::string::npos;
@@ -971,18 +1274,21 @@ void ExpectRoundTrip(const WeavingData& original, const std::string& what)
     ASSERT_TRUE(imported.ok) << imported.result.reason;
     EXPECT_TRUE(imported.notes.empty()) << imported.result.notes;
     WeavingData expected = NewDraft();
+    expected.shafts = original.shafts;
+    expected.pedals = original.pedals;
     std::memcpy(expected.shaft, original.shaft, sizeof expected.shaft);
     std::memcpy(expected.threadColour, original.threadColour, sizeof expected.threadColour);
     std::memcpy(expected.pedal, original.pedal, sizeof expected.pedal);
     std::memcpy(expected.rowColour, original.rowColour, sizeof expected.rowColour);
-    for (int p = 0; p < PEDALS; ++p) {
-        for (int s = 0; s < SHAFTS; ++s) expected.connected[p][s] = original.connected[p][s] != 0;
+    for (int p = 0; p < original.pedals; ++p) {
+        for (int s = 0; s < original.shafts; ++s) expected.connected[p][s] = original.connected[p][s] != 0;
     }
     for (int k = 0; k < SWATCHES; ++k) {
         for (int c = 0; c < 3; ++c) expected.palette[k][c] = original.palette[k][c] & 0xFF;
     }
     expected.inverse = original.inverse != 0;
     ExpectSameFileContent(imported.draft, expected, what);
+    ExpectSameLoom(imported.draft, expected);
     EXPECT_EQ(ExportWif(&imported.draft, original.fileName, again, sizeof again), length);
     EXPECT_EQ(std::memcmp(text, again, length), 0) << "the imported draft exports differently";
 }
@@ -1028,6 +1334,111 @@ TEST_F(WifRoundTripTest, EveryPatternFileOfTheFixturesComesBack)
     ExpectRoundTrip(*data, "ties, palette and inverse beyond their ranges");
 }
 
+// A draft of the loom size with every cell, tie and colour drawn from the seed.
+WeavingData RandomDraft(std::mt19937* random, int shafts, int pedals)
+{
+    WeavingData d = NewDraft();
+    d.shafts = static_cast<int16_t>(shafts);
+    d.pedals = static_cast<int16_t>(pedals);
+    auto below = [&](int n) {
+        return static_cast<int16_t>(std::uniform_int_distribution<int>(0, n - 1)(*random));
+    };
+    for (int h = 0; h < HEDDLES; ++h) {
+        d.shaft[h] = static_cast<int16_t>(below(shafts + 1) - 1);
+        d.threadColour[h] = below(SWATCHES);
+    }
+    for (int r = 0; r < ROWS; ++r) {
+        d.pedal[r] = static_cast<int16_t>(below(pedals + 1) - 1);
+        d.rowColour[r] = below(SWATCHES);
+    }
+    for (int p = 0; p < pedals; ++p) {
+        for (int s = 0; s < shafts; ++s) d.connected[p][s] = below(3) == 0;
+    }
+    for (int k = 0; k < SWATCHES; ++k) {
+        for (int c = 0; c < 3; ++c) d.palette[k][c] = below(256);
+    }
+    d.inverse = below(2);
+    std::snprintf(d.fileName, FILE_NAME_SIZE, "/drafts/%d by %d.lmw", shafts, pedals);
+    CalculatePattern(HWND(), &d);
+    return d;
+}
+
+// A draft of any loom size exports with its size and comes back as it was, size included:
+// the largest loom with every tie, the corners of the sizes, and sizes drawn from a seed.
+TEST(WifRoundTrip, EveryLoomSizeComesBack)
+{
+    std::mt19937 random(24);
+    std::vector<std::array<int, 2>> sizes = {{16, 8}, {16, 16}, {32, 32}, {2, 2}, {2, 32}, {32, 2}, {4, 6}};
+    for (int i = 0; i < 12; ++i) {
+        sizes.push_back({std::uniform_int_distribution<int>(MIN_LOOM_SIZE, MAX_SHAFTS)(random),
+                         std::uniform_int_distribution<int>(MIN_LOOM_SIZE, MAX_PEDALS)(random)});
+    }
+    for (const auto& [shafts, pedals] : sizes) {
+        const WeavingData d = RandomDraft(&random, shafts, pedals);
+        const std::string what = std::to_string(shafts) + " shafts, " + std::to_string(pedals) + " pedals";
+        ExpectRoundTrip(d, what);
+        ExpectRoundTrip(Untied(d), what + ", untied");
+    }
+
+    // Every end on the top shaft, every pick on the last pedal, every tie made.
+    WeavingData full = NewDraft();
+    full.shafts = full.pedals = 32;
+    for (int h = 0; h < HEDDLES; ++h) full.shaft[h] = static_cast<int16_t>(h % 32);
+    for (int r = 0; r < ROWS; ++r) full.pedal[r] = 31;
+    for (int p = 0; p < 32; ++p) {
+        for (int s = 0; s < 32; ++s) full.connected[p][s] = 1;
+    }
+    ExpectRoundTrip(full, "32 by 32, every tie");
+}
+
+// The export names the loom's size and numbers shaft s of an S-shaft draft S - s.
+TEST(WifExport, WritesTheLoomSizeAndNumbersTheShaftsFromTheBottom)
+{
+    WeavingData d = NewDraft();
+    d.shafts = 16;
+    d.pedals = 10;
+    d.shaft[0] = 15;
+    d.shaft[1] = 0;
+    d.connected[9][0] = d.connected[9][15] = 1;
+    d.pedal[ROWS - 1] = 9;
+    char text[WIF_TEXT_SIZE];
+    const std::string written(text, ExportWif(&d, "x", text, sizeof text));
+    EXPECT_NE(written.find("\r\n[WEAVING]\r\nShafts=16\r\nTreadles=10\r\nRising Shed=true\r\n"),
+              std::string::npos);
+    EXPECT_NE(written.find("\r\n[THREADING]\r\n1=1\r\n2=16\r\n\r\n"), std::string::npos);
+    EXPECT_NE(written.find("\r\n[TIEUP]\r\n10=1,16\r\n\r\n"), std::string::npos);
+    EXPECT_NE(written.find("\r\n[TREADLING]\r\n1=10\r\n\r\n"), std::string::npos);
+}
+
+// The longest export, a 32 by 32 draft with every tie, every cell and a name of
+// FILE_NAME_SIZE - 1 characters, fits the buffers that Copy and Export give it.
+TEST(WifExport, TheLongestDraftFitsTheTextBuffers)
+{
+    WeavingData d = NewDraft();
+    d.shafts = d.pedals = 32;
+    for (int h = 0; h < HEDDLES; ++h) d.shaft[h] = 0;  // "36=32"
+    for (int r = 0; r < ROWS; ++r) d.pedal[r] = 31;
+    for (int p = 0; p < 32; ++p) {
+        for (int s = 0; s < 32; ++s) d.connected[p][s] = 1;
+    }
+    for (int h = 0; h < HEDDLES; ++h) d.threadColour[h] = SWATCHES - 1;  // "=10"
+    for (int r = 0; r < ROWS; ++r) d.rowColour[r] = SWATCHES - 1;
+    for (auto& entry : d.palette) {
+        for (int16_t& component : entry) component = 255;
+    }
+    d.inverse = 1;
+    const std::string name(FILE_NAME_SIZE - 1, 'n');
+    std::vector<char> room(4 * WIF_TEXT_SIZE);
+    const size_t length = ExportWif(&d, name.c_str(), room.data(), room.size());
+    ASSERT_GT(length, 0u);
+    // Copy keeps one byte for the text's closing zero.
+    EXPECT_LT(length, static_cast<size_t>(WIF_TEXT_SIZE) - 1)
+        << "the longest export is " << length << " bytes";
+    EXPECT_EQ(WIF_TEXT_SIZE, DRAFT_TEXT_SIZE);
+    char text[WIF_TEXT_SIZE];
+    EXPECT_EQ(ExportWif(&d, name.c_str(), text, sizeof text - 1), length);
+}
+
 // Every file the WIF fuzzer started from or once crashed on: an import gives a record
 // within its ranges, a refusal a reason and an untouched record.
 TEST(WifImport, FuzzCorpusAndCrashersImportSafely)
@@ -1042,7 +1453,7 @@ TEST(WifImport, FuzzCorpusAndCrashersImportSafely)
             ++files;
             const Imported imported = Import(ReadBytes(entry.path().string()));
             if (imported.ok) {
-                ExpectRecordInvariants(imported.draft, entry.path().string());
+                ExpectWithinItsLoom(imported.draft, entry.path().string());
                 ExpectRoundTrip(imported.draft, entry.path().string());
                 ExpectRoundTrip(Untied(imported.draft), entry.path().string() + ", untied");
             } else {

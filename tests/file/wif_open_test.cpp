@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../shell/shell_fixture.h"
+#include "base/layout.h"
 #include "file/pattern_file.h"
 #include "model/drawdown.h"
 #include "platform/commdlg.h"
@@ -39,7 +40,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Four ends on shafts 1 to 4, a straight tie-up, picks on treadles 1 to 4, the reverse
-// side: a file that fits the loom as it is, so nothing is noted.
+// side, for a loom of 4 shafts and 4 treadles: a file that fits as it is, so nothing is
+// noted, and opens as a 4-shaft, 4-pedal draft.
 const char FITTING[] =
     "[WIF]\r\nVersion=1.1\r\n[WEAVING]\r\nShafts=4\r\nTreadles=4\r\nRising Shed=true\r\n"
     "[WARP]\r\nThreads=4\r\n[WEFT]\r\nThreads=4\r\n"
@@ -58,7 +60,13 @@ std::string Adjusted()
     return text;
 }
 
-const char NINE_SHAFTS[] = "[WIF]\n[THREADING]\n1=1\n2=2\n3=3\n4=4\n5=5\n6=6\n7=7\n8=8\n9=9\n";
+// Ends on 33 shafts, one more than the largest loom.
+std::string ThirtyThreeShafts()
+{
+    std::string text = "[WIF]\n[THREADING]\n";
+    for (int end = 1; end <= 33; ++end) text += std::to_string(end) + "=" + std::to_string(end) + "\n";
+    return text;
+}
 
 using test_support::WriteBytes;
 
@@ -116,15 +124,22 @@ TEST_F(WifOpenTest, AWifFileBecomesAnUnsavedDraftNamedAfterIt)
         EXPECT_EQ(data.haveFileName, 0);
         EXPECT_EQ(data.changed, 0);
         EXPECT_EQ(data.inverse, 1);
+        // The file's 4 shafts and 4 treadles, the window fitted to them.
+        EXPECT_EQ(data.shafts, 4);
+        EXPECT_EQ(data.pedals, 4);
+        int width = 0, height = 0;
+        testing_hooks::WindowOuterSize(draft, &width, &height);
+        EXPECT_EQ(width, DraftWindowWidth(LoomLayout(4, 4)));
+        EXPECT_EQ(height, DraftWindowHeight(LoomLayout(4, 4)));
         // End 1 on shaft 1, the bottom row; pick 1 the bottom row on treadle 1.
-        EXPECT_EQ(data.shaft[0], 7);
-        EXPECT_EQ(data.shaft[3], 4);
+        EXPECT_EQ(data.shaft[0], 3);
+        EXPECT_EQ(data.shaft[3], 0);
         EXPECT_EQ(data.shaft[4], -1);
         EXPECT_EQ(data.pedal[ROWS - 1], 0);
         EXPECT_EQ(data.pedal[ROWS - 4], 3);
-        EXPECT_NE(data.connected[0][7], 0);
-        EXPECT_NE(data.connected[0][6], 0);
-        EXPECT_EQ(data.connected[0][5], 0);
+        EXPECT_NE(data.connected[0][3], 0);
+        EXPECT_NE(data.connected[0][2], 0);
+        EXPECT_EQ(data.connected[0][1], 0);
         // The pattern is calculated: the same as a fresh calculation gives.
         WeavingData fresh = data;
         for (auto& column : fresh.pattern)
@@ -230,13 +245,13 @@ TEST_F(WifOpenTest, SaveProposesTheLmwNameAndNeverWritesTheWifFile)
 TEST_F(WifOpenTest, ARefusedOrUnreadableFileShowsOneBoxAndMakesNoWindow)
 {
     fs::create_directory(folder / "folder.wif");
-    WriteBytes(folder / "nine.wif", NINE_SHAFTS);
+    WriteBytes(folder / "wide.wif", ThirtyThreeShafts());
     struct Case {
         const char* name;
         std::string text;
     };
     const Case cases[] = {
-        {"nine.wif", "This draft needs 9 shafts; Loomwright has 8\n" + (folder / "nine.wif").string()},
+        {"wide.wif", "This draft needs 33 shafts; Loomwright has 32\n" + (folder / "wide.wif").string()},
         {"folder.wif", "Unable to open pattern file for input\n" + (folder / "folder.wif").string() + "\n" +
                            std::strerror(EISDIR)},
         {"missing.wif", "Unable to open pattern file for input\n" + (folder / "missing.wif").string() + "\n" +
@@ -314,11 +329,13 @@ TEST_F(WifOpenTest, TextBeforeTheHeaderOrNoHeaderOpensAndPastesAsWif)
          {"The file has no [WIF] header; it was read as WIF."}},
     };
     auto expectTheDraft = [](const WeavingData& data) {
-        EXPECT_EQ(data.shaft[0], 7);
-        EXPECT_EQ(data.shaft[3], 4);
+        EXPECT_EQ(data.shafts, 4);
+        EXPECT_EQ(data.pedals, 4);
+        EXPECT_EQ(data.shaft[0], 3);
+        EXPECT_EQ(data.shaft[3], 0);
         EXPECT_EQ(data.pedal[ROWS - 1], 0);
         EXPECT_EQ(data.pedal[ROWS - 4], 3);
-        EXPECT_NE(data.connected[0][7], 0);
+        EXPECT_NE(data.connected[0][3], 0);
     };
     auto boxesShown = [] {
         std::vector<std::string> texts;

@@ -163,8 +163,8 @@ TEST_F(ClipboardTest, CopyAlsoGivesTheWifTextAndThePicture)
         << "the PNG export's picture";
 }
 
-// WIF text pastes as a file opens: fitted to the loom, with one box of what was fitted;
-// a WIF draft the loom cannot hold says why and changes nothing.
+// WIF text pastes as a file opens: at its loom size, with one box of what was fitted;
+// a WIF draft no loom can hold says why and changes nothing.
 TEST_F(ClipboardTest, WifTextPastesAsItOpens)
 {
     const HWND draft = ActiveDraft();
@@ -174,22 +174,26 @@ TEST_F(ClipboardTest, WifTextPastesAsItOpens)
     testing_hooks::AnswerMessageBox(IDOK);
     Command(IDM_PASTE);
     const WeavingData pasted = Draft(draft);
-    EXPECT_EQ(pasted.shaft[0], 7) << "end 1 on shaft 1, the bottom row";
-    EXPECT_EQ(pasted.shaft[1], 6);
+    EXPECT_EQ(pasted.shafts, 2);
+    EXPECT_EQ(pasted.pedals, 2);
+    EXPECT_EQ(pasted.shaft[0], 1) << "end 1 on shaft 1, the bottom row";
+    EXPECT_EQ(pasted.shaft[1], 0);
     EXPECT_EQ(pasted.pedal[19], 0);
     EXPECT_EQ(pasted.changed, 1);
     ASSERT_EQ(testing_hooks::DialogsShown().size(), 1u);
     EXPECT_EQ(testing_hooks::DialogsShown()[0].style, MB_ICONINFORMATION | MB_OK);
     EXPECT_EQ(testing_hooks::DialogsShown()[0].text, "Cropped to the first 36 of 40 ends.");
 
-    SetClipboardText("[WIF]\n[WARP]\nThreads=9\n[THREADING]\n1=1\n2=2\n3=3\n4=4\n5=5\n6=6\n7=7\n8=8\n9=9\n");
+    std::string wide = "[WIF]\n[THREADING]\n";
+    for (int end = 1; end <= 33; ++end) wide += std::to_string(end) + "=" + std::to_string(end) + "\n";
+    SetClipboardText(wide);
     const WeavingData before = Draft(draft);
     testing_hooks::ClearDialogRecords();
     testing_hooks::AnswerMessageBox(IDOK);
     Command(IDM_PASTE);
     ASSERT_EQ(testing_hooks::DialogsShown().size(), 1u);
     EXPECT_EQ(testing_hooks::DialogsShown()[0].style, MB_ICONHAND | MB_OK);
-    EXPECT_EQ(testing_hooks::DialogsShown()[0].text, "This draft needs 9 shafts; Loomwright has 8");
+    EXPECT_EQ(testing_hooks::DialogsShown()[0].text, "This draft needs 33 shafts; Loomwright has 32");
     EXPECT_TRUE(SameRecord(before, Draft(draft)));
 }
 
@@ -226,8 +230,8 @@ TEST_F(ClipboardTest, WifTextWithAZeroBytePastesWhole)
     QGuiApplication::clipboard()->setMimeData(data);
     const HWND draft = ActiveDraft();
     Command(IDM_PASTE);
-    EXPECT_EQ(Draft(draft).shaft[0], 7) << "the threading after the zero";
-    EXPECT_EQ(Draft(draft).shaft[1], 6);
+    EXPECT_EQ(Draft(draft).shaft[0], 1) << "the threading after the zero, on its 2 shafts";
+    EXPECT_EQ(Draft(draft).shaft[1], 0);
 }
 
 // The picture a program asks for is the draft's as it was copied, however it changed.
