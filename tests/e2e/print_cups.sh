@@ -130,27 +130,31 @@ echo "the dialog shows $colours colours"
 [ "$colours" -ge 3 ] || { echo "the printing dialog is blank"; exit 1; }
 
 # ---- The PDF that the queue wrote ---------------------------------------------------
-pdf=""
-for _ in $(seq 300); do
-    pdf=$(comm -13 "$scratch/before.txt" <(list_pdfs) | head -n1)
-    [ -n "$pdf" ] && break
-    sleep 0.1
-done
-[ -n "$pdf" ] || { echo "no PDF from cups-pdf"; tail -n 20 "$cups/log/error_log"; exit 1; }
-# cups-pdf makes the file first and fills it afterwards: wait for the job to finish.
-for _ in $(seq 100); do [ -z "$(lpstat -o loomwright-pdf 2>/dev/null)" ] && break; sleep 0.1; done
-size=-1
-for _ in $(seq 50); do
-    now=$(stat -c %s "$pdf"); [ "$now" -gt 0 ] && [ "$now" = "$size" ] && break; size=$now; sleep 0.2
-done
-echo "cups-pdf wrote $pdf"
-cp "$pdf" "$scratch/printed.pdf"
-rm -f "$pdf"
-pdftoppm -r 300 -aa no -aaVector no -singlefile -png "$scratch/printed.pdf" "$scratch/printed" 2>/dev/null
+# Waits for the queue's next PDF, renders it at 300 dpi as $scratch/NAME.png.
+take_printed() {  # name
+    local pdf=""
+    for _ in $(seq 300); do
+        pdf=$(comm -13 "$scratch/before.txt" <(list_pdfs) | head -n1)
+        [ -n "$pdf" ] && break
+        sleep 0.1
+    done
+    [ -n "$pdf" ] || { echo "no PDF from cups-pdf"; tail -n 20 "$cups/log/error_log"; exit 1; }
+    # cups-pdf makes the file first and fills it afterwards: wait for the job to finish.
+    for _ in $(seq 100); do [ -z "$(lpstat -o loomwright-pdf 2>/dev/null)" ] && break; sleep 0.1; done
+    local size=-1 now
+    for _ in $(seq 50); do
+        now=$(stat -c %s "$pdf"); [ "$now" -gt 0 ] && [ "$now" = "$size" ] && break; size=$now; sleep 0.2
+    done
+    echo "cups-pdf wrote $pdf"
+    cp "$pdf" "$scratch/$1.pdf"
+    rm -f "$pdf"
+    pdftoppm -r 300 -aa no -aaVector no -singlefile -png "$scratch/$1.pdf" "$scratch/$1" 2>/dev/null
+}
 
-# The picture's origin and scale from the threading fill of heddle 0, shaft 0: layout
-# x 17..25, y 22..30, so its top-left pixel is (17s, 22s) from the origin and it is 9s wide.
-read -r fx fy run < <(python3 - "$scratch/printed.png" "$GREEN" <<'PY'
+# The picture's origin and scale from the green thread fill at layout (17, FILL_Y): its
+# top-left pixel is (17s, FILL_Y s) from the origin and it is 9s wide. Sets px, py, s.
+find_picture() {  # png fill_y
+    read -r fx fy run < <(python3 - "$1" "$GREEN" <<'PY'
 import subprocess, sys
 path, colour = sys.argv[1], bytes(int(v) for v in sys.argv[2].split(","))
 size = subprocess.run(["identify", "-format", "%w %h", path], check=True, capture_output=True, text=True).stdout
@@ -169,16 +173,36 @@ while x + run < width and body[start + 3 * run:start + 3 * run + 3] == colour:
 print(x, y, run)
 PY
 )
-echo "green thread fill at $fx,$fy, $run pixels wide"
-s=$(( (run + 4) / 9 ))
-[ "$s" -ge 3 ] || { echo "scale $s: the picture is not enlarged to the page"; exit 1; }
-px=$(( fx - 17 * s )); py=$(( fy - 22 * s ))
-echo "picture origin on the page $px,$py, scale $s"
-[ "$px,$py" = "75,150" ] || { echo "the picture does not start at the queue's printable area (75,150)"; exit 1; }
+    echo "green thread fill at $fx,$fy, $run pixels wide"
+    s=$(( (run + 4) / 9 ))
+    [ "$s" -ge 3 ] || { echo "scale $s: the picture is not enlarged to the page"; exit 1; }
+    px=$(( fx - 17 * s )); py=$(( fy - $2 * s ))
+    echo "picture origin on the page $px,$py, scale $s"
+    [ "$px,$py" = "75,150" ] || { echo "the picture does not start at the queue's printable area (75,150)"; exit 1; }
+}
+at() { echo "$(( px + $1 * s + s / 2 )),$(( py + $2 * s + s / 2 ))=$3"; }
+
+take_printed printed
+find_picture "$scratch/printed.png" 22
 # Cell centres, in layout pixels: the thread fill, its outline, the current-colour box
 # (x 563..594, y 22..114, dark blue) and an empty threading cell (heddle 1, shaft 0).
-at() { echo "$(( px + $1 * s + s / 2 )),$(( py + $2 * s + s / 2 ))=$3"; }
 python3 "$here/pixels.py" check "$scratch/printed.png" 0 0 \
     "$(at 21 26 "$GREEN")" "$(at 15 26 128,128,128)" "$(at 578 68 "$BLUE")" \
     "$(at 33 26 192,192,192)" "$(at 26 26 255,255,255)"
+
+# ---- A loom of 16 shafts and 16 pedals prints at its own size ------------------------
+# The thread keeps its shaft counted from the bottom: 8 rows further down. The
+# current-colour box stands right of the 16-pedal tie-up (x 659..690, y 22..210), and
+# the tie-up reaches pedal 16 and shaft 16 (an empty cell at 642, 206).
+xdotool key alt+o; sleep 0.4; xdotool key z; sleep 0.6
+xdotool type 16; xdotool key Tab; xdotool type 16; xdotool key Return; sleep 0.8
+list_pdfs >"$scratch/before.txt"
+xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
+sleep 0.2
+xdotool key ctrl+p
+take_printed printed_16
+find_picture "$scratch/printed_16.png" $((22 + 96))
+python3 "$here/pixels.py" check "$scratch/printed_16.png" 0 0 \
+    "$(at 21 $((26 + 96)) "$GREEN")" "$(at 21 26 192,192,192)" "$(at 674 116 "$BLUE")" \
+    "$(at 642 206 192,192,192)" "$(at 26 26 255,255,255)"
 echo "printing on a CUPS queue end to end: passed"
