@@ -403,7 +403,8 @@ void DeclaredLoomSize(const char* bytes, long length, int16_t* shafts, int16_t* 
         if (!IsWrittenNumber(line, lineLength)) return;
         std::from_chars(line, line + lineLength, numbers[count++]);
     }
-    if (count == HEADER_NUMBERS && numbers[0] == LOOM_SIZE_FILE_VERSION && IsLoomSize(numbers[1], numbers[4])) {
+    if (count == HEADER_NUMBERS && numbers[0] == LOOM_SIZE_FILE_VERSION &&
+        IsLoomSize(numbers[1], numbers[4])) {
         *shafts = static_cast<int16_t>(numbers[1]);
         *pedals = static_cast<int16_t>(numbers[4]);
     }

@@ -251,8 +251,9 @@ std::string LoomFile(long version, long shafts, long heddles, long rows, long pe
     const auto section = [](const std::vector<long>& values, long count) {
         std::string text;
         for (long k = 0; k < count; ++k)
-            text += std::to_string(k < static_cast<long>(values.size()) ? values[static_cast<size_t>(k)] : 0) +
-                    "\r\n";
+            text +=
+                std::to_string(k < static_cast<long>(values.size()) ? values[static_cast<size_t>(k)] : 0) +
+                "\r\n";
         return text;
     };
     return std::to_string(version) + "\r\n" + Counts(shafts, heddles, rows, pedals, swatches) +
@@ -323,10 +324,18 @@ TEST_F(PatternFileTest, AVersion3FileHoldsItsValuesToItsOwnSize)
         std::vector<int> pedal;  // of rows 19 down to 14
     };
     const ValuesCase cases[] = {
-        {"4 shafts, 6 pedals", LoomFile(3, 4, 36, 20, 6, 10, threading, pedalling, {7, 1, -3, 0, 1}), 4, 6,
-         {3, -1, -1, -1, -1, -1, 0}, {5, -1, -1, -1, -1, 0}},
-        {"version 2", LoomFile(2, 8, 36, 20, 8, 10, threading, pedalling, {7, 1, -3, 0, 1}), 8, 8,
-         {3, 4, -1, 5, 7, -1, 0}, {5, 6, -1, 7, -1, 0}},
+        {"4 shafts, 6 pedals",
+         LoomFile(3, 4, 36, 20, 6, 10, threading, pedalling, {7, 1, -3, 0, 1}),
+         4,
+         6,
+         {3, -1, -1, -1, -1, -1, 0},
+         {5, -1, -1, -1, -1, 0}},
+        {"version 2",
+         LoomFile(2, 8, 36, 20, 8, 10, threading, pedalling, {7, 1, -3, 0, 1}),
+         8,
+         8,
+         {3, 4, -1, 5, 7, -1, 0},
+         {5, 6, -1, 7, -1, 0}},
     };
     const std::string path = PathOf("values.lmw");
     for (const ValuesCase& c : cases) {
@@ -360,7 +369,8 @@ TEST_F(PatternFileTest, TheLargestDraftTextFitsItsBuffer)
     for (auto& ties : largest.connected) {
         for (int16_t& tie : ties) tie = INT16_MIN;
     }
-    for (int k = 0; k < SWATCHES; ++k) largest.palette[k][0] = largest.palette[k][1] = largest.palette[k][2] = -1;
+    for (int k = 0; k < SWATCHES; ++k)
+        largest.palette[k][0] = largest.palette[k][1] = largest.palette[k][2] = -1;
     largest.inverse = INT32_MIN;
     char bytes[PATTERN_BYTES_SIZE];
     const long length = WritePatternBytes(&largest, bytes, sizeof bytes);

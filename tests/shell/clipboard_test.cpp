@@ -261,7 +261,8 @@ TEST_F(ClipboardTest, APatternTextOfAnotherLoomSizePastesAtItsSize)
         EXPECT_TRUE(SameContent(pasted, text));
         RECT client;
         GetClientRect(draft, &client);
-        EXPECT_EQ(client.right - smallClient.right, DraftWindowWidth(layout) - DraftWindowWidth(smallLoomLayout));
+        EXPECT_EQ(client.right - smallClient.right,
+                  DraftWindowWidth(layout) - DraftWindowWidth(smallLoomLayout));
         EXPECT_EQ(client.bottom - smallClient.bottom,
                   DraftWindowHeight(layout) - DraftWindowHeight(smallLoomLayout));
     }

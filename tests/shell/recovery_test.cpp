@@ -371,7 +371,8 @@ TEST_F(RecoveryTest, ADraftOfAnotherSizeIsRecoveredAtItsSize)
     GetClientRect(recovered, &client);
     const DraftLayout& layout = LoomLayout(4, 6);
     EXPECT_EQ(client.right - smallClient.right, DraftWindowWidth(layout) - DraftWindowWidth(smallLoomLayout));
-    EXPECT_EQ(client.bottom - smallClient.bottom, DraftWindowHeight(layout) - DraftWindowHeight(smallLoomLayout));
+    EXPECT_EQ(client.bottom - smallClient.bottom,
+              DraftWindowHeight(layout) - DraftWindowHeight(smallLoomLayout));
     for (HWND draft : Drafts()) DestroyWindow(draft);
     Pump();
 }
