@@ -36,14 +36,20 @@ bool InRange(int value, int low, int high)
     return value >= low && value <= high;
 }
 
+// The values are within the draft's own loom size, and the tie-up's room beyond it empty.
 void CheckInvariants(const WeavingData* draft)
 {
+    Check(IsLoomSize(draft->shafts, draft->pedals), "no loom size");
     for (int h = 0; h < HEDDLES; ++h) {
-        Check(InRange(draft->shaft[h], -1, SHAFTS - 1), "shaft out of range");
+        Check(InRange(draft->shaft[h], -1, draft->shafts - 1), "shaft out of range");
         Check(InRange(draft->threadColour[h], 0, SWATCHES - 1), "thread colour out of range");
     }
+    for (int p = 0; p < MAX_PEDALS; ++p) {
+        for (int s = p < draft->pedals ? draft->shafts : 0; s < MAX_SHAFTS; ++s)
+            Check(draft->connected[p][s] == 0, "a tie beyond the loom");
+    }
     for (int r = 0; r < ROWS; ++r) {
-        Check(InRange(draft->pedal[r], -1, PEDALS - 1), "pedal out of range");
+        Check(InRange(draft->pedal[r], -1, draft->pedals - 1), "pedal out of range");
         Check(InRange(draft->rowColour[r], 0, SWATCHES - 1), "row colour out of range");
     }
     for (const auto& column : draft->pattern) {
@@ -62,6 +68,7 @@ void CheckRoundTrip()
     std::snprintf(data->fileName, FILE_NAME_SIZE, "%s", savedPath.c_str());
     Check(WritePatternFile(window, data), "saving a draft that read failed");
     Check(ReadPatternFile(window, data), "reading a saved draft failed");
+    Check(first.shafts == data->shafts && first.pedals == data->pedals, "loom size differs");
     Check(std::memcmp(first.shaft, data->shaft, sizeof first.shaft) == 0, "shafts differ");
     Check(std::memcmp(first.threadColour, data->threadColour, sizeof first.threadColour) == 0,
           "thread colours");

@@ -172,6 +172,8 @@ HWND OpenDraftWindow(const char* path, int16_t haveFileName)
     if (!window) return HWND();
     WeavingData* data = LockDraft(window);
     *data = scratch;
+    // The window is made for the small loom; a draft of another size takes its own.
+    if (data->shafts != SHAFTS || data->pedals != PEDALS) FitDraftWindow(window, data);
     SetWindowText(window, data->haveFileName ? data->fileName : "Untitled");
     InvalidateRect(window, nullptr, FALSE);
     UnlockDraft(window);

@@ -7,7 +7,11 @@
 #include "file/file_stamp.h"
 #include "model/weaving_data.h"
 
+// A small-loom draft is written as version 2, as every draft was before drafts had
+// their own size; a draft of any other size as version 3: the same lines, with its own
+// numbers of shafts and pedals and its tie-up of that many numbers.
 constexpr int32_t FILE_VERSION = 2;
+constexpr int32_t LOOM_SIZE_FILE_VERSION = 3;
 
 // The stream open for reading or writing, or null.
 extern FILE* patternFile;

@@ -105,11 +105,13 @@ bool InRange(int32_t value, int32_t low, int32_t high)
 }
 
 // Every section in the order of the layout; stops at once when a number is missing.
-// True when the whole file was read; else *reason says why not.
+// True when the whole file was read; else *reason says why not. A version-2 file is
+// read for the small loom whatever its counts say; a version-3 file must give a loom
+// size and the draft's own numbers of heddles, rows and swatches.
 bool ReadSections(WeavingData* data, const char** reason)
 {
     const int32_t version = ReadNumber();
-    if (readFailed || version != FILE_VERSION) {
+    if (readFailed || (version != FILE_VERSION && version != LOOM_SIZE_FILE_VERSION)) {
         *reason = readFailed ? READ_FAILED : WRONG_VERSION;
         return false;
     }
@@ -119,12 +121,26 @@ bool ReadSections(WeavingData* data, const char** reason)
     const int32_t rows = ReadNumber();
     const int32_t pedals = ReadNumber();
     const int32_t swatches = ReadNumber();
+    if (version == LOOM_SIZE_FILE_VERSION) {
+        if (readFailed) {
+            *reason = READ_FAILED;
+            return false;
+        }
+        if (!IsLoomSize(shafts, pedals) || heddles != HEDDLES || rows != ROWS || swatches != SWATCHES) {
+            *reason = WRONG_VERSION;
+            return false;
+        }
+    }
+    const int32_t loomShafts = version == FILE_VERSION ? SHAFTS : shafts;
+    const int32_t loomPedals = version == FILE_VERSION ? PEDALS : pedals;
+    data->shafts = static_cast<int16_t>(loomShafts);
+    data->pedals = static_cast<int16_t>(loomPedals);
     data->inverse = ReadNumber();
     for (int i = 0; i < SPARE_FLAGS; ++i) ReadNumber();
 
     for (int32_t k = 0; k < heddles && !readFailed; ++k) {
         const int32_t value = ReadNumber();
-        if (k < HEDDLES && InRange(value, 0, SHAFTS - 1)) data->shaft[k] = static_cast<int16_t>(value);
+        if (k < HEDDLES && InRange(value, 0, loomShafts - 1)) data->shaft[k] = static_cast<int16_t>(value);
     }
     for (int32_t k = 0; k < heddles && !readFailed; ++k) {
         const int32_t value = ReadNumber();
@@ -135,7 +151,7 @@ bool ReadSections(WeavingData* data, const char** reason)
     for (int32_t k = 0; k < rows && !readFailed; ++k) {
         const int32_t value = ReadNumber();
         const int32_t row = rows - 1 - k;
-        if (row < ROWS && InRange(value, 0, PEDALS - 1)) data->pedal[row] = static_cast<int16_t>(value);
+        if (row < ROWS && InRange(value, 0, loomPedals - 1)) data->pedal[row] = static_cast<int16_t>(value);
     }
     for (int32_t k = 0; k < rows && !readFailed; ++k) {
         const int32_t value = ReadNumber();
@@ -147,7 +163,7 @@ bool ReadSections(WeavingData* data, const char** reason)
         for (int32_t p = 0; p < pedals && !readFailed; ++p) {
             for (int32_t s = 0; s < shafts && !readFailed; ++s) {
                 const int32_t value = ReadNumber();
-                if (p < PEDALS && s < SHAFTS) data->connected[p][s] = static_cast<int16_t>(value);
+                if (p < loomPedals && s < loomShafts) data->connected[p][s] = static_cast<int16_t>(value);
             }
         }
     }
@@ -202,18 +218,25 @@ int32_t NextNumber()
 
 void WriteLayout(const WeavingData* data)
 {
+    // A record of no loom size (one left zero-filled) is written for the small loom, as
+    // every record was before drafts had their own size.
+    const bool loomSize = IsLoomSize(data->shafts, data->pedals);
+    const int shafts = loomSize ? data->shafts : SHAFTS;
+    const int pedals = loomSize ? data->pedals : PEDALS;
+    const bool smallLoom = shafts == SHAFTS && pedals == PEDALS;
+
     WriteLine("*  Weaving pattern file.");
     WriteLine("");
     WriteLine("*  File version:");
-    WriteNumber(FILE_VERSION);
+    WriteNumber(smallLoom ? FILE_VERSION : LOOM_SIZE_FILE_VERSION);
     WriteLine("*  Number of shafts:");
-    WriteNumber(SHAFTS);
+    WriteNumber(shafts);
     WriteLine("*  Number of heddles:");
     WriteNumber(HEDDLES);
     WriteLine("*  Number of rows:");
     WriteNumber(ROWS);
     WriteLine("*  Number of pedals:");
-    WriteNumber(PEDALS);
+    WriteNumber(pedals);
     WriteLine("*  Number of colour swatches:");
     WriteNumber(SWATCHES);
     WriteLine("*  Inverse flag:");
@@ -243,7 +266,7 @@ void WriteLayout(const WeavingData* data)
 
     WriteLine("*  Which pedal is connected to which shaft:");
     WriteLine("");
-    for (int p = 0; p < PEDALS; ++p) WriteNumbers(data->connected[p], SHAFTS);
+    for (int p = 0; p < pedals; ++p) WriteNumbers(data->connected[p], shafts);
     WriteLine("");
 
     WriteLine("*  RGB component of each palette entry:");
@@ -362,17 +385,44 @@ bool IsWrittenNumber(const char* line, long length)
     return true;
 }
 
+// The loom size a text declares as a save writes it: its first number lines, read as
+// WriteNumber writes them, a version 3 and a loom size; else the small loom, whose text
+// the comparison then holds it to.
+void DeclaredLoomSize(const char* bytes, long length, int16_t* shafts, int16_t* pedals)
+{
+    *shafts = SHAFTS;
+    *pedals = PEDALS;
+    constexpr int HEADER_NUMBERS = 5;  // the version, shafts, heddles, rows and pedals
+    int32_t numbers[HEADER_NUMBERS];
+    int count = 0;
+    long at = 0;
+    const char* line = nullptr;
+    long lineLength = 0;
+    while (count < HEADER_NUMBERS && NextLine(bytes, length, &at, &line, &lineLength)) {
+        if (lineLength == 0 || line[0] == '*') continue;
+        if (!IsWrittenNumber(line, lineLength)) return;
+        std::from_chars(line, line + lineLength, numbers[count++]);
+    }
+    if (count == HEADER_NUMBERS && numbers[0] == LOOM_SIZE_FILE_VERSION &&
+        IsLoomSize(numbers[1], numbers[4])) {
+        *shafts = static_cast<int16_t>(numbers[1]);
+        *pedals = static_cast<int16_t>(numbers[4]);
+    }
+}
+
 }  // namespace
 
 bool IsSavedPatternText(const char* bytes, long length)
 {
-    // What a save writes for an empty draft gives every line: the comments and empty
-    // lines must be the same; a number must stand where a number stands.
+    // What a save writes for an empty draft of the text's loom size gives every line: the
+    // comments and empty lines must be the same; a number must stand where a number stands.
+    if (!bytes) return false;
     char expected[PATTERN_BYTES_SIZE];
     WeavingData empty{};
+    DeclaredLoomSize(bytes, length, &empty.shafts, &empty.pedals);
     const long expectedLength = WritePatternBytes(&empty, expected, sizeof expected);
-    if (expectedLength <= 0 || !bytes) return false;
-    constexpr int COUNTS = 6;  // the file version and the five counts: these never change
+    if (expectedLength <= 0) return false;
+    constexpr int COUNTS = 6;  // the file version and the five counts: the text's own size's
     int numbers = 0;
     long at = 0;
     long expectedAt = 0;

@@ -35,7 +35,7 @@ void FailWrite(int code);
 void TellWatcher();
 // Writes the bytes to the open patternFile, failing as the test hooks ask.
 void WriteText(const char* text, size_t length);
-// The 254 lines of a pattern file, in order.
+// The lines of a pattern file, in order: 254 for a small-loom draft.
 void WriteLayout(const WeavingData* data);
 
 // Reads the layout's sections from the open patternFile into data, with a fresh reader.

@@ -99,11 +99,14 @@ bool ReadPatternFile(HWND window, WeavingData* data, FileStamp* stamp)
     std::fclose(patternFile);
     patternFile = nullptr;
 
-    // The file read whole: it replaces the draft, and the pattern is calculated afresh.
+    // The file read whole: it replaces the draft, and the pattern is calculated afresh. A
+    // draft of another loom size takes its window to its own size, painted afresh.
+    const bool resized = scratch.shafts != data->shafts || scratch.pedals != data->pedals;
     *data = scratch;
     SetWindowText(window, data->haveFileName ? data->fileName : "Untitled");
     if (data->autoRedraw) CalculatePattern(window, data);
-    InvalidateRect(window, nullptr, FALSE);
+    if (resized) FitDraftWindow(window, data);
+    InvalidateRect(window, nullptr, resized ? TRUE : FALSE);
     data->changed = 0;  // last, so the calculation does not leave the draft marked changed
     StoreFileStamp(window, StampOf(status));
     if (stamp) *stamp = StampOf(status);

@@ -15,7 +15,7 @@ constexpr int16_t COLOUR_EMPTY = 13;
 constexpr int FILE_NAME_SIZE = 256;
 // A draft written out as text, a pattern file or WIF, with a file name of FILE_NAME_SIZE
 // characters, fits in this many bytes with room to spare.
-constexpr int DRAFT_TEXT_SIZE = 8192;
+constexpr int DRAFT_TEXT_SIZE = 16384;
 
 // A draft for a loom of `shafts` shafts and `pedals` pedals: shaft values are 0 to shafts - 1
 // (0 the top row), pedal values -1 to pedals - 1, and connected[p][s] holds the ties for

@@ -657,6 +657,61 @@ TEST_F(FileCommandsTest, TheSameFileOpenedTwiceGivesTwoIndependentDrafts)
     EXPECT_EQ(Draft(opened[1]).changed, 0);
 }
 
+namespace {
+
+// The client area's size, which follows the window's outer size.
+std::pair<int, int> ClientSize(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    return {client.right - client.left, client.bottom - client.top};
+}
+
+}  // namespace
+
+// A draft of another loom size opens in a window of its size, and Revert to a file of the
+// small loom gives the window the small loom's size again.
+TEST_F(FileCommandsTest, ADraftOfAnotherSizeOpensAndRevertsInAWindowOfItsSize)
+{
+    const HWND small = ActiveDraft();
+    const auto [smallWidth, smallHeight] = ClientSize(small);
+    const std::string path = PathOf("four_shafts.lmw");
+    WeavingData saved{};
+    ResetDraft(HWND(), &saved, 1);
+    saved.shafts = 4;
+    saved.pedals = 6;
+    saved.shaft[0] = 3;
+    saved.connected[5][3] = 1;
+    std::snprintf(saved.fileName, FILE_NAME_SIZE, "%s", path.c_str());
+    ASSERT_TRUE(WritePatternFile(HWND(), &saved));
+
+    testing_hooks::AnswerOpenFile(path);
+    ASSERT_TRUE(testing_hooks::ChooseMenuItem(frameWindow, IDM_OPEN));
+    Pump();
+    const HWND opened = ActiveDraft();
+    ASSERT_NE(opened, small);
+    EXPECT_EQ(Draft(opened).shafts, 4);
+    EXPECT_EQ(Draft(opened).pedals, 6);
+    EXPECT_EQ(Draft(opened).connected[5][3], 1);
+    const DraftLayout& layout = LoomLayout(4, 6);
+    const auto [width, height] = ClientSize(opened);
+    EXPECT_EQ(width - smallWidth, DraftWindowWidth(layout) - DraftWindowWidth(smallLoomLayout));
+    EXPECT_EQ(height - smallHeight, DraftWindowHeight(layout) - DraftWindowHeight(smallLoomLayout));
+
+    WeavingData smallLoom = Draft(small);
+    std::snprintf(smallLoom.fileName, FILE_NAME_SIZE, "%s", path.c_str());
+    ASSERT_TRUE(WritePatternFile(HWND(), &smallLoom));
+    Edit(opened, 1);
+    testing_hooks::ClearDialogRecords();
+    testing_hooks::AnswerMessageBox(IDYES);
+    ASSERT_TRUE(testing_hooks::ChooseMenuItem(frameWindow, IDM_REVERT));
+    Pump();
+    EXPECT_EQ(Draft(opened).shafts, SHAFTS);
+    EXPECT_EQ(Draft(opened).pedals, PEDALS);
+    EXPECT_EQ(ClientSize(opened), ClientSize(small));
+    EXPECT_EQ(DialogsShown().size(), 1u);
+}
+
 TEST_F(FileCommandsTest, AFileThatCannotBeReadLeavesNoWindowAndOneErrorBox)
 {
     HWND first = ActiveDraft();

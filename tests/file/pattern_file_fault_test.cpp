@@ -107,12 +107,18 @@ TEST_F(PatternFileFaultTest, FailedReadShowsOneBoxAndChangesNothing)
              return t->PathOf("v1.lmw");
          },
          WRONG_VERSION, 0},
-        {"version 3",
+        {"version 4",
+         [](PatternFileFaultTest* t) {
+             WriteBytes(t->PathOf("v4.lmw"), "4\r\n");
+             return t->PathOf("v4.lmw");
+         },
+         WRONG_VERSION, 0},
+        {"version 3 cut short in its header",
          [](PatternFileFaultTest* t) {
              WriteBytes(t->PathOf("v3.lmw"), "3\r\n");
              return t->PathOf("v3.lmw");
          },
-         WRONG_VERSION, 0},
+         READ_FAILED, 0},
         {"a file cut short",
          [full](PatternFileFaultTest* t) {
              WriteBytes(t->PathOf("short.lmw"), full.substr(0, full.size() / 2));

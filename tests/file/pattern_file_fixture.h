@@ -41,11 +41,13 @@ inline std::string GoldenFileText(const std::string& name)
     return text;
 }
 
-// What a file holds: threading, colours, pedalling, tie-up, swatches and inverse.
+// What a file holds: loom size, threading, colours, pedalling, tie-up, swatches and inverse.
 inline void ExpectSameFileContent(const WeavingData& actual, const WeavingData& expected,
                                   const std::string& what)
 {
     SCOPED_TRACE(what);
+    EXPECT_EQ(actual.shafts, expected.shafts);
+    EXPECT_EQ(actual.pedals, expected.pedals);
     for (int h = 0; h < HEDDLES; ++h) {
         EXPECT_EQ(actual.shaft[h], expected.shaft[h]) << "shaft of heddle " << h;
         EXPECT_EQ(actual.threadColour[h], expected.threadColour[h]) << "colour of heddle " << h;
@@ -54,8 +56,8 @@ inline void ExpectSameFileContent(const WeavingData& actual, const WeavingData& 
         EXPECT_EQ(actual.pedal[r], expected.pedal[r]) << "pedal of row " << r;
         EXPECT_EQ(actual.rowColour[r], expected.rowColour[r]) << "colour of row " << r;
     }
-    for (int p = 0; p < PEDALS; ++p) {
-        for (int s = 0; s < SHAFTS; ++s)
+    for (int p = 0; p < MAX_PEDALS; ++p) {
+        for (int s = 0; s < MAX_SHAFTS; ++s)
             EXPECT_EQ(actual.connected[p][s], expected.connected[p][s]) << p << "," << s;
     }
     for (int k = 0; k < PALETTE_SIZE; ++k) {
@@ -65,16 +67,22 @@ inline void ExpectSameFileContent(const WeavingData& actual, const WeavingData& 
     EXPECT_EQ(actual.inverse, expected.inverse);
 }
 
-// Every record keeps its fields in range, whatever file it was read from.
+// Every record keeps its fields in range of its own loom size, whatever file it was read
+// from, and the tie-up's room beyond that size empty.
 inline void ExpectRecordInvariants(const WeavingData& d, const std::string& what)
 {
     SCOPED_TRACE(what);
+    ASSERT_TRUE(IsLoomSize(d.shafts, d.pedals)) << d.shafts << " x " << d.pedals;
     for (int h = 0; h < HEDDLES; ++h) {
-        EXPECT_TRUE(d.shaft[h] >= -1 && d.shaft[h] < SHAFTS) << h;
+        EXPECT_TRUE(d.shaft[h] >= -1 && d.shaft[h] < d.shafts) << h;
         EXPECT_TRUE(d.threadColour[h] >= 0 && d.threadColour[h] < SWATCHES) << h;
     }
+    for (int p = 0; p < MAX_PEDALS; ++p) {
+        for (int s = p < d.pedals ? d.shafts : 0; s < MAX_SHAFTS; ++s)
+            EXPECT_EQ(d.connected[p][s], 0) << p << "," << s;
+    }
     for (int r = 0; r < ROWS; ++r) {
-        EXPECT_TRUE(d.pedal[r] >= -1 && d.pedal[r] < PEDALS) << r;
+        EXPECT_TRUE(d.pedal[r] >= -1 && d.pedal[r] < d.pedals) << r;
         EXPECT_TRUE(d.rowColour[r] >= 0 && d.rowColour[r] < SWATCHES) << r;
     }
     for (const auto& column : d.pattern) {

@@ -1315,6 +1315,7 @@ TEST_F(WifRoundTripTest, EveryPatternFileOfTheFixturesComesBack)
         testing_hooks::AnswerMessageBox(IDOK);
         if (!ReadPatternFile(window, data)) continue;
         testing_hooks::ClearAnswers();
+        if (data->shafts != SHAFTS || data->pedals != PEDALS) continue;  // WIF here is the small loom's
         ++files;
         ExpectRoundTrip(*data, entry.path().string());
         ExpectRoundTrip(Untied(*data), entry.path().string() + ", untied");

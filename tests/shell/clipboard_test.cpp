@@ -217,6 +217,61 @@ TEST_F(ClipboardTest, PlainTextThatIsAPatternFilePastes)
     }
 }
 
+// A draft of another loom size, as Save writes it (version 3), pastes at its size, from
+// plain text and through Copy's own form, its window fitted to it.
+TEST_F(ClipboardTest, APatternTextOfAnotherLoomSizePastesAtItsSize)
+{
+    WeavingData text{};
+    ResetDraft(HWND(), &text, 0);
+    text.shafts = 4;
+    text.pedals = 6;
+    for (int h = 0; h < 9; ++h) text.shaft[h] = static_cast<int16_t>(h % 4);
+    for (int r = 12; r < ROWS; ++r) text.pedal[r] = static_cast<int16_t>(r % 6);
+    text.connected[5][3] = 1;
+    CalculatePattern(HWND(), &text);
+    char bytes[PATTERN_BYTES_SIZE];
+    const std::string file(bytes, static_cast<size_t>(WritePatternBytes(&text, bytes, sizeof bytes)));
+    ASSERT_NE(file.find("*  File version:\r\n3\r\n"), std::string::npos);
+    const HWND draft = ActiveDraft();
+    RECT smallClient;
+    GetClientRect(draft, &smallClient);
+    const DraftLayout& layout = LoomLayout(4, 6);
+    for (const bool copied : {false, true}) {
+        SCOPED_TRACE(copied ? "copied" : "plain text");
+        WithDraft(draft, [draft](WeavingData* data) {
+            ResetDraft(HWND(), data, 0);
+            FitDraftWindow(draft, data);
+        });
+        if (copied) {
+            const HWND source = NewDraft();
+            WithDraft(source, [&text, source](WeavingData* data) {
+                *data = text;
+                FitDraftWindow(source, data);
+            });
+            Command(IDM_COPY);
+            DestroyWindow(source);
+            Pump();
+            SendMessage(clientWindow, WM_MDIACTIVATE, static_cast<WPARAM>(draft), 0);
+            Pump();
+        } else {
+            SetClipboardText(file);
+        }
+        ASSERT_EQ(ActiveDraft(), draft);
+        Command(IDM_PASTE);
+        EXPECT_TRUE(testing_hooks::DialogsShown().empty());
+        const WeavingData pasted = Draft(draft);
+        EXPECT_EQ(pasted.shafts, 4);
+        EXPECT_EQ(pasted.pedals, 6);
+        EXPECT_TRUE(SameContent(pasted, text));
+        RECT client;
+        GetClientRect(draft, &client);
+        EXPECT_EQ(client.right - smallClient.right,
+                  DraftWindowWidth(layout) - DraftWindowWidth(smallLoomLayout));
+        EXPECT_EQ(client.bottom - smallClient.bottom,
+                  DraftWindowHeight(layout) - DraftWindowHeight(smallLoomLayout));
+    }
+}
+
 // Another program's WIF text with a zero byte in it is read whole, as Open reads it.
 TEST_F(ClipboardTest, WifTextWithAZeroBytePastesWhole)
 {
@@ -287,6 +342,14 @@ TEST_F(ClipboardTest, TextThatIsNoDraftShowsOneBoxAndChangesNothing)
     otherCount.replace(otherCount.find("\r\n36\r\n"), 6, "\r\n37\r\n");  // heddles
     std::string spaced = file;
     spaced.replace(spaced.find("\r\n-1\r\n"), 6, "\r\n -1\r\n");
+    std::string smallLoomVersion3 = file;
+    smallLoomVersion3.replace(smallLoomVersion3.find("version:\r\n2\r\n"), 13, "version:\r\n3\r\n");
+    WeavingData fourShafts{};
+    ResetDraft(HWND(), &fourShafts, 0);
+    fourShafts.shafts = 4;
+    fourShafts.pedals = 6;
+    std::string fewerTies(bytes, static_cast<size_t>(WritePatternBytes(&fourShafts, bytes, sizeof bytes)));
+    fewerTies.erase(fewerTies.find("shaft:\r\n\r\n") + 10, 3);  // its first tie, "0" and CR LF
     const struct {
         const char* what;
         std::string text;
@@ -302,6 +365,8 @@ TEST_F(ClipboardTest, TextThatIsNoDraftShowsOneBoxAndChangesNothing)
         {"another count", otherCount},
         {"a number with a space", spaced},
         {"a line more", file + "2\r\n"},
+        {"version 3 of the small loom, which Save never writes", smallLoomVersion3},
+        {"version 3 with a tie too few", fewerTies},
         {"10 MB: refused unread", std::string(10 * 1024 * 1024, '\n')},
     };
     for (const auto& [what, text] : cases) {

@@ -341,6 +341,42 @@ TEST_F(RecoveryTest, StartOffersTheKilledProgramsDraftBackAndDoesWhatTheAnswerSa
     std::filesystem::remove_all(scratch);
 }
 
+// A draft of another loom size comes back at its size, in a window of its size.
+TEST_F(RecoveryTest, ADraftOfAnotherSizeIsRecoveredAtItsSize)
+{
+    HWND window = ActiveDraft();
+    RECT smallClient;
+    GetClientRect(window, &smallClient);
+    ClickThreading(window, 2, 1);
+    WithDraft(window, [window](WeavingData* data) {
+        data->shafts = 4;
+        data->pedals = 6;
+        data->connected[5][3] = 1;
+        FitDraftWindow(window, data);
+    });
+    TimerElapses(window);
+    const WeavingData before = Draft(window);
+    ASSERT_EQ(before.shaft[2], 1);
+    KillProgramKeepingCopies();
+
+    StartAgain({IDYES});
+    ASSERT_EQ(Drafts().size(), 1u);
+    const HWND recovered = Drafts()[0];
+    const WeavingData after = Draft(recovered);
+    EXPECT_EQ(after.shafts, 4);
+    EXPECT_EQ(after.pedals, 6);
+    EXPECT_EQ(std::memcmp(after.shaft, before.shaft, sizeof before.shaft), 0);
+    EXPECT_EQ(std::memcmp(after.connected, before.connected, sizeof before.connected), 0);
+    RECT client;
+    GetClientRect(recovered, &client);
+    const DraftLayout& layout = LoomLayout(4, 6);
+    EXPECT_EQ(client.right - smallClient.right, DraftWindowWidth(layout) - DraftWindowWidth(smallLoomLayout));
+    EXPECT_EQ(client.bottom - smallClient.bottom,
+              DraftWindowHeight(layout) - DraftWindowHeight(smallLoomLayout));
+    for (HWND draft : Drafts()) DestroyWindow(draft);
+    Pump();
+}
+
 TEST_F(RecoveryTest, RecoveredDraftsComeInTheOrderTheyWereMadeWithTheirTitlesAndMarks)
 {
     HWND first = ActiveDraft();
