@@ -1,9 +1,11 @@
 // Mouse editing of a draft window through real clicks.
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "model/drawdown.h"
 #include "platform/commdlg.h"
+#include "support/expected_layout.h"
 #include "view/draft_window_fixture.h"
 
 using namespace view_test;
@@ -374,6 +376,62 @@ TEST_F(MouseEditingTest, ColourMarkerShowsWhileTheButtonIsDown)
         EXPECT_EQ(Draft().markerShown, 0);
         testing_hooks::PumpUntilIdle();
         EXPECT_EQ(WindowPixels(window).rgb, before.rgb) << "the marker is erased to white";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using test_support::Box;
+
+// Every pixel of the window at a few loom sizes lands where the layout's formulas put the
+// cells, the lower index on shared edges. The expected map is painted from the formulas,
+// each part's cells from the last to the first, so the lowest index is left on top.
+TEST(DraftSpotTest, EveryPixelOfTheWindowIsOnTheCellTheFormulasGive)
+{
+    ComputeLayout();
+    const struct {
+        int shafts, pedals;
+    } sizes[] = {{2, 2}, {8, 8}, {32, 32}, {5, 13}};
+    for (const auto& size : sizes) {
+        const int S = size.shafts, P = size.pedals;
+        const int width = test_support::WindowWidth(S, P), height = test_support::WindowHeight(S, P);
+        std::vector<DraftSpot> expected(static_cast<size_t>(width * height), DraftSpot{DraftPart::None, 0});
+        auto paint = [&](DraftPart part, int count, auto boxOf) {
+            for (int i = count - 1; i >= 0; --i) {
+                const Box box = boxOf(i);
+                for (int y = box.top; y < box.bottom; ++y)
+                    for (int x = box.left; x < box.right; ++x)
+                        expected[static_cast<size_t>(y * width + x)] = {part, i};
+            }
+        };
+        paint(DraftPart::Threading, HEDDLES * S,
+              [&](int i) { return test_support::ThreadingCell(i / S, i % S); });
+        paint(DraftPart::TieUp, P * S, [&](int i) { return test_support::TieUpCell(i / S, i % S); });
+        paint(DraftPart::Pedalling, P * ROWS,
+              [&](int i) { return test_support::PedallingCell(i / ROWS, i % ROWS, S); });
+        paint(DraftPart::Pattern, HEDDLES * ROWS,
+              [&](int i) { return test_support::PatternCell(i / ROWS, i % ROWS, S); });
+        paint(DraftPart::ColourBox, SWATCHES, [&](int i) { return test_support::ColourBoxAt(i, S, P); });
+        paint(DraftPart::CurrentColour, 1, [&](int) { return test_support::CurrentColourBox(S, P); });
+
+        const DraftLayout& layout = LoomLayout(S, P);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const DraftSpot want = expected[static_cast<size_t>(y * width + x)];
+                const DraftSpot got =
+                    DraftSpotAt(layout, POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)});
+                if (got.part == want.part && (got.part == DraftPart::None || got.index == want.index))
+                    continue;
+                if (++wrong <= 5)
+                    ADD_FAILURE() << S << "x" << P << " at " << x << "," << y << ": part "
+                                  << static_cast<int>(got.part) << " cell " << got.index << ", want part "
+                                  << static_cast<int>(want.part) << " cell " << want.index;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << S << "x" << P;
     }
 }
 
