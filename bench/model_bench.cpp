@@ -12,14 +12,23 @@
 
 namespace {
 
+// A full draft of the loom size on the shared window, left locked.
+WeavingData* FullDraft(HWND window, int shafts, int pedals)
+{
+    WeavingData* data = LockDraft(window);
+    ResetDraft(window, data, 0);
+    data->shafts = static_cast<int16_t>(shafts);
+    data->pedals = static_cast<int16_t>(pedals);
+    FillFullDraft(data);
+    return data;
+}
+
 // Each call finds the other side of the cloth, so every cell with differing warp and
 // weft colours changes and the pattern area is invalidated.
 void BM_CalculatePatternChanging(benchmark::State& state)
 {
     const HWND window = test_support::SharedLoneDraftWindow();
-    WeavingData* data = LockDraft(window);
-    ResetDraft(window, data, 0);
-    FillFullDraft(data);
+    WeavingData* data = FullDraft(window, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         data->inverse = !data->inverse;
         CalculatePattern(window, data);
@@ -28,15 +37,14 @@ void BM_CalculatePatternChanging(benchmark::State& state)
     ValidateRect(window, nullptr);
     UnlockDraft(window);
 }
-BENCHMARK(BM_CalculatePatternChanging);
+// The small loom's figure is the floor of the largest loom's (goal: within twice it).
+BENCHMARK(BM_CalculatePatternChanging)->Args({SHAFTS, PEDALS})->Args({MAX_SHAFTS, MAX_PEDALS});
 
 // The same inputs every call: the whole pattern is recomputed and found equal.
 void BM_CalculatePatternUnchanged(benchmark::State& state)
 {
     const HWND window = test_support::SharedLoneDraftWindow();
-    WeavingData* data = LockDraft(window);
-    ResetDraft(window, data, 0);
-    FillFullDraft(data);
+    WeavingData* data = FullDraft(window, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     CalculatePattern(window, data);
     for (auto _ : state) {
         CalculatePattern(window, data);
@@ -45,7 +53,7 @@ void BM_CalculatePatternUnchanged(benchmark::State& state)
     ValidateRect(window, nullptr);
     UnlockDraft(window);
 }
-BENCHMARK(BM_CalculatePatternUnchanged);
+BENCHMARK(BM_CalculatePatternUnchanged)->Args({SHAFTS, PEDALS})->Args({MAX_SHAFTS, MAX_PEDALS});
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 
 #include "base/globals.h"
 #include "model/undo_history.h"
+#include "model/weaving_data.h"
 #include "platform/resources.h"
 #include "platform/testing.h"
 #include "platform/user.h"
@@ -319,6 +320,73 @@ void BM_MemoryOf1000UndoSteps(benchmark::State& state)
     state.counters["history_block"] = static_cast<double>(sizeof(DraftHistory));
 }
 BENCHMARK(BM_MemoryOf1000UndoSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Gives the active draft the largest loom and its window the size that loom needs.
+void MakeActiveDraftLargest()
+{
+    const HWND draft = HWND(static_cast<uint16_t>(SendMessage(clientWindow, WM_MDIGETACTIVE, 0, 0)));
+    WeavingData* data = LockDraft(draft);
+    data->shafts = MAX_SHAFTS;
+    data->pedals = MAX_PEDALS;
+    FitDraftWindow(draft, data);
+    UnlockDraft(draft);
+    InvalidateRect(draft, nullptr, TRUE);
+    PumpProgram();
+}
+
+// As BM_MemoryPerOpenDraft, each new draft made 32 x 32 with its larger window.
+void BM_MemoryPerOpenDraft_32x32(benchmark::State& state)
+{
+    double perDraft = 0;
+    for (auto _ : state) {
+        if (!StartAndPaint()) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        const double before = ResidentBytes();
+        for (int i = 0; i < DRAFTS; ++i) {
+            SendMessage(frameWindow, WM_COMMAND, IDM_NEW, 0);
+            PumpProgram();
+            MakeActiveDraftLargest();
+        }
+        const double after = ResidentBytes();
+        if (OpenDraftCount() != DRAFTS + 1) state.SkipWithError("not every draft opened");
+        perDraft = (after - before) / DRAFTS;
+        StopProgram();
+    }
+    state.counters["bytes_per_draft"] = perDraft;
+}
+BENCHMARK(BM_MemoryPerOpenDraft_32x32)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// As BM_MemoryOf1000UndoSteps, on a 32 x 32 draft, the clicks spread over its tie-up.
+void BM_MemoryOf1000UndoSteps_32x32(benchmark::State& state)
+{
+    double grown = 0;
+    for (auto _ : state) {
+        if (!StartAndPaint()) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        MakeActiveDraftLargest();
+        const HWND draft = HWND(static_cast<uint16_t>(SendMessage(clientWindow, WM_MDIGETACTIVE, 0, 0)));
+        const double before = ResidentBytes();
+        for (int i = 0; i < 1000; ++i) {
+            const LPARAM point = MAKELPARAM(462 + 12 * (i % 32), 26 + 12 * (i / 32 % 32));
+            SendMessage(draft, WM_LBUTTONDOWN, 0, point);
+            SendMessage(draft, WM_LBUTTONUP, 0, point);
+        }
+        const double after = ResidentBytes();
+        if (UndoStepKind(draft) == STEP_NONE) state.SkipWithError("no step was recorded");
+        WeavingData* data = LockDraft(draft);
+        if (data->shafts != MAX_SHAFTS) state.SkipWithError("the draft is not 32 x 32");
+        UnlockDraft(draft);
+        grown = after - before;
+        StopProgram();
+    }
+    state.counters["bytes_per_draft"] = grown;
+    state.counters["history_block"] = static_cast<double>(sizeof(DraftHistory));
+}
+BENCHMARK(BM_MemoryOf1000UndoSteps_32x32)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_MemoryFloor_BareSubWindow(benchmark::State& state)
 {

@@ -9,11 +9,30 @@
 #include "platform/gdi.h"
 #include "platform/testing.h"
 #include "platform/user.h"
+#include "program_start.h"
 #include "support/lone_draft_window.h"
 #include "view/mouse_editing.h"
 #include "view/painting.h"
 
 namespace {
+
+// A full design in many colours for the draft's loom size.
+void DesignDraft(HWND window, WeavingData* data)
+{
+    const int shafts = data->shafts, pedals = data->pedals;
+    for (int h = 0; h < HEDDLES; h++) {
+        data->shaft[h] = static_cast<int16_t>((h * 3) % shafts);
+        data->threadColour[h] = static_cast<int16_t>(h % SWATCHES);
+    }
+    for (int p = 0; p < pedals; p++)
+        for (int s = 0; s < shafts; s++) data->connected[p][s] = (p + s) % 3 == 0;
+    for (int r = 0; r < ROWS; r++) {
+        data->pedal[r] = static_cast<int16_t>(r % pedals);
+        data->rowColour[r] = static_cast<int16_t>((r * 7) % SWATCHES);
+    }
+    data->labelParts = 1;
+    CalculatePattern(window, data);
+}
 
 // A draft window of the usual size with a full design in many colours.
 HWND MakeDesignedDraftWindow()
@@ -21,21 +40,27 @@ HWND MakeDesignedDraftWindow()
     HWND window = test_support::CreateLoneDraftWindow();
     WeavingData* data = LockDraft(window);
     ResetDraft(window, data, 0);
-    for (int h = 0; h < HEDDLES; h++) {
-        data->shaft[h] = static_cast<int16_t>((h * 3) % SHAFTS);
-        data->threadColour[h] = static_cast<int16_t>(h % SWATCHES);
-    }
-    for (int p = 0; p < PEDALS; p++)
-        for (int s = 0; s < SHAFTS; s++) data->connected[p][s] = (p + s) % 3 == 0;
-    for (int r = 0; r < ROWS; r++) {
-        data->pedal[r] = static_cast<int16_t>(r % PEDALS);
-        data->rowColour[r] = static_cast<int16_t>((r * 7) % SWATCHES);
-    }
-    data->labelParts = 1;
-    CalculatePattern(window, data);
+    DesignDraft(window, data);
     UnlockDraft(window);
     testing_hooks::PumpUntilIdle();
     return window;
+}
+
+// The program's own draft window for a design of the loom size, fitted to it: a lone
+// window is a top-level one, held to the offscreen screen's 800 x 600, an MDI child's
+// picture is not.
+HWND StartWithDesignedDraft(const benchmark::State& state)
+{
+    if (!StartAndPaint()) return HWND();
+    const HWND draft = HWND(static_cast<uint16_t>(SendMessage(clientWindow, WM_MDIGETACTIVE, 0, 0)));
+    WeavingData* data = LockDraft(draft);
+    data->shafts = static_cast<int16_t>(state.range(0));
+    data->pedals = static_cast<int16_t>(state.range(1));
+    DesignDraft(draft, data);
+    FitDraftWindow(draft, data);
+    UnlockDraft(draft);
+    PumpProgram();
+    return draft;
 }
 
 void BM_PaintDraft(benchmark::State& state)
@@ -50,6 +75,27 @@ void BM_PaintDraft(benchmark::State& state)
     testing_hooks::PumpUntilIdle();
 }
 BENCHMARK(BM_PaintDraft)->Unit(benchmark::kMicrosecond);
+
+// The whole paint in the program's window, of a 32 x 32 draft (every part larger but the
+// pattern) beside the small loom's.
+void BM_PaintDraftInProgram(benchmark::State& state)
+{
+    const HWND draft = StartWithDesignedDraft(state);
+    if (!draft) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    WeavingData* data = LockDraft(draft);
+    HDC dc = GetDC(draft);
+    for (auto _ : state) PaintDraft(data, dc);
+    ReleaseDC(draft, dc);
+    UnlockDraft(draft);
+    StopProgram();
+}
+BENCHMARK(BM_PaintDraftInProgram)
+    ->Args({SHAFTS, PEDALS})
+    ->Args({MAX_SHAFTS, MAX_PEDALS})
+    ->Unit(benchmark::kMicrosecond);
 
 // The floor: one fill of the whole client image.
 void BM_PlainFill(benchmark::State& state)
@@ -104,6 +150,28 @@ void BM_ClickToPixels(benchmark::State& state)
     testing_hooks::PumpUntilIdle();
 }
 BENCHMARK(BM_ClickToPixels)->Unit(benchmark::kMicrosecond);
+
+// The same click in the program's window, on a 32 x 32 draft beside the small loom's. The
+// offscreen screen shows the 32 x 32 pattern area's upper rows only, so only those repaint.
+void BM_ClickToPixelsInProgram(benchmark::State& state)
+{
+    const HWND draft = StartWithDesignedDraft(state);
+    if (!draft) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    LPARAM point = MAKELPARAM(462, 26);  // tie-up pedal 0, shaft 0
+    for (auto _ : state) {
+        PostMessage(draft, WM_LBUTTONDOWN, 0, point);
+        PostMessage(draft, WM_LBUTTONUP, 0, point);
+        PumpProgram();
+    }
+    StopProgram();
+}
+BENCHMARK(BM_ClickToPixelsInProgram)
+    ->Args({SHAFTS, PEDALS})
+    ->Args({MAX_SHAFTS, MAX_PEDALS})
+    ->Unit(benchmark::kMicrosecond);
 
 // The floor: the same click with recovery copies off, as the program was before them.
 void BM_ClickToPixels_WithoutRecovery(benchmark::State& state)

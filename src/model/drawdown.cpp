@@ -37,21 +37,58 @@ void WriteWord(int16_t* cells, uint64_t word)
     std::memcpy(cells, &word, sizeof word);
 }
 
-}  // namespace
+// The shafts a pedal raises among the first ROOM tie-up entries: a loop of fixed length,
+// which the compiler unrolls with fixed shifts.
+// On a little-endian machine four entries are looked at in one word: a lane's high bit is
+// set exactly when the lane is not 0, and one multiplication gathers the four high bits.
+template <int ROOM>
+uint32_t TiedShafts(const int16_t* ties)
+{
+    uint32_t tied = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t LOW_BITS = 0x7FFF7FFF7FFF7FFFull;
+        constexpr uint64_t HIGH_BITS = 0x8000800080008000ull;
+        // Bits 0, 16, 32 and 48 to bits 45, 46, 47 and 48; no two products meet.
+        constexpr uint64_t GATHER = 1ull | 1ull << 15 | 1ull << 30 | 1ull << 45;
+#pragma GCC unroll 8
+        for (int w = 0; w < ROOM / CELLS_PER_WORD; ++w) {
+            uint64_t word;
+            std::memcpy(&word, &ties[w * CELLS_PER_WORD], sizeof word);
+            const uint64_t notZero = (((word & LOW_BITS) + LOW_BITS) | word) & HIGH_BITS;
+            tied |= static_cast<uint32_t>(((notZero >> 15) * GATHER) >> 45 & 0xF) << (CELLS_PER_WORD * w);
+        }
+    } else {
+#pragma GCC unroll 32
+        for (int s = 0; s < ROOM; ++s) tied |= static_cast<uint32_t>(ties[s] != 0) << s;
+    }
+    return tied;
+}
 
-void CalculatePattern(HWND window, WeavingData* data)
+// The pattern of a draft of at most ROOM shafts (8, 16 or 32), so that every loop over the
+// shafts has a fixed length; entries and columns past the loom's last shaft are masked off
+// or never read.
+template <int ROOM>
+void ComputePattern(const WeavingData* data, int16_t (*newPattern)[ROWS])
 {
     // Each pedal's tie-up entries, looked at once: a bit for each shaft that the pedal
-    // raises, already swapped for the reverse side. A pedal outside the loom raises nothing.
+    // raises, already swapped for the reverse side. A loom with more pedals than there are
+    // rows has only the rows' pedals looked at. A pedal outside the loom raises nothing.
     const int shafts = data->shafts;
     const uint32_t loomShafts = shafts >= 32 ? 0xFFFFFFFFu : (1u << shafts) - 1;
     const uint32_t sideSwap = data->inverse != 0 ? loomShafts : 0;
+    const int pedals = data->pedals;
+    uint32_t usedPedals = pedals >= 32 ? 0xFFFFFFFFu : (1u << pedals) - 1;
+    if (pedals > ROWS) {
+        usedPedals = 0;
+        for (int r = 0; r < ROWS; ++r) {
+            const int p = data->pedal[r];
+            if (p >= 0 && p < pedals) usedPedals |= 1u << p;
+        }
+    }
     uint32_t raisedByPedal[MAX_PEDALS] = {};
-    for (int p = 0; p < data->pedals; ++p) {
-        const int16_t* ties = data->connected[p];
-        uint32_t tied = 0;
-        for (int s = 0; s < shafts; ++s) tied |= static_cast<uint32_t>(ties[s] != 0) << s;
-        raisedByPedal[p] = tied ^ sideSwap;
+    for (uint32_t left = usedPedals; left != 0; left &= left - 1) {
+        const int p = std::countr_zero(left);
+        raisedByPedal[p] = (TiedShafts<ROOM>(data->connected[p]) & loomShafts) ^ sideSwap;
     }
 
     // Per row, one look at its pedal: the shafts it raises, as two halves of 16 shafts, and
@@ -70,14 +107,15 @@ void CalculatePattern(HWND window, WeavingData* data)
 
     // For each shaft, its column of raised cells (a cell of ones where raised), and the
     // column of weft colours, as words.
-    uint64_t raisedColumn[MAX_SHAFTS][WORDS_PER_COLUMN];
+    constexpr int LOW_SHAFTS = ROOM < 16 ? ROOM : 16;
+    uint64_t raisedColumn[ROOM][WORDS_PER_COLUMN];
     uint64_t loweredColumn[WORDS_PER_COLUMN];
     for (int w = 0; w < WORDS_PER_COLUMN; ++w) {
         const uint64_t lowBits = PackCells(&raisedLow[w * CELLS_PER_WORD]);
-        for (int s = 0; s < shafts && s < 16; ++s) raisedColumn[s][w] = ((lowBits >> s) & EACH_CELL) * 0xFFFF;
-        if (shafts > 16) {
+        for (int s = 0; s < LOW_SHAFTS; ++s) raisedColumn[s][w] = ((lowBits >> s) & EACH_CELL) * 0xFFFF;
+        if constexpr (ROOM > 16) {
             const uint64_t highBits = PackCells(&raisedHigh[w * CELLS_PER_WORD]);
-            for (int s = 16; s < shafts; ++s)
+            for (int s = 16; s < ROOM; ++s)
                 raisedColumn[s][w] = ((highBits >> (s - 16)) & EACH_CELL) * 0xFFFF;
         }
         loweredColumn[w] = PackCells(&lowered[w * CELLS_PER_WORD]);
@@ -85,7 +123,6 @@ void CalculatePattern(HWND window, WeavingData* data)
 
     // The new pattern, laid out like the stored one: [heddle][row]. A raised cell shows
     // the warp, any other the weft; a heddle without a thread is empty in every row.
-    int16_t newPattern[HEDDLES][ROWS];
     const uint64_t empty = EveryCell(COLOUR_EMPTY);
     for (int h = 0; h < HEDDLES; ++h) {
         int16_t* column = newPattern[h];
@@ -102,6 +139,19 @@ void CalculatePattern(HWND window, WeavingData* data)
             WriteWord(&column[w * CELLS_PER_WORD], weft ^ ((weft ^ warp) & raisedColumn[s][w]));
         }
     }
+}
+
+}  // namespace
+
+void CalculatePattern(HWND window, WeavingData* data)
+{
+    int16_t newPattern[HEDDLES][ROWS];
+    if (data->shafts <= 8)
+        ComputePattern<8>(data, newPattern);
+    else if (data->shafts <= 16)
+        ComputePattern<16>(data, newPattern);
+    else
+        ComputePattern<MAX_SHAFTS>(data, newPattern);
 
     // Keep the new pattern only if it differs; a pattern found equal is left alone,
     // with no repaint and `changed` as it was.

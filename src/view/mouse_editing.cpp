@@ -175,24 +175,35 @@ void StartCellDrag(HWND window, int16_t part, int cell, POINT point)
     cellDrag.stepMark = NO_STEP;
 }
 
+// The first cell of a table laid out column by column that holds the point, or -1. A
+// column's cells share their left and right edges, so a column beside the point is
+// passed over whole.
+int FirstCellAt(const RECT* cells, int columns, int rows, POINT point)
+{
+    for (int c = 0; c < columns; c++) {
+        const RECT& top = cells[c * rows];
+        if (point.x < top.left || point.x >= top.right) continue;
+        for (int i = c * rows; i < (c + 1) * rows; i++)
+            if (PtInRect(&cells[i], point)) return i;
+    }
+    return -1;
+}
+
 // The cell of the drag's part under the point, or -1.
 int DragCellAt(const DraftLayout& layout, POINT point)
 {
     const RECT* cells = cellDrag.part == DRAG_THREADING ? layout.threadingCells
                         : cellDrag.part == DRAG_TIEUP   ? layout.tieUpCells
                                                         : layout.pedallingCells;
-    const int count = cellDrag.part == DRAG_THREADING ? HEDDLES * layout.shafts
-                      : cellDrag.part == DRAG_TIEUP   ? layout.pedals * layout.shafts
-                                                      : layout.pedals * ROWS;
+    const int columns = cellDrag.part == DRAG_THREADING ? HEDDLES : layout.pedals;
+    const int rows = cellDrag.part == DRAG_PEDALLING ? ROWS : layout.shafts;
     // The cell last acted on is the likeliest; otherwise first hit wins, as for a click.
     if (cellDrag.cell >= 0 && PtInRect(&cells[cellDrag.cell], point)) {
         for (int i = 0; i < cellDrag.cell; i++)
             if (PtInRect(&cells[i], point)) return i;
         return cellDrag.cell;
     }
-    for (int i = 0; i < count; i++)
-        if (PtInRect(&cells[i], point)) return i;
-    return -1;
+    return FirstCellAt(cells, columns, rows, point);
 }
 
 // Acts on a cell the drag has come to as a click with these keys would; true when the
@@ -214,50 +225,67 @@ bool DragOverCell(HWND window, WeavingData* data, int cell, bool control)
 
 void ButtonDownOnLockedDraft(HWND window, WeavingData* data, int16_t x, int16_t y, WPARAM keyFlags)
 {
-    POINT point = {x, y};
-    bool control = (keyFlags & MK_CONTROL) != 0;
+    const POINT point = {x, y};
+    const bool control = (keyFlags & MK_CONTROL) != 0;
     const DraftLayout& layout = LayoutOf(data);
     const int shafts = layout.shafts;
-
-    // First hit wins, so a point on a shared edge belongs to the lower index.
-    for (int i = 0; i < HEDDLES * shafts; i++) {
-        if (PtInRect(&layout.threadingCells[i], point)) {
+    const DraftSpot spot = DraftSpotAt(layout, point);
+    const int i = spot.index;
+    switch (spot.part) {
+        case DraftPart::Threading:
             StartCellDrag(window, DRAG_THREADING, i, point);
             ClickThreading(window, data, i / shafts, i % shafts, control);
-            return;
-        }
-    }
-    for (int i = 0; i < layout.pedals * ROWS; i++) {
-        if (PtInRect(&layout.pedallingCells[i], point)) {
+            break;
+        case DraftPart::Pedalling:
             StartCellDrag(window, DRAG_PEDALLING, i, point);
             ClickPedalling(window, data, i / ROWS, i % ROWS, control);
-            return;
-        }
-    }
-    for (int i = 0; i < layout.pedals * shafts; i++) {
-        if (PtInRect(&layout.tieUpCells[i], point)) {
+            break;
+        case DraftPart::TieUp:
             StartCellDrag(window, DRAG_TIEUP, i, point);
             ClickTieUp(window, data, i / shafts, i % shafts);
             cellDrag.tieUpState = data->connected[i / shafts][i % shafts];
-            return;
-        }
-    }
-    for (int i = 0; i < SWATCHES; i++) {
-        if (PtInRect(&layout.colourBoxes[i], point)) {
+            break;
+        case DraftPart::ColourBox:
             ClickColourBox(window, data, i, control);
-            return;
-        }
-    }
-    for (int i = 0; i < HEDDLES * ROWS; i++) {
-        if (PtInRect(&layout.patternCells[i], point)) {
+            break;
+        case DraftPart::Pattern:
             ShowColourMarker(window, data, data->pattern[i / ROWS][i % ROWS]);
-            return;
-        }
+            break;
+        case DraftPart::CurrentColour:
+            ShowColourMarker(window, data, data->currentColour);
+            break;
+        case DraftPart::None:
+            break;
     }
-    if (PtInRect(&layout.currentColourBox, point)) ShowColourMarker(window, data, data->currentColour);
 }
 
 }  // namespace
+
+// Each part's cells lie inside its area, so a point outside the area skips the part's table.
+// The colour boxes are one column of ten.
+DraftSpot DraftSpotAt(const DraftLayout& layout, POINT point)
+{
+    const int shafts = layout.shafts;
+    const struct {
+        DraftPart part;
+        const RECT* area;
+        const RECT* cells;
+        int columns, rows;
+    } parts[] = {
+        {DraftPart::Threading, &layout.threadingArea, layout.threadingCells, HEDDLES, shafts},
+        {DraftPart::Pedalling, &layout.pedallingArea, layout.pedallingCells, layout.pedals, ROWS},
+        {DraftPart::TieUp, &layout.tieUpArea, layout.tieUpCells, layout.pedals, shafts},
+        {DraftPart::ColourBox, &layout.coloursArea, layout.colourBoxes, 1, SWATCHES},
+        {DraftPart::Pattern, &layout.patternArea, layout.patternCells, HEDDLES, ROWS},
+        {DraftPart::CurrentColour, &layout.currentColourBox, &layout.currentColourBox, 1, 1},
+    };
+    for (const auto& p : parts) {
+        if (!PtInRect(p.area, point)) continue;
+        const int index = FirstCellAt(p.cells, p.columns, p.rows, point);
+        if (index >= 0) return {p.part, index};
+    }
+    return {DraftPart::None, 0};
+}
 
 // The record stays locked while the gap warning or the colour dialog is open; the draft
 // is held for that time, and released once the record is unlocked.

@@ -5,6 +5,16 @@
 
 extern COLORREF customColours[16];
 
+// What a point of a draft window's picture is on: a cell of a part (index into the part's
+// table in the layout), a colour box, the current-colour box, or nothing.
+enum class DraftPart { None, Threading, Pedalling, TieUp, ColourBox, Pattern, CurrentColour };
+struct DraftSpot {
+    DraftPart part;
+    int index;
+};
+// First hit wins, so a point on a shared edge belongs to the lower index.
+DraftSpot DraftSpotAt(const DraftLayout& layout, POINT point);
+
 // A click; on a threading, tie-up or pedalling cell it starts a drag, which
 // DraftMouseMove continues over the further cells of that part and DraftButtonUp (or
 // the next click, or EndCellDrag) ends.

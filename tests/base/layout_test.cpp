@@ -13,9 +13,15 @@ namespace {
 
 using test_support::Box;
 using test_support::ColourBoxAt;
+using test_support::ColoursArea;
+using test_support::CurrentColourBox;
+using test_support::PatternArea;
 using test_support::PatternCell;
+using test_support::PedallingArea;
 using test_support::PedallingCell;
+using test_support::ThreadingArea;
 using test_support::ThreadingCell;
+using test_support::TieUpArea;
 using test_support::TieUpCell;
 
 bool Same(const RECT& a, int left, int top, int right, int bottom)
@@ -161,6 +167,95 @@ TEST_F(LayoutTest, NeighboursShareEdgeLinesButPartsNeverOverlap)
         RECT overlap;
         EXPECT_FALSE(IntersectRect(&overlap, area, &marker)) << Text(*area);
     }
+}
+
+struct LoomSize {
+    int shafts, pedals;
+};
+// The corners of the range, the small loom, and sizes between them.
+const LoomSize LOOM_SIZES[] = {{2, 2},   {2, 32},  {32, 2}, {32, 32}, {8, 8},   {4, 6},
+                               {12, 10}, {16, 16}, {24, 3}, {5, 13},  {31, 17}, {3, 9}};
+
+// Each table's cells against the formulas; a table that goes wrong reports its first
+// wrong cell only.
+TEST_F(LayoutTest, EveryLoomSizeHasItsCellsAndAreasWhereTheFormulasPutThem)
+{
+    for (const LoomSize size : LOOM_SIZES) {
+        const int S = size.shafts, P = size.pedals;
+        const DraftLayout& layout = LoomLayout(S, P);
+        const std::string name = std::to_string(S) + " shafts, " + std::to_string(P) + " pedals: ";
+        EXPECT_EQ(layout.shafts, S) << name;
+        EXPECT_EQ(layout.pedals, P) << name;
+        auto firstWrong = [&](const char* table, int columns, int rows, auto cellOf, auto expected) {
+            for (int c = 0; c < columns; ++c) {
+                for (int r = 0; r < rows; ++r) {
+                    const RECT& cell = cellOf(c, r);
+                    if (!Same(cell, expected(c, r))) {
+                        ADD_FAILURE() << name << table << " " << c << "," << r << " is " << Text(cell);
+                        return;
+                    }
+                }
+            }
+        };
+        firstWrong(
+            "threading", HEDDLES, S,
+            [&](int h, int s) -> const RECT& { return ThreadingCellOf(layout, h, s); }, ThreadingCell);
+        firstWrong(
+            "tie-up", P, S, [&](int p, int s) -> const RECT& { return TieUpCellOf(layout, p, s); },
+            TieUpCell);
+        firstWrong(
+            "pedalling", P, ROWS, [&](int p, int r) -> const RECT& { return PedallingCellOf(layout, p, r); },
+            [&](int p, int r) { return PedallingCell(p, r, S); });
+        firstWrong(
+            "pattern", HEDDLES, ROWS,
+            [&](int h, int r) -> const RECT& { return layout.patternCells[h * ROWS + r]; },
+            [&](int h, int r) { return PatternCell(h, r, S); });
+        firstWrong(
+            "colour box", SWATCHES, 1, [&](int i, int) -> const RECT& { return layout.colourBoxes[i]; },
+            [&](int i, int) { return ColourBoxAt(i, S, P); });
+
+        // The tables are dense: the accessors index them as [column * rows + row].
+        EXPECT_EQ(&ThreadingCellOf(layout, HEDDLES - 1, S - 1), &layout.threadingCells[HEDDLES * S - 1])
+            << name;
+        EXPECT_EQ(&TieUpCellOf(layout, P - 1, S - 1), &layout.tieUpCells[P * S - 1]) << name;
+        EXPECT_EQ(&PedallingCellOf(layout, P - 1, ROWS - 1), &layout.pedallingCells[P * ROWS - 1]) << name;
+
+        const struct {
+            const char* what;
+            const RECT& rect;
+            Box expected;
+        } areas[] = {
+            {"threading area", layout.threadingArea, ThreadingArea(S)},
+            {"tie-up area", layout.tieUpArea, TieUpArea(S, P)},
+            {"pedalling area", layout.pedallingArea, PedallingArea(S, P)},
+            {"pattern area", layout.patternArea, PatternArea(S)},
+            {"current colour box", layout.currentColourBox, CurrentColourBox(S, P)},
+            {"colours area", layout.coloursArea, ColoursArea(S, P)},
+        };
+        for (const auto& area : areas)
+            EXPECT_TRUE(Same(area.rect, area.expected)) << name << area.what << " is " << Text(area.rect);
+        // The edges everything hangs from, as plain sums once more.
+        EXPECT_EQ(layout.threadingArea.bottom, 20 + 12 * (S - 1) + 13) << name;
+        EXPECT_EQ(layout.pedallingCells[0].top, layout.threadingArea.bottom + 8) << name;
+        EXPECT_EQ(layout.tieUpArea.right, 456 + 12 * (P - 1) + 13) << name;
+        EXPECT_EQ(DraftWindowWidth(layout), layout.coloursArea.right + 25) << name;
+        EXPECT_EQ(DraftWindowHeight(layout), layout.coloursArea.bottom + 70) << name;
+        EXPECT_EQ(DraftWindowWidth(layout), test_support::WindowWidth(S, P)) << name;
+        EXPECT_EQ(DraftWindowHeight(layout), test_support::WindowHeight(S, P)) << name;
+
+        // No two parts overlap at any size.
+        const RECT* parts[] = {&layout.threadingArea, &layout.tieUpArea,        &layout.pedallingArea,
+                               &layout.patternArea,   &layout.currentColourBox, &layout.coloursArea};
+        for (size_t a = 0; a < std::size(parts); ++a) {
+            for (size_t b = a + 1; b < std::size(parts); ++b) {
+                RECT overlap;
+                EXPECT_FALSE(IntersectRect(&overlap, parts[a], parts[b]))
+                    << name << Text(*parts[a]) << " " << Text(*parts[b]);
+            }
+        }
+    }
+    // The small loom's is the one start-up computed.
+    EXPECT_EQ(&LoomLayout(SHAFTS, PEDALS), &smallLoomLayout);
 }
 
 }  // namespace

@@ -205,4 +205,132 @@ TEST_F(DrawdownTest, RandomDraftsAgreeWithThePlainRuleOnBothSides)
     }
 }
 
+// Random drafts of random loom sizes, each on both sides, against the plain rule: every
+// shaft and pedal value from -1 to the loom's last, ties only inside the loom, and in half
+// of the drafts junk in the record's room beyond the loom, which no cell may show.
+TEST_F(DrawdownTest, RandomDraftsOfEverySizeAgreeWithThePlainRuleOnBothSides)
+{
+    constexpr uint32_t SEED = 20270224;
+    constexpr int DRAFTS = 2000;
+    std::mt19937 random(SEED);
+    auto below = [&](int count) { return static_cast<int>(random() % static_cast<uint32_t>(count)); };
+    auto between = [&](int low, int high) { return low + below(high - low + 1); };
+    for (int n = 0; n < DRAFTS; ++n) {
+        ResetDraft(window, data, 0);
+        // The corners of the range come up often, every size in between now and then.
+        const int S =
+            below(4) == 0 ? (below(2) ? MIN_LOOM_SIZE : MAX_SHAFTS) : between(MIN_LOOM_SIZE, MAX_SHAFTS);
+        const int P =
+            below(4) == 0 ? (below(2) ? MIN_LOOM_SIZE : MAX_PEDALS) : between(MIN_LOOM_SIZE, MAX_PEDALS);
+        data->shafts = static_cast<int16_t>(S);
+        data->pedals = static_cast<int16_t>(P);
+        const int emptyHeddles = below(101);  // percent
+        const int emptyRows = below(101);
+        const int tiesPerHundred = below(101);
+        const bool junkBeyondTheLoom = below(2) == 0;
+        for (int h = 0; h < HEDDLES; ++h) {
+            data->shaft[h] = static_cast<int16_t>(below(100) < emptyHeddles ? -1 : below(S));
+            data->threadColour[h] = static_cast<int16_t>(below(SWATCHES));
+        }
+        for (int p = 0; p < MAX_PEDALS; ++p) {
+            for (int s = 0; s < MAX_SHAFTS; ++s) {
+                const bool inside = p < P && s < S;
+                if (inside || junkBeyondTheLoom)
+                    data->connected[p][s] =
+                        static_cast<int16_t>(below(100) < tiesPerHundred ? 1 + below(3) : 0);
+            }
+        }
+        for (int r = 0; r < ROWS; ++r) {
+            data->pedal[r] = static_cast<int16_t>(below(100) < emptyRows ? -1 : below(P));
+            data->rowColour[r] = static_cast<int16_t>(below(SWATCHES));
+        }
+        for (int32_t inverse : {0, 1}) {
+            data->inverse = inverse;
+            CalculatePattern(window, data);
+            for (int h = 0; h < HEDDLES; ++h) {
+                for (int r = 0; r < ROWS; ++r) {
+                    ASSERT_EQ(data->pattern[h][r], ReferenceCell(*data, h, r))
+                        << "draft " << n << " of seed " << SEED << ", " << S << " shafts, " << P
+                        << " pedals, inverse " << inverse << ": heddle " << h << " on shaft "
+                        << data->shaft[h] << ", row " << r << " on pedal " << data->pedal[r];
+                }
+            }
+        }
+    }
+}
+
+// Every shaft and pedal of the largest loom is reached: heddle h on shaft h, row r on
+// pedal 31 - r (so shafts 0..35 cover 0..31, pedals 12..31), pedal p tied to shaft p only.
+TEST_F(DrawdownTest, TheLastShaftAndPedalOfTheLargestLoomCount)
+{
+    data->shafts = MAX_SHAFTS;
+    data->pedals = MAX_PEDALS;
+    for (int h = 0; h < HEDDLES; ++h) {
+        data->shaft[h] = static_cast<int16_t>(h < MAX_SHAFTS ? h : -1);
+        data->threadColour[h] = 1;
+    }
+    for (int r = 0; r < ROWS; ++r) {
+        data->pedal[r] = static_cast<int16_t>(MAX_PEDALS - 1 - r);
+        data->rowColour[r] = 2;
+    }
+    for (int p = 0; p < MAX_PEDALS; ++p) data->connected[p][p] = 1;
+    CalculatePattern(window, data);
+    for (int h = 0; h < HEDDLES; ++h) {
+        for (int r = 0; r < ROWS; ++r) {
+            const int16_t want = h >= MAX_SHAFTS ? COLOUR_EMPTY : h == MAX_PEDALS - 1 - r ? 1 : 2;
+            ASSERT_EQ(data->pattern[h][r], want) << h << "," << r;
+        }
+    }
+}
+
+// At another size than the small loom's, the repaint is that size's pattern area, which
+// lies lower than the small loom's, and `changed` follows a differing cell as before.
+TEST_F(DrawdownTest, AtAnotherSizeRepaintsThatSizesPatternAreaOnlyWhenACellChanges)
+{
+    constexpr int S = 12, P = 5;
+    data->shafts = S;
+    data->pedals = P;
+    const DraftLayout& layout = LoomLayout(S, P);
+    ASSERT_NE(layout.patternArea.top, smallLoomLayout.patternArea.top);
+    ASSERT_LE(layout.patternArea.bottom, test_support::DRAFT_CLIENT_HEIGHT)
+        << "the lone window shows all of it";
+
+    CalculatePattern(window, data);
+    ExpectNothingInvalid();
+    EXPECT_EQ(data->changed, 0);
+
+    // Shaft 11 and pedal 4 are the loom's last; a tie between them shows.
+    data->shaft[7] = S - 1;
+    data->threadColour[7] = 3;
+    data->pedal[ROWS - 1] = P - 1;
+    data->rowColour[ROWS - 1] = 4;
+    data->connected[P - 1][S - 1] = 1;
+    CalculatePattern(window, data);
+    EXPECT_EQ(data->pattern[7][ROWS - 1], 3);
+    ExpectUpdateRegion({layout.patternArea});
+    EXPECT_EQ(data->changed, 1);
+    ExpectLocksBalanced();
+
+    // The same inputs: nothing differs, nothing repaints, `changed` stays as it was.
+    Validate();
+    data->changed = 0;
+    CalculatePattern(window, data);
+    ExpectNothingInvalid();
+    EXPECT_EQ(data->changed, 0);
+
+    // Ties beyond the loom change no cell.
+    data->connected[P][S - 1] = 1;
+    data->connected[P - 1][S] = 1;
+    CalculatePattern(window, data);
+    ExpectNothingInvalid();
+    EXPECT_EQ(data->changed, 0);
+
+    // The other side differs.
+    data->inverse = 1;
+    CalculatePattern(window, data);
+    EXPECT_EQ(data->pattern[7][ROWS - 1], 4);
+    ExpectUpdateRegion({layout.patternArea});
+    EXPECT_EQ(data->changed, 1);
+}
+
 }  // namespace

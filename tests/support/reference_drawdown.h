@@ -1,6 +1,8 @@
 // The drawdown by its plain rule, one cell at a time, to hold CalculatePattern's packed
 // arithmetic against: a raised shaft shows the warp, a lowered one the weft, the reverse
 // side swaps the two, and a heddle without a thread or a row without a pedal is empty.
+// At any loom size: the draft's shaft and pedal values lie inside its loom, so only its
+// own ties are read.
 #pragma once
 
 #include <cstdint>

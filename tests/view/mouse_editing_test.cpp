@@ -1,9 +1,13 @@
 // Mouse editing of a draft window through real clicks.
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "model/drawdown.h"
+#include "model/undo_history.h"
 #include "platform/commdlg.h"
+#include "shell/shell_fixture.h"
+#include "support/expected_layout.h"
 #include "view/draft_window_fixture.h"
 
 using namespace view_test;
@@ -375,6 +379,141 @@ TEST_F(MouseEditingTest, ColourMarkerShowsWhileTheButtonIsDown)
         testing_hooks::PumpUntilIdle();
         EXPECT_EQ(WindowPixels(window).rgb, before.rgb) << "the marker is erased to white";
     }
+}
+
+}  // namespace
+
+namespace {
+
+using test_support::Box;
+
+// Every pixel of the window at a few loom sizes lands where the layout's formulas put the
+// cells, the lower index on shared edges. The expected map is painted from the formulas,
+// each part's cells from the last to the first, so the lowest index is left on top.
+TEST(DraftSpotTest, EveryPixelOfTheWindowIsOnTheCellTheFormulasGive)
+{
+    ComputeLayout();
+    const struct {
+        int shafts, pedals;
+    } sizes[] = {{2, 2}, {8, 8}, {32, 32}, {5, 13}};
+    for (const auto& size : sizes) {
+        const int S = size.shafts, P = size.pedals;
+        const int width = test_support::WindowWidth(S, P), height = test_support::WindowHeight(S, P);
+        std::vector<DraftSpot> expected(static_cast<size_t>(width * height), DraftSpot{DraftPart::None, 0});
+        auto paint = [&](DraftPart part, int count, auto boxOf) {
+            for (int i = count - 1; i >= 0; --i) {
+                const Box box = boxOf(i);
+                for (int y = box.top; y < box.bottom; ++y)
+                    for (int x = box.left; x < box.right; ++x)
+                        expected[static_cast<size_t>(y * width + x)] = {part, i};
+            }
+        };
+        paint(DraftPart::Threading, HEDDLES * S,
+              [&](int i) { return test_support::ThreadingCell(i / S, i % S); });
+        paint(DraftPart::TieUp, P * S, [&](int i) { return test_support::TieUpCell(i / S, i % S); });
+        paint(DraftPart::Pedalling, P * ROWS,
+              [&](int i) { return test_support::PedallingCell(i / ROWS, i % ROWS, S); });
+        paint(DraftPart::Pattern, HEDDLES * ROWS,
+              [&](int i) { return test_support::PatternCell(i / ROWS, i % ROWS, S); });
+        paint(DraftPart::ColourBox, SWATCHES, [&](int i) { return test_support::ColourBoxAt(i, S, P); });
+        paint(DraftPart::CurrentColour, 1, [&](int) { return test_support::CurrentColourBox(S, P); });
+
+        const DraftLayout& layout = LoomLayout(S, P);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const DraftSpot want = expected[static_cast<size_t>(y * width + x)];
+                const DraftSpot got =
+                    DraftSpotAt(layout, POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)});
+                if (got.part == want.part && (got.part == DraftPart::None || got.index == want.index))
+                    continue;
+                if (++wrong <= 5)
+                    ADD_FAILURE() << S << "x" << P << " at " << x << "," << y << ": part "
+                                  << static_cast<int>(got.part) << " cell " << got.index << ", want part "
+                                  << static_cast<int>(want.part) << " cell " << want.index;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << S << "x" << P;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Clicks and drags in the program's own draft window at other loom sizes. The button
+// messages go to the window itself: the offscreen screen (800 x 600) shows only part of a
+// 32 x 32 draft's window.
+class MouseEditingAtSizesTest : public shell_test::ShellTest {
+protected:
+    HWND draft{};
+
+    void Click(int x, int y)
+    {
+        SendMessage(draft, WM_LBUTTONDOWN, 0, MAKELPARAM(x, y));
+        SendMessage(draft, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        Pump();
+    }
+
+    void UseLoom(int shafts, int pedals)
+    {
+        draft = ActiveDraft();
+        WithDraft(draft, [&](WeavingData* data) {
+            data->shafts = static_cast<int16_t>(shafts);
+            data->pedals = static_cast<int16_t>(pedals);
+            for (int h = 0; h < HEDDLES; h++) data->shaft[h] = static_cast<int16_t>(h % shafts);
+            for (int r = 0; r < ROWS; r++) data->pedal[r] = static_cast<int16_t>(r % pedals);
+            FitDraftWindow(draft, data);
+            CalculatePattern(draft, data);
+        });
+        Pump();
+    }
+};
+
+TEST_F(MouseEditingAtSizesTest, ABottomRightTieUpClickAtThirtyTwoTiesPedal31ToShaft31)
+{
+    UseLoom(MAX_SHAFTS, MAX_PEDALS);
+    const WeavingData before = Draft(draft);
+    const RECT& cell = TieUpCellOf(LoomLayout(MAX_SHAFTS, MAX_PEDALS), MAX_PEDALS - 1, MAX_SHAFTS - 1);
+    // The cell's last pixels: right and bottom edges are outside it.
+    Click(cell.right - 1, cell.bottom - 1);
+    WeavingData after = Draft(draft);
+    EXPECT_EQ(after.connected[MAX_PEDALS - 1][MAX_SHAFTS - 1], 1);
+    after.connected[MAX_PEDALS - 1][MAX_SHAFTS - 1] = 0;
+    EXPECT_EQ(std::memcmp(after.connected, before.connected, sizeof after.connected), 0)
+        << "another tie changed";
+    // Heddle 31 (shaft 31) in row 19 (pedal 31) now shows the warp.
+    EXPECT_EQ(after.pattern[31][19], after.threadColour[31]);
+    EXPECT_EQ(UndoStepKind(draft), STEP_TIEUP);
+
+    // The first pixel past the loom's last pedal is on nothing.
+    const WeavingData tied = Draft(draft);
+    Click(cell.right, cell.bottom - 1);
+    const WeavingData now = Draft(draft);
+    EXPECT_EQ(std::memcmp(now.connected, tied.connected, sizeof now.connected), 0);
+}
+
+TEST_F(MouseEditingAtSizesTest, ADragAcrossTheThreadingAtSixteenShaftsSetsEachHeddleInOneStep)
+{
+    constexpr int S = 16;
+    UseLoom(S, 4);
+    const DraftLayout& layout = LoomLayout(S, 4);
+    const POINT from = Centre(ThreadingCellOf(layout, 3, S - 1));
+    const POINT to = Centre(ThreadingCellOf(layout, 20, S - 1));
+    testing_hooks::MouseDown(draft, from.x, from.y);
+    Pump();
+    testing_hooks::MouseMove(draft, to.x, to.y, MK_LBUTTON);
+    Pump();
+    testing_hooks::MouseUp(draft, to.x, to.y);
+    Pump();
+    const WeavingData data = Draft(draft);
+    for (int h = 0; h < HEDDLES; h++)
+        EXPECT_EQ(data.shaft[h], h >= 3 && h <= 20 ? S - 1 : h % S) << "heddle " << h;
+    EXPECT_EQ(UndoStepKind(draft), STEP_THREADING);
+    ASSERT_TRUE(UndoDraftStep(draft));
+    Pump();
+    const WeavingData undone = Draft(draft);
+    for (int h = 0; h < HEDDLES; h++) EXPECT_EQ(undone.shaft[h], h % S) << "heddle " << h << " after undo";
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // Painting of a draft window, seen in the pixels of its backing image.
+#include <string>
+#include <utility>
+
 #include "model/drawdown.h"
+#include "shell/shell_fixture.h"
 #include "view/draft_window_fixture.h"
 
 using namespace view_test;
@@ -333,6 +337,186 @@ TEST_F(PaintingTest, EveryPaintEndsWithTheArrow)
     testing_hooks::PumpUntilIdle();
     EXPECT_EQ(testing_hooks::CurrentCursor(), arrow);
     testing_hooks::UseRealTickCount();
+}
+
+}  // namespace
+
+namespace {
+
+// A design on a loom of another size in the program's own draft window, fitted to it (a
+// lone window is a top-level one, held to the offscreen screen's 800 x 600): every shaft
+// and pedal used, ties spread over the whole tie-up, some heddles and rows left empty.
+class PaintingAtSizesTest : public shell_test::ShellTest {
+protected:
+    HWND draft{};
+
+    void DesignDraftFor(int shafts, int pedals)
+    {
+        draft = ActiveDraft();
+        WithDraft(draft, [&](WeavingData* data) {
+            data->shafts = static_cast<int16_t>(shafts);
+            data->pedals = static_cast<int16_t>(pedals);
+            for (int h = 0; h < HEDDLES; h++) {
+                data->shaft[h] = static_cast<int16_t>(h % 7 == 6 ? -1 : (h * 5) % shafts);
+                data->threadColour[h] = static_cast<int16_t>(h % 3);
+            }
+            for (int p = 0; p < MAX_PEDALS; p++)
+                for (int s = 0; s < MAX_SHAFTS; s++)
+                    data->connected[p][s] = p < pedals && s < shafts && (p + 2 * s) % 3 == 0;
+            for (int r = 0; r < ROWS; r++) {
+                data->pedal[r] = static_cast<int16_t>(r < 3 ? -1 : (r * 3) % pedals);
+                data->rowColour[r] = static_cast<int16_t>(3 + r % 7);
+            }
+            data->currentColour = 8;
+            FitDraftWindow(draft, data);
+            CalculatePattern(draft, data);
+        });
+        Pump();
+        PaintWhole(false);
+    }
+
+    // The whole picture, white and then painted through the window's DC: a paint message
+    // would paint only what the offscreen screen shows of a 32 x 32 draft's window.
+    void PaintWhole(bool labels)
+    {
+        WithDraft(draft, [&](WeavingData* data) {
+            data->labelParts = labels;
+            HDC dc = GetDC(draft);
+            RECT all;
+            GetClientRect(draft, &all);
+            FillRect(dc, &all, GetStockObject(WHITE_BRUSH));
+            PaintDraft(data, dc);
+            ReleaseDC(draft, dc);
+        });
+    }
+};
+
+bool Holds(const RECT& rect, int x, int y)
+{
+    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
+
+TEST_F(PaintingAtSizesTest, EveryCellIsPaintedWhereTheLayoutPutsItAndNothingBeyondTheParts)
+{
+    for (const auto& [S, P] : {std::pair{4, 6}, std::pair{32, 32}}) {
+        DesignDraftFor(S, P);
+        const DraftLayout& layout = LoomLayout(S, P);
+        const Pixels pixels = WindowPixels(draft);
+        // The client area: the window's outer size less the frame's edges and title.
+        ASSERT_GE(pixels.width, layout.coloursArea.right + 15) << S << "x" << P;
+        ASSERT_GE(pixels.height, layout.coloursArea.bottom + 40) << S << "x" << P;
+        const WeavingData data = Draft(draft);
+        const std::string size = std::to_string(S) + "x" + std::to_string(P) + " ";
+
+        for (int h = 0; h < HEDDLES; h++)
+            for (int s = 0; s < S; s++)
+                ExpectGridCell(pixels, ThreadingCellOf(layout, h, s),
+                               data.shaft[h] == s ? PaletteColour(data, data.threadColour[h]) : EMPTY,
+                               (size + "threading").c_str(), h * S + s);
+        for (int p = 0; p < P; p++)
+            for (int s = 0; s < S; s++)
+                ExpectGridCell(pixels, TieUpCellOf(layout, p, s), data.connected[p][s] ? BLACK : EMPTY,
+                               (size + "tie-up").c_str(), p * S + s);
+        for (int p = 0; p < P; p++)
+            for (int r = 0; r < ROWS; r++)
+                ExpectGridCell(pixels, PedallingCellOf(layout, p, r),
+                               data.pedal[r] == p ? PaletteColour(data, data.rowColour[r]) : EMPTY,
+                               (size + "pedalling").c_str(), p * ROWS + r);
+        bool sawWarp = false;
+        for (int h = 0; h < HEDDLES; h++) {
+            for (int r = 0; r < ROWS; r++) {
+                const int16_t value = data.pattern[h][r];
+                const uint32_t want = value == COLOUR_EMPTY ? EMPTY : PaletteColour(data, value);
+                EXPECT_EQ(CountOtherThan(pixels, Shrunk(layout.patternCells[h * ROWS + r]), want), 0)
+                    << size << "pattern heddle " << h << " row " << r;
+                if (value != COLOUR_EMPTY && value != data.rowColour[r]) sawWarp = true;
+            }
+        }
+        EXPECT_TRUE(sawWarp) << size << "the design should raise some warp threads";
+        EXPECT_EQ(CountOtherThan(pixels,
+                                 Rect(layout.patternArea.left, layout.patternArea.top,
+                                      layout.patternArea.right, layout.patternArea.top + 1),
+                                 GRID),
+                  0)
+            << size << "pattern outline";
+        const RECT& current = layout.currentColourBox;
+        EXPECT_EQ(CountOtherThan(
+                      pixels, Rect(current.left + 2, current.top + 2, current.right - 2, current.bottom - 2),
+                      PaletteColour(data, 8)),
+                  0)
+            << size << "current colour";
+        for (int i = 0; i < SWATCHES; i++) {
+            const RECT& box = layout.colourBoxes[i];
+            EXPECT_EQ(CountOtherThan(pixels, Rect(box.left + 2, box.top + 2, box.right - 2, box.bottom - 2),
+                                     PaletteColour(data, i)),
+                      0)
+                << size << "swatch " << i;
+        }
+
+        // Labels are off: outside the parts' areas the window is white throughout.
+        const RECT* areas[] = {&layout.threadingArea, &layout.tieUpArea,        &layout.pedallingArea,
+                               &layout.patternArea,   &layout.currentColourBox, &layout.coloursArea};
+        int painted = 0;
+        for (int y = 0; y < pixels.height; y++) {
+            for (int x = 0; x < pixels.width; x++) {
+                bool inPart = false;
+                for (const RECT* area : areas) inPart = inPart || Holds(*area, x, y);
+                if (!inPart && pixels.at(x, y) != WHITE) painted++;
+            }
+        }
+        EXPECT_EQ(painted, 0) << size << "pixels painted outside the parts";
+    }
+}
+
+TEST_F(PaintingAtSizesTest, LabelsStandBesideTheDraftsOwnAreas)
+{
+    for (const auto& [S, P] : {std::pair{4, 6}, std::pair{32, 32}}) {
+        DesignDraftFor(S, P);
+        const DraftLayout& layout = LoomLayout(S, P);
+        PaintWhole(true);
+        const Pixels pixels = WindowPixels(draft);
+        const std::string size = std::to_string(S) + "x" + std::to_string(P) + " ";
+        const RECT& threading = layout.threadingArea;
+        const RECT& tieUp = layout.tieUpArea;
+        const RECT& pedalling = layout.pedallingArea;
+        const RECT& pattern = layout.patternArea;
+        const RECT& colours = layout.coloursArea;
+        const RECT bands[] = {
+            Rect(threading.left, 0, threading.right, threading.top - 2),
+            Rect(tieUp.left, 0, tieUp.right, tieUp.top - 2),
+            Rect(pedalling.left, pedalling.bottom + 2, pedalling.right, pedalling.bottom + 20),
+            Rect(pattern.left, pattern.bottom + 2, pattern.right, pixels.height),
+            Rect(colours.left - 50, colours.bottom + 2, colours.right, colours.bottom + 20),
+        };
+        for (const RECT& band : bands)
+            EXPECT_GT(DarkPixels(pixels, band), 10)
+                << size << "no text in the band at " << band.left << "," << band.top;
+        // "Pedalling" starts at its area's left edge, clear of the "Colours" band.
+        EXPECT_GT(DarkPixels(pixels, Rect(pedalling.left, pedalling.bottom + 2, pedalling.left + 30,
+                                          pedalling.bottom + 20)),
+                  10)
+            << size;
+        // "Colours" ends at the colour boxes' right edge.
+        EXPECT_GT(DarkPixels(pixels, Rect(colours.right - 10, colours.bottom + 2, colours.right,
+                                          colours.bottom + 20)),
+                  0)
+            << size;
+
+        // Nothing dark outside the parts (the tie-up's ties are black) and the bands.
+        const RECT* areas[] = {&layout.threadingArea, &layout.tieUpArea,        &layout.pedallingArea,
+                               &layout.patternArea,   &layout.currentColourBox, &layout.coloursArea};
+        int stray = 0;
+        for (int y = 0; y < pixels.height; y++) {
+            for (int x = 0; x < pixels.width; x++) {
+                bool allowed = false;
+                for (const RECT* area : areas) allowed = allowed || Holds(*area, x, y);
+                for (const RECT& band : bands) allowed = allowed || Holds(band, x, y);
+                if (!allowed && (pixels.at(x, y) & 0xFF) < 0x80 && stray++ == 0)
+                    ADD_FAILURE() << size << "first stray dark pixel at " << x << "," << y;
+            }
+        }
+        EXPECT_EQ(stray, 0) << size << "dark pixels outside the parts and the label bands";
+    }
 }
 
 }  // namespace
