@@ -1,4 +1,5 @@
 // Painting of a draft window, seen in the pixels of its backing image.
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -398,7 +399,13 @@ bool Holds(const RECT& rect, int x, int y)
 
 TEST_F(PaintingAtSizesTest, EveryCellIsPaintedWhereTheLayoutPutsItAndNothingBeyondTheParts)
 {
-    for (const auto& [S, P] : {std::pair{4, 6}, std::pair{32, 32}}) {
+    // On a loom of few pedals "Pedalling" is wider than its part and would meet "Colours",
+    // which goes a line lower; the tie-up's label may reach over the current colour's top.
+    const struct {
+        int S, P;
+        bool coloursLower;
+    } looms[] = {{4, 6, true}, {32, 32, false}};
+    for (const auto& [S, P, coloursLower] : looms) {
         DesignDraftFor(S, P);
         const DraftLayout& layout = LoomLayout(S, P);
         const Pixels pixels = WindowPixels(draft);
@@ -470,7 +477,13 @@ TEST_F(PaintingAtSizesTest, EveryCellIsPaintedWhereTheLayoutPutsItAndNothingBeyo
 
 TEST_F(PaintingAtSizesTest, LabelsStandBesideTheDraftsOwnAreas)
 {
-    for (const auto& [S, P] : {std::pair{4, 6}, std::pair{32, 32}}) {
+    // On a loom of few pedals "Pedalling" is wider than its part and would meet "Colours",
+    // which goes a line lower; the tie-up's label may reach over the current colour's top.
+    const struct {
+        int S, P;
+        bool coloursLower;
+    } looms[] = {{4, 6, true}, {32, 32, false}};
+    for (const auto& [S, P, coloursLower] : looms) {
         DesignDraftFor(S, P);
         const DraftLayout& layout = LoomLayout(S, P);
         PaintWhole(true);
@@ -481,12 +494,14 @@ TEST_F(PaintingAtSizesTest, LabelsStandBesideTheDraftsOwnAreas)
         const RECT& pedalling = layout.pedallingArea;
         const RECT& pattern = layout.patternArea;
         const RECT& colours = layout.coloursArea;
+        const int coloursTop = colours.bottom + (coloursLower ? 20 : 2);
         const RECT bands[] = {
             Rect(threading.left, 0, threading.right, threading.top - 2),
-            Rect(tieUp.left, 0, tieUp.right, tieUp.top - 2),
-            Rect(pedalling.left, pedalling.bottom + 2, pedalling.right, pedalling.bottom + 20),
+            Rect(tieUp.left, 0, std::max<int>(tieUp.right, layout.currentColourBox.right), tieUp.top - 2),
+            Rect(pedalling.left, pedalling.bottom + 2, std::max<int>(pedalling.right, pedalling.left + 70),
+                 pedalling.bottom + 20),
             Rect(pattern.left, pattern.bottom + 2, pattern.right, pixels.height),
-            Rect(colours.left - 50, colours.bottom + 2, colours.right, colours.bottom + 20),
+            Rect(colours.left - 50, coloursTop, colours.right, coloursTop + 18),
         };
         for (const RECT& band : bands)
             EXPECT_GT(DarkPixels(pixels, band), 10)
@@ -497,8 +512,11 @@ TEST_F(PaintingAtSizesTest, LabelsStandBesideTheDraftsOwnAreas)
                   10)
             << size;
         // "Colours" ends at the colour boxes' right edge.
-        EXPECT_GT(DarkPixels(pixels, Rect(colours.right - 10, colours.bottom + 2, colours.right,
-                                          colours.bottom + 20)),
+        EXPECT_GT(DarkPixels(pixels, Rect(colours.right - 10, coloursTop, colours.right, coloursTop + 18)), 0)
+            << size;
+        // The whole of "Pedalling" shows: its last letter lies beyond a narrow part.
+        EXPECT_GT(DarkPixels(pixels, Rect(pedalling.left + 50, pedalling.bottom + 2, pedalling.left + 70,
+                                          pedalling.bottom + 20)),
                   0)
             << size;
 
