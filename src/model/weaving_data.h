@@ -21,8 +21,6 @@ constexpr int DRAFT_TEXT_SIZE = 16384;
 // (0 the top row), pedal values -1 to pedals - 1, and connected[p][s] holds the ties for
 // p < pedals and s < shafts; the rest of its room stays 0.
 struct WeavingData {
-    int16_t shafts;
-    int16_t pedals;
     int16_t shaft[HEDDLES];  // -1: no thread
     int16_t threadColour[HEDDLES];
     int16_t pedal[ROWS];  // -1: no pedal; row 0 is the top row
@@ -30,6 +28,10 @@ struct WeavingData {
     int16_t connected[MAX_PEDALS][MAX_SHAFTS];
     int16_t pattern[HEDDLES][ROWS];
     int16_t palette[PALETTE_SIZE][3];
+    // After the tables, so that the pattern lies on the boundary it had before the loom
+    // had a size: comparing and copying it is as quick as it was.
+    int16_t shafts;
+    int16_t pedals;
     int16_t currentColour;
     char fileName[FILE_NAME_SIZE];
     int16_t haveFileName;
