@@ -2,6 +2,7 @@
 # The real program under Xvfb: Options > Loom size makes a 4-shaft, 6-pedal draft, which is
 # designed by clicks and checked by its pixels, labels on; then it grows to 16 shafts and
 # 16 pedals, each thread keeping its shaft counted from the bottom, and weaves the same.
+# Last, a 16-shaft WIF file opened from the command line shows at its own size.
 set -euo pipefail
 program="$1"; scratch="$2/loom_sizes"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -75,4 +76,26 @@ sleep 0.4
 e2e_screenshot "$scratch/sixteen_edited.png"
 python3 "$here/pixels.py" check "$scratch/sixteen_edited.png" "$ox" "$oy" \
     "$((462 + 12 * 15)),26=$BLACK" "$((21 + 12 * 35)),26=$BLUE"
+
+# ---- A 16-shaft, 10-treadle WIF file, opened as the program starts ------------------
+kill "$program_pid"; wait "$program_pid" 2>/dev/null || true
+rm -rf "$XDG_STATE_HOME"  # no recovery copies of the drafts above to offer
+cp "$here/../../fuzz/corpus/wif_file/sixteen_shafts.wif" "$scratch/sixteen_shafts.wif"
+(cd "$scratch" && exec "$program" sixteen_shafts.wif) &
+program_pid=$!
+for _ in $(seq 100); do
+    frame=$(xdotool search --onlyvisible --name '^Loomwright' 2>/dev/null | head -n1) && [ -n "$frame" ] && break
+    sleep 0.1
+done
+[ -n "$frame" ] || { echo "the frame window did not appear"; exit 1; }
+sleep 1
+e2e_screenshot "$scratch/wif.png"
+# Ends 1 and 17 on shaft 1, the bottom row of sixteen; end 16 on shaft 16, the top row.
+# Treadle 10 ties shafts 10, 11 and 14 (rows 6, 5 and 2 from the top); right of the tenth
+# treadle is the gap before the current colour's box.
+python3 "$here/pixels.py" check "$scratch/wif.png" "$ox" "$oy" \
+    "21,$((26 + 12 * 14))=$GREY" "$((21 + 12 * 15)),26=$BLACK" "$((21 + 12 * 16)),$((26 + 12 * 15))=$BLACK" \
+    "$((462 + 108)),$((26 + 12 * 6))=$BLACK" "$((462 + 108)),$((26 + 12 * 7))=$GREY" "$((462 + 120)),26=255,255,255"
+python3 "$here/pixels.py" check "$scratch/wif.png" "$ox" "$oy" "21,$((26 + 12 * 15))=$BLACK" || {
+    echo "(the first end's colour is not black: see $scratch/wif.png)"; exit 1; }
 echo "loom sizes end to end: passed"
