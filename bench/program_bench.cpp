@@ -274,69 +274,25 @@ BENCHMARK(BM_CascadeFloor_100BareSubWindows)->Unit(benchmark::kMillisecond);
 
 // ---- Memory per open draft ------------------------------------------------------------------
 
-// Resident growth over opening a hundred drafts, per draft (the counter bytes_per_draft).
-void BM_MemoryPerOpenDraft(benchmark::State& state)
+// Gives the active draft a square loom of this size and its window the size that loom needs.
+void SizeActiveDraft(int size)
 {
-    double perDraft = 0;
-    for (auto _ : state) {
-        if (!StartAndPaint()) {
-            state.SkipWithError("the program did not start");
-            break;
-        }
-        const double before = ResidentBytes();
-        OpenDrafts(DRAFTS);
-        const double after = ResidentBytes();
-        if (OpenDraftCount() != DRAFTS + 1) state.SkipWithError("not every draft opened");
-        perDraft = (after - before) / DRAFTS;
-        StopProgram();
-    }
-    state.counters["bytes_per_draft"] = perDraft;
-}
-BENCHMARK(BM_MemoryPerOpenDraft)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// Resident growth of one draft's history over 1,000 recorded clicks (the counter
-// bytes_per_draft; history_block is the block's full size, most of it untouched before).
-void BM_MemoryOf1000UndoSteps(benchmark::State& state)
-{
-    double grown = 0;
-    for (auto _ : state) {
-        if (!StartAndPaint()) {
-            state.SkipWithError("the program did not start");
-            break;
-        }
-        const HWND draft = HWND(static_cast<uint16_t>(SendMessage(clientWindow, WM_MDIGETACTIVE, 0, 0)));
-        const double before = ResidentBytes();
-        for (int i = 0; i < 1000; ++i) {
-            const LPARAM point = MAKELPARAM(462 + 12 * (i % 8), 26 + 12 * (i / 8 % 8));  // tie-up cells
-            SendMessage(draft, WM_LBUTTONDOWN, 0, point);
-            SendMessage(draft, WM_LBUTTONUP, 0, point);
-        }
-        const double after = ResidentBytes();
-        if (UndoStepKind(draft) == STEP_NONE) state.SkipWithError("no step was recorded");
-        grown = after - before;
-        StopProgram();
-    }
-    state.counters["bytes_per_draft"] = grown;
-    state.counters["history_block"] = static_cast<double>(sizeof(DraftHistory));
-}
-BENCHMARK(BM_MemoryOf1000UndoSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// Gives the active draft the largest loom and its window the size that loom needs.
-void MakeActiveDraftLargest()
-{
+    if (size == SHAFTS) return;
     const HWND draft = HWND(static_cast<uint16_t>(SendMessage(clientWindow, WM_MDIGETACTIVE, 0, 0)));
     WeavingData* data = LockDraft(draft);
-    data->shafts = MAX_SHAFTS;
-    data->pedals = MAX_PEDALS;
+    data->shafts = static_cast<int16_t>(size);
+    data->pedals = static_cast<int16_t>(size);
     FitDraftWindow(draft, data);
     UnlockDraft(draft);
     InvalidateRect(draft, nullptr, TRUE);
     PumpProgram();
 }
 
-// As BM_MemoryPerOpenDraft, each new draft made 32 x 32 with its larger window.
-void BM_MemoryPerOpenDraft_32x32(benchmark::State& state)
+// Resident growth over opening a hundred drafts of a square loom of range(0) shafts and
+// pedals, per draft (the counter bytes_per_draft).
+void BM_MemoryPerOpenDraft(benchmark::State& state)
 {
+    const int size = static_cast<int>(state.range(0));
     double perDraft = 0;
     for (auto _ : state) {
         if (!StartAndPaint()) {
@@ -345,9 +301,8 @@ void BM_MemoryPerOpenDraft_32x32(benchmark::State& state)
         }
         const double before = ResidentBytes();
         for (int i = 0; i < DRAFTS; ++i) {
-            SendMessage(frameWindow, WM_COMMAND, IDM_NEW, 0);
-            PumpProgram();
-            MakeActiveDraftLargest();
+            OpenDrafts(1);
+            SizeActiveDraft(size);
         }
         const double after = ResidentBytes();
         if (OpenDraftCount() != DRAFTS + 1) state.SkipWithError("not every draft opened");
@@ -356,29 +311,32 @@ void BM_MemoryPerOpenDraft_32x32(benchmark::State& state)
     }
     state.counters["bytes_per_draft"] = perDraft;
 }
-BENCHMARK(BM_MemoryPerOpenDraft_32x32)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemoryPerOpenDraft)->Arg(SHAFTS)->Arg(MAX_SHAFTS)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// As BM_MemoryOf1000UndoSteps, on a 32 x 32 draft, the clicks spread over its tie-up.
-void BM_MemoryOf1000UndoSteps_32x32(benchmark::State& state)
+// Resident growth of one draft's history over 1,000 recorded clicks spread over the
+// tie-up of a square loom of range(0) (the counter bytes_per_draft; history_block is the
+// block's full size, most of it untouched before).
+void BM_MemoryOf1000UndoSteps(benchmark::State& state)
 {
+    const int size = static_cast<int>(state.range(0));
     double grown = 0;
     for (auto _ : state) {
         if (!StartAndPaint()) {
             state.SkipWithError("the program did not start");
             break;
         }
-        MakeActiveDraftLargest();
+        SizeActiveDraft(size);
         const HWND draft = HWND(static_cast<uint16_t>(SendMessage(clientWindow, WM_MDIGETACTIVE, 0, 0)));
         const double before = ResidentBytes();
         for (int i = 0; i < 1000; ++i) {
-            const LPARAM point = MAKELPARAM(462 + 12 * (i % 32), 26 + 12 * (i / 32 % 32));
+            const LPARAM point = MAKELPARAM(462 + 12 * (i % size), 26 + 12 * (i / size % size));
             SendMessage(draft, WM_LBUTTONDOWN, 0, point);
             SendMessage(draft, WM_LBUTTONUP, 0, point);
         }
         const double after = ResidentBytes();
         if (UndoStepKind(draft) == STEP_NONE) state.SkipWithError("no step was recorded");
         WeavingData* data = LockDraft(draft);
-        if (data->shafts != MAX_SHAFTS) state.SkipWithError("the draft is not 32 x 32");
+        if (data->shafts != size) state.SkipWithError("the draft is not of the loom size");
         UnlockDraft(draft);
         grown = after - before;
         StopProgram();
@@ -386,7 +344,11 @@ void BM_MemoryOf1000UndoSteps_32x32(benchmark::State& state)
     state.counters["bytes_per_draft"] = grown;
     state.counters["history_block"] = static_cast<double>(sizeof(DraftHistory));
 }
-BENCHMARK(BM_MemoryOf1000UndoSteps_32x32)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemoryOf1000UndoSteps)
+    ->Arg(SHAFTS)
+    ->Arg(MAX_SHAFTS)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_MemoryFloor_BareSubWindow(benchmark::State& state)
 {
