@@ -12,11 +12,11 @@
 #include <cstring>
 #include <memory>
 
+#include "file/pattern_file.h"
+#include "model/draft_commands.h"
 #include "model/undo_history.h"
 #include "print/clipboard_commands.h"
 #include "print/printing.h"
-#include "file/pattern_file.h"
-#include "model/draft_commands.h"
 #include "soak/soak.h"
 #include "support/file_bytes.h"
 #include "support/reference_drawdown.h"
@@ -95,7 +95,8 @@ bool Flag(int32_t value)
 // The first value of the record outside what the record allows, or "".
 std::string CheckRecord(const WeavingData& d)
 {
-    if (!IsLoomSize(d.shafts, d.pedals)) return Problem("the loom has %d shafts and %d pedals", d.shafts, d.pedals);
+    if (!IsLoomSize(d.shafts, d.pedals))
+        return Problem("the loom has %d shafts and %d pedals", d.shafts, d.pedals);
     for (int h = 0; h < HEDDLES; ++h) {
         if (d.shaft[h] < -1 || d.shaft[h] >= d.shafts) return Problem("shaft[%d] is %d", h, d.shaft[h]);
         if (d.threadColour[h] < 0 || d.threadColour[h] >= SWATCHES)
@@ -178,7 +179,8 @@ std::string HeaderProblem(const std::string& path, const Content& content)
     const long shafts = HeaderNumber(text, "*  Number of shafts:");
     const long pedals = HeaderNumber(text, "*  Number of pedals:");
     if (shafts != content.shafts || pedals != content.pedals)
-        return path + Problem(" says %d shafts and %d pedals", static_cast<int>(shafts), static_cast<int>(pedals));
+        return path +
+               Problem(" says %d shafts and %d pedals", static_cast<int>(shafts), static_cast<int>(pedals));
     return "";
 }
 
@@ -468,7 +470,8 @@ void Soak::LoomSize(Step& step, HWND active, const WeavingData& d, int drafts)
         question = text;
     }
     step.name += Problem(" to %d x %d", shafts, pedals) + (cancelled ? ", cancelled" : "") +
-                 Problem(", %d refused first", refused) + (asked ? confirmed ? ", OK to the question" : ", Cancel to the question" : "");
+                 Problem(", %d refused first", refused) +
+                 (asked ? confirmed ? ", OK to the question" : ", Cancel to the question" : "");
 
     auto hands = std::make_shared<LoomSizeHands>(std::move(entries));
     auto act = step.act;
@@ -489,7 +492,8 @@ void Soak::LoomSize(Step& step, HWND active, const WeavingData& d, int drafts)
             if (shown[i].text != OUT_OF_RANGE) return "a refused size was told \"" + shown[i].text + "\"";
         if (asked) {
             const auto& box = shown[static_cast<size_t>(refused) + 1];
-            if (box.text != question || box.style != (MB_OKCANCEL | MB_ICONQUESTION) || box.owner != frameWindow)
+            if (box.text != question || box.style != (MB_OKCANCEL | MB_ICONQUESTION) ||
+                box.owner != frameWindow)
                 return "the question was \"" + box.text + "\" where \"" + question + "\" belongs";
         }
         const WeavingData a = Record(active);

@@ -270,9 +270,10 @@ void Soak::Run(long actions)
         TrackHistories();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("Soak: seed %llu, %ld actions in %.1f s (%ld on drafts of other looms than the small one), "
-                "%ld restarts after Exit, %zu files saved\n",
-                static_cast<unsigned long long>(seed), done, seconds, otherLooms, restarts, savedFiles.size());
+    std::printf(
+        "Soak: seed %llu, %ld actions in %.1f s (%ld on drafts of other looms than the small one), "
+        "%ld restarts after Exit, %zu files saved\n",
+        static_cast<unsigned long long>(seed), done, seconds, otherLooms, restarts, savedFiles.size());
     if (std::getenv("LOOM_SOAK_MIX"))
         for (const auto& kind : mix)
             std::printf("  %8ld  %8.1f ms  %s\n", kind.second.count, kind.second.seconds * 1000,
