@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -17,31 +18,41 @@
 #include "shell/shell_fixture.h"
 #include "support/expected_layout.h"
 
+class QTimer;
+
 namespace soak_test {
 
 using shell_test::ShellTest;
 using testing_hooks::DialogAnswer;
 using testing_hooks::DialogKind;
 
-// ---- The screen layout, from its formulas -------------------------------------------
+// ---- The screen layout, from its formulas, at the draft's loom size -----------------
 
 using test_support::Box;
 using test_support::ColourBoxAt;
+using test_support::CurrentColourBox;
+using test_support::PatternArea;
 using test_support::PatternCell;
 using test_support::PedallingCell;
 using test_support::ThreadingCell;
 using test_support::TieUpCell;
 
-constexpr Box CURRENT_COLOUR_BOX{561, 20, 597, 117};
 // The colour marker beside a colour box.
-inline Box MarkerFor(int swatch)
+inline Box MarkerFor(int swatch, int shafts, int pedals)
 {
-    const Box box = ColourBoxAt(swatch);
+    const Box box = ColourBoxAt(swatch, shafts, pedals);
     return {box.right + 5, box.top + 12, box.right + 15, box.top + 17};
 }
-// The whole picture ends here; a client area smaller than this hides part of it.
-constexpr int PICTURE_RIGHT = 608;
-constexpr int PICTURE_BOTTOM = 368;
+// The whole picture ends here (608 by 368 on the small loom); a client area smaller than
+// this hides part of it.
+inline int PictureRight(int shafts, int pedals)
+{
+    return CurrentColourBox(shafts, pedals).right + 11;
+}
+inline int PictureBottom(int shafts)
+{
+    return PatternArea(shafts).bottom + 1;
+}
 
 enum class Area { Threading, Pedalling, TieUp, ColourBox, Pattern, CurrentColour, Nothing };
 
@@ -54,6 +65,8 @@ struct Hit {
 // ---- What a pattern file keeps of a draft ---------------------------------------------
 
 struct Content {
+    int16_t shafts;
+    int16_t pedals;
     int16_t shaft[HEDDLES];
     int16_t threadColour[HEDDLES];
     int16_t pedal[ROWS];
@@ -82,6 +95,34 @@ WeavingData Record(HWND window);
 // Messages posted to the soak's probe window, and those of them dispatched.
 extern long probesDispatched;
 extern long probesPosted;
+
+// ---- The weaver's hands at the Loom Size dialog ---------------------------------------
+
+// What is typed into the dialog's two edits before OK is pressed, or Cancel pressed.
+struct LoomSizeEntry {
+    bool cancel = false;
+    std::string shafts;
+    std::string pedals;
+};
+
+// Each time the Loom Size dialog is the modal window, the next entry; what its edits
+// showed when it opened, and how often it did.
+class LoomSizeHands {
+public:
+    explicit LoomSizeHands(std::vector<LoomSizeEntry> entries);
+    ~LoomSizeHands();
+    void Start();
+    void Stop();
+    int opened = 0;
+    std::string shownShafts;
+    std::string shownPedals;
+
+private:
+    void Act();
+    std::vector<LoomSizeEntry> entries_;
+    size_t next_ = 0;
+    std::unique_ptr<QTimer> timer_;
+};
 
 // ---- Random choices -------------------------------------------------------------------
 
@@ -126,6 +167,7 @@ protected:
         bool expectQuit = false;
         int printingDialogs = 0;
         bool lastAnswerOptional = false;  // the last answer is for a question that may not come
+        int ownDialogs = 0;               // dialogs the soak's hands type into, not scripted
     };
 
     enum class Via { Menu, Key };
@@ -236,6 +278,7 @@ protected:
     void Save(Step& step, HWND active, const WeavingData& d, bool askName);
     void Open(Step& step, int drafts);
     void Print(Step& step);
+    void LoomSize(Step& step, HWND active, const WeavingData& d, int drafts);
     bool Offered(UINT id, HWND active, const WeavingData& d);
     // Questions and their answers, as the program will ask them.
     std::string SavePath();

@@ -3,15 +3,20 @@
 // button, something put on the clipboard), weighted as a weaver's session might be.
 #include <QtCore/qnamespace.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegion>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "drafts/loom_size_dialog.h"
 #include "platform/kernel.h"
 #include "soak/soak.h"
 
@@ -22,25 +27,25 @@ namespace {
 constexpr int FEWEST_DRAFTS = 6;  // fewer than this open: open new ones
 constexpr int MOST_DRAFTS = 10;   // up to this many
 
-// What a button press at (x, y) hits: the tables in the order the program tests them,
-// so a point shared by two cells belongs to the lower index.
-Hit HitTest(int x, int y)
+// What a button press at (x, y) of a draft of this loom hits: the tables in the order the
+// program tests them, so a point shared by two cells belongs to the lower index.
+Hit HitTest(int x, int y, int shafts, int pedals)
 {
     for (int h = 0; h < HEDDLES; ++h)
-        for (int s = 0; s < SHAFTS; ++s)
+        for (int s = 0; s < shafts; ++s)
             if (ThreadingCell(h, s).Holds(x, y)) return {Area::Threading, h, s};
-    for (int p = 0; p < PEDALS; ++p)
+    for (int p = 0; p < pedals; ++p)
         for (int r = 0; r < ROWS; ++r)
-            if (PedallingCell(p, r).Holds(x, y)) return {Area::Pedalling, p, r};
-    for (int p = 0; p < PEDALS; ++p)
-        for (int s = 0; s < SHAFTS; ++s)
+            if (PedallingCell(p, r, shafts).Holds(x, y)) return {Area::Pedalling, p, r};
+    for (int p = 0; p < pedals; ++p)
+        for (int s = 0; s < shafts; ++s)
             if (TieUpCell(p, s).Holds(x, y)) return {Area::TieUp, p, s};
     for (int i = 0; i < SWATCHES; ++i)
-        if (ColourBoxAt(i).Holds(x, y)) return {Area::ColourBox, i, 0};
+        if (ColourBoxAt(i, shafts, pedals).Holds(x, y)) return {Area::ColourBox, i, 0};
     for (int h = 0; h < HEDDLES; ++h)
         for (int r = 0; r < ROWS; ++r)
-            if (PatternCell(h, r).Holds(x, y)) return {Area::Pattern, h, r};
-    if (CURRENT_COLOUR_BOX.Holds(x, y)) return {Area::CurrentColour, 0, 0};
+            if (PatternCell(h, r, shafts).Holds(x, y)) return {Area::Pattern, h, r};
+    if (CurrentColourBox(shafts, pedals).Holds(x, y)) return {Area::CurrentColour, 0, 0};
     return {};
 }
 
@@ -118,6 +123,8 @@ const char* CommandName(UINT id)
             return "Copy";
         case IDM_PASTE:
             return "Paste";
+        case IDM_LOOM_SIZE:
+            return "Loom size";
         default:
             return (id >= IDM_HELP_GENERAL && id <= IDM_HELP_COLOURS) ||
                            (id >= IDM_HELP_BLANK && id <= IDM_HELP_PEDAL_ERROR)
@@ -126,7 +133,61 @@ const char* CommandName(UINT id)
     }
 }
 
+void ClickButton(QWidget* parent, const char* text)
+{
+    for (QAbstractButton* button : parent->findChildren<QAbstractButton*>())
+        if (button->text() == text) {
+            button->click();
+            return;
+        }
+}
+
 }  // namespace
+
+// ---- The weaver's hands at the Loom Size dialog ---------------------------------------
+
+LoomSizeHands::LoomSizeHands(std::vector<LoomSizeEntry> entries)
+    : entries_(std::move(entries)), timer_(std::make_unique<QTimer>())
+{
+    QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [this]() { Act(); });
+}
+
+LoomSizeHands::~LoomSizeHands() = default;
+
+void LoomSizeHands::Start()
+{
+    timer_->start(1);
+}
+
+void LoomSizeHands::Stop()
+{
+    timer_->stop();
+}
+
+void LoomSizeHands::Act()
+{
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible() || dialog->windowTitle() != "Loom Size") return;
+    auto* shafts = dialog->findChild<QLineEdit*>(QString::number(IDC_SHAFTS));
+    auto* pedals = dialog->findChild<QLineEdit*>(QString::number(IDC_PEDALS));
+    if (!shafts || !pedals) return;
+    if (next_ == 0) {
+        ++opened;
+        shownShafts = shafts->text().toStdString();
+        shownPedals = pedals->text().toStdString();
+    }
+    if (next_ >= entries_.size()) return;
+    const LoomSizeEntry& entry = entries_[next_++];
+    // The last entry ends the dialog: nothing more to do.
+    if (next_ == entries_.size()) Stop();
+    if (entry.cancel) {
+        ClickButton(dialog, "Cancel");
+        return;
+    }
+    shafts->setText(QString::fromStdString(entry.shafts));
+    pedals->setText(QString::fromStdString(entry.pedals));
+    ClickButton(dialog, "OK");
+}
 
 // Text that is no draft, or nothing, on the clipboard.
 Soak::Step Soak::ClipboardStep()
@@ -216,34 +277,35 @@ Soak::Step Soak::MouseStep(Area target)
         return step;
     }
     int x = 0, y = 0;
+    const WeavingData d = Record(active);
+    const int shafts = d.shafts, pedals = d.pedals;
     Box cell{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
     switch (target) {
         case Area::Threading:
-            cell = ThreadingCell(chooser->Below(HEDDLES), chooser->Below(SHAFTS));
+            cell = ThreadingCell(chooser->Below(HEDDLES), chooser->Below(shafts));
             break;
         case Area::TieUp:
-            cell = TieUpCell(chooser->Below(PEDALS), chooser->Below(SHAFTS));
+            cell = TieUpCell(chooser->Below(pedals), chooser->Below(shafts));
             break;
         case Area::Pedalling: {
             // Mostly near the lowest empty row, where the weaver enters pedalling.
-            const WeavingData d = Record(active);
             int row = chooser->Below(ROWS);
             if (chooser->Chance(60)) {
                 row = ROWS - 1;
                 while (row > 0 && d.pedal[row] != -1) --row;
                 row = std::min(ROWS - 1, std::max(0, row + chooser->Below(3) - 1));
             }
-            cell = PedallingCell(chooser->Below(PEDALS), row);
+            cell = PedallingCell(chooser->Below(pedals), row, shafts);
             break;
         }
         case Area::ColourBox:
-            cell = ColourBoxAt(chooser->Below(SWATCHES));
+            cell = ColourBoxAt(chooser->Below(SWATCHES), shafts, pedals);
             break;
         case Area::Pattern:
-            cell = PatternCell(chooser->Below(HEDDLES), chooser->Below(ROWS));
+            cell = PatternCell(chooser->Below(HEDDLES), chooser->Below(ROWS), shafts);
             break;
         case Area::CurrentColour:
-            cell = CURRENT_COLOUR_BOX;
+            cell = CurrentColourBox(shafts, pedals);
             break;
         case Area::Nothing:
             break;
@@ -273,7 +335,7 @@ Soak::Step Soak::MouseStep(Area target)
     char name[128];
     static const char* const AREA_NAMES[] = {"threading", "pedalling",      "tie-up",     "colour box",
                                              "pattern",   "current colour", "empty space"};
-    const Hit hit = HitTest(x, y);
+    const Hit hit = HitTest(x, y, shafts, pedals);
     std::snprintf(name, sizeof name, "%s at (%d, %d)%s%s in draft %d, hitting %s %d,%d",
                   hands == Hands::Click   ? "click"
                   : hands == Hands::Press ? "press"
@@ -300,7 +362,7 @@ Soak::Step Soak::MouseStep(Area target)
         return step;
     }
 
-    const WeavingData b = Record(active);
+    const WeavingData& b = d;
     const bool release = hands == Hands::Click;
     if (hands == Hands::Press) {
         buttonHeld = true;
@@ -334,7 +396,7 @@ Soak::Step Soak::PrintWithWorkQueued()
     for (int i = 0; i < count; ++i) {
         const int pick = chooser->Below(4);
         if (pick == 0) {
-            const Box cell = ThreadingCell(chooser->Below(HEDDLES), chooser->Below(SHAFTS));
+            const Box cell = ThreadingCell(chooser->Below(HEDDLES), chooser->Below(d.shafts));
             const int x = cell.left + 2, y = cell.top + 2;
             queued.push_back([printed, x, y]() { testing_hooks::Click(printed, x, y); });
             clicked = true;
@@ -463,6 +525,7 @@ Soak::Step Soak::ChooseStep()
         {IDM_REDRAW_NOW, 12},
         {IDM_LABEL_PARTS, 12},
         {IDM_DITHER, 8},
+        {IDM_LOOM_SIZE, 10},
         {IDM_TILE, 2},
         {IDM_CASCADE, 2},
         {IDM_ARRANGE_ICONS, 2},
@@ -513,7 +576,9 @@ Soak::Step Soak::ChooseStep()
     if (HWND active = Active()) {
         RECT client;
         GetClientRect(active, &client);
-        if ((client.right < PICTURE_RIGHT || client.bottom < PICTURE_BOTTOM) && chooser->Chance(20))
+        const WeavingData d = Record(active);
+        if ((client.right < PictureRight(d.shafts, d.pedals) || client.bottom < PictureBottom(d.shafts)) &&
+            chooser->Chance(20))
             return CommandStep(IDM_CASCADE, Via::Menu, nullptr);
     }
     const int pick = chooser->Below(100);

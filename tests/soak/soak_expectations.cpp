@@ -6,15 +6,19 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "file/pattern_file.h"
+#include "model/draft_commands.h"
 #include "model/undo_history.h"
 #include "print/clipboard_commands.h"
 #include "print/printing.h"
 #include "soak/soak.h"
+#include "support/file_bytes.h"
 #include "support/reference_drawdown.h"
 
 namespace soak_test {
@@ -26,6 +30,8 @@ using test_support::ReferenceCell;
 Content ContentOf(const WeavingData& d)
 {
     Content c{};
+    c.shafts = d.shafts;
+    c.pedals = d.pedals;
     std::memcpy(c.shaft, d.shaft, sizeof c.shaft);
     std::memcpy(c.threadColour, d.threadColour, sizeof c.threadColour);
     std::memcpy(c.pedal, d.pedal, sizeof c.pedal);
@@ -57,6 +63,8 @@ std::string Difference(const Content& a, const Content& b)
         for (int i = 0; i < count && !*text; ++i)
             if (x[i] != y[i]) std::snprintf(text, sizeof text, "%s[%d] is %d, not %d", field, i, x[i], y[i]);
     };
+    compare("shafts", &a.shafts, &b.shafts, 1);
+    compare("pedals", &a.pedals, &b.pedals, 1);
     compare("shaft", a.shaft, b.shaft, HEDDLES);
     compare("threadColour", a.threadColour, b.threadColour, HEDDLES);
     compare("pedal", a.pedal, b.pedal, ROWS);
@@ -87,19 +95,23 @@ bool Flag(int32_t value)
 // The first value of the record outside what the record allows, or "".
 std::string CheckRecord(const WeavingData& d)
 {
+    if (!IsLoomSize(d.shafts, d.pedals))
+        return Problem("the loom has %d shafts and %d pedals", d.shafts, d.pedals);
     for (int h = 0; h < HEDDLES; ++h) {
-        if (d.shaft[h] < -1 || d.shaft[h] >= SHAFTS) return Problem("shaft[%d] is %d", h, d.shaft[h]);
+        if (d.shaft[h] < -1 || d.shaft[h] >= d.shafts) return Problem("shaft[%d] is %d", h, d.shaft[h]);
         if (d.threadColour[h] < 0 || d.threadColour[h] >= SWATCHES)
             return Problem("threadColour[%d] is %d", h, d.threadColour[h]);
     }
     for (int r = 0; r < ROWS; ++r) {
-        if (d.pedal[r] < -1 || d.pedal[r] >= PEDALS) return Problem("pedal[%d] is %d", r, d.pedal[r]);
+        if (d.pedal[r] < -1 || d.pedal[r] >= d.pedals) return Problem("pedal[%d] is %d", r, d.pedal[r]);
         if (d.rowColour[r] < 0 || d.rowColour[r] >= SWATCHES)
             return Problem("rowColour[%d] is %d", r, d.rowColour[r]);
     }
-    for (int p = 0; p < PEDALS; ++p)
-        for (int s = 0; s < SHAFTS; ++s)
-            if (!Flag(d.connected[p][s])) return Problem("connected[%d][%d] is %d", p, s, d.connected[p][s]);
+    // Ties only inside the loom; the rest of the room stays 0.
+    for (int p = 0; p < MAX_PEDALS; ++p)
+        for (int s = 0; s < MAX_SHAFTS; ++s)
+            if (!Flag(d.connected[p][s]) || (d.connected[p][s] && (p >= d.pedals || s >= d.shafts)))
+                return Problem("connected[%d][%d] is %d", p, s, d.connected[p][s]);
     for (int h = 0; h < HEDDLES; ++h)
         for (int r = 0; r < ROWS; ++r) {
             const int16_t cell = d.pattern[h][r];
@@ -127,7 +139,7 @@ std::string CheckRecord(const WeavingData& d)
     if (d.markerShown) {
         bool atABox = false;
         for (int i = 0; i < SWATCHES; ++i) {
-            const Box m = MarkerFor(i);
+            const Box m = MarkerFor(i, d.shafts, d.pedals);
             atABox |= d.markerRect.left == m.left && d.markerRect.top == m.top &&
                       d.markerRect.right == m.right && d.markerRect.bottom == m.bottom;
         }
@@ -144,6 +156,58 @@ std::string CheckRecord(const WeavingData& d)
                            Problem(" where the drawdown gives %d", ReferenceCell(d, h, r));
     if (d.haveFileName && access(d.fileName, R_OK) != 0)
         return std::string("the draft's file ") + d.fileName + " does not exist";
+    return "";
+}
+
+// The number on the line after a label of a pattern file's header, or -1.
+long HeaderNumber(const std::string& text, const char* label)
+{
+    const size_t at = text.find(label);
+    return at == std::string::npos ? -1 : std::strtol(text.c_str() + at + std::strlen(label), nullptr, 10);
+}
+
+// A saved file's header against the draft it holds: version 2 for the small loom, 3 for
+// any other, and the loom's own numbers of shafts and pedals.
+std::string HeaderProblem(const std::string& path, const Content& content)
+{
+    const std::string text = test_support::ReadBytes(path);
+    const bool smallLoom = content.shafts == SHAFTS && content.pedals == PEDALS;
+    const long version = HeaderNumber(text, "*  File version:");
+    if (version != (smallLoom ? FILE_VERSION : LOOM_SIZE_FILE_VERSION))
+        return path + Problem(" is of version %d for a loom of %d shafts and %d pedals",
+                              static_cast<int>(version), content.shafts, content.pedals);
+    const long shafts = HeaderNumber(text, "*  Number of shafts:");
+    const long pedals = HeaderNumber(text, "*  Number of pedals:");
+    if (shafts != content.shafts || pedals != content.pedals)
+        return path +
+               Problem(" says %d shafts and %d pedals", static_cast<int>(shafts), static_cast<int>(pedals));
+    return "";
+}
+
+// Whether the active draft shows at its own size, neither minimised nor maximised.
+bool ActiveShownNormal()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        for (QMdiArea* area : top->findChildren<QMdiArea*>())
+            if (QMdiSubWindow* sub = area->currentSubWindow())
+                return !sub->isMinimized() && !sub->isMaximized();
+    }
+    return false;
+}
+
+// A window fitted to its loom: its client area holds the picture and the room printing
+// gives it, and no more than the frame's margins besides.
+std::string FitProblem(HWND draft, int shafts, int pedals)
+{
+    RECT client;
+    GetClientRect(draft, &client);
+    const int width = test_support::WindowWidth(shafts, pedals);
+    const int height = test_support::WindowHeight(shafts, pedals);
+    if (client.right < CurrentColourBox(shafts, pedals).right || client.right >= width ||
+        client.bottom < PatternArea(shafts).bottom || client.bottom >= height)
+        return Problem("the window's client area is %d x %d", client.right, client.bottom) +
+               Problem(" for a loom of %d shafts and %d pedals", shafts, pedals);
     return "";
 }
 
@@ -297,6 +361,154 @@ void Soak::ExpectPaste(Step& step, HWND active, const WeavingData& d, int drafts
         if (a.inverse != inverse || name != a.fileName)
             return std::string("Paste changed the view or the name");
         if (a.changed != (differs ? 1 : oldChanged)) return Problem("after Paste changed is %d", a.changed);
+        return std::string();
+    };
+}
+
+// ---- Loom size ----------------------------------------------------------------------
+
+namespace {
+
+// A shaft's number as the weaver counts it: 1 is the bottom row.
+int FromBottom(int loomShafts, int shaft)
+{
+    return loomShafts - shaft;
+}
+
+// What a new loom size makes of a draft, by the rule written out plainly: every thread
+// keeps its shaft counted from the bottom, and the ties go with their shafts; threads on
+// shafts that go, rows on pedals that go and their ties are cleared.
+Content LoomSizeModel(const WeavingData& d, int shafts, int pedals)
+{
+    Content c = ContentOf(d);
+    c.shafts = static_cast<int16_t>(shafts);
+    c.pedals = static_cast<int16_t>(pedals);
+    for (int h = 0; h < HEDDLES; ++h) {
+        if (d.shaft[h] < 0) continue;
+        const int number = FromBottom(d.shafts, d.shaft[h]);
+        c.shaft[h] = static_cast<int16_t>(number <= shafts ? shafts - number : -1);
+        if (number > shafts) c.threadColour[h] = 0;
+    }
+    for (int r = 0; r < ROWS; ++r)
+        if (d.pedal[r] >= pedals) {
+            c.pedal[r] = -1;
+            c.rowColour[r] = 0;
+        }
+    std::memset(c.connected, 0, sizeof c.connected);
+    for (int p = 0; p < d.pedals && p < pedals; ++p)
+        for (int s = 0; s < d.shafts; ++s) {
+            const int number = FromBottom(d.shafts, s);
+            if (number <= shafts) c.connected[p][shafts - number] = d.connected[p][s];
+        }
+    return c;
+}
+
+// Whether a shaft or a pedal that goes is in use: a thread or a tie on the shaft, a row
+// or a tie on the pedal.
+bool TakesWhatIsInUse(const WeavingData& d, int shafts, int pedals)
+{
+    for (int h = 0; h < HEDDLES; ++h)
+        if (d.shaft[h] >= 0 && FromBottom(d.shafts, d.shaft[h]) > shafts) return true;
+    for (int r = 0; r < ROWS; ++r)
+        if (d.pedal[r] >= pedals) return true;
+    for (int p = 0; p < d.pedals; ++p)
+        for (int s = 0; s < d.shafts; ++s)
+            if (d.connected[p][s] && (p >= pedals || FromBottom(d.shafts, s) > shafts)) return true;
+    return false;
+}
+
+// A new count for one side of the loom: often the corners and the small loom's, sometimes
+// the one it has.
+int NewLoomCount(Chooser& chooser, int now, int largest, int small)
+{
+    const int pick = chooser.Below(100);
+    if (pick < 20) return MIN_LOOM_SIZE;
+    if (pick < 40) return largest;
+    if (pick < 60) return small;
+    if (pick < 70) return now;
+    return MIN_LOOM_SIZE + chooser.Below(largest - MIN_LOOM_SIZE + 1);
+}
+
+const char OUT_OF_RANGE[] = "Shafts and pedals are whole numbers from 2 to 32.";
+
+}  // namespace
+
+// Options > Loom size, typed into the real dialog: sometimes a value it refuses first,
+// sometimes Cancel; the question, when something in use goes, answered OK or Cancel.
+void Soak::LoomSize(Step& step, HWND active, const WeavingData& d, int drafts)
+{
+    step.expectedDrafts = drafts;
+    step.ownDialogs = 1;
+    int shafts = NewLoomCount(*chooser, d.shafts, MAX_SHAFTS, SHAFTS);
+    int pedals = NewLoomCount(*chooser, d.pedals, MAX_PEDALS, PEDALS);
+    if (chooser->Chance(8)) {
+        shafts = d.shafts;
+        pedals = d.pedals;
+    }
+    std::vector<LoomSizeEntry> entries;
+    int refused = 0;
+    if (chooser->Chance(15)) {
+        static const char* const BAD[] = {"1", "33", "x"};
+        LoomSizeEntry bad{false, std::to_string(shafts), std::to_string(pedals)};
+        (chooser->Chance(50) ? bad.shafts : bad.pedals) = BAD[chooser->Below(3)];
+        entries.push_back(bad);
+        step.answers.push_back(BoxAnswer(IDOK));
+        ++refused;
+    }
+    const bool cancelled = chooser->Chance(10);
+    entries.push_back({cancelled, std::to_string(shafts), std::to_string(pedals)});
+    const bool differs = shafts != d.shafts || pedals != d.pedals;
+    const bool asked = !cancelled && differs && TakesWhatIsInUse(d, shafts, pedals);
+    const bool confirmed = !asked || chooser->Chance(60);
+    if (asked) step.answers.push_back(BoxAnswer(confirmed ? IDOK : IDCANCEL));
+    const bool applied = !cancelled && differs && confirmed;
+
+    std::string question;
+    if (asked) {
+        char text[LOOM_QUESTION_SIZE];
+        LoomSizeQuestion(&d, static_cast<int16_t>(shafts), static_cast<int16_t>(pedals), text);
+        question = text;
+    }
+    step.name += Problem(" to %d x %d", shafts, pedals) + (cancelled ? ", cancelled" : "") +
+                 Problem(", %d refused first", refused) +
+                 (asked ? confirmed ? ", OK to the question" : ", Cancel to the question" : "");
+
+    auto hands = std::make_shared<LoomSizeHands>(std::move(entries));
+    auto act = step.act;
+    step.act = [hands, act]() {
+        hands->Start();
+        act();
+    };
+    step.expect = [active, d, hands, shafts, pedals, refused, asked, question, applied]() {
+        hands->Stop();
+        if (hands->opened != 1) return Problem("the Loom Size dialog opened %d times", hands->opened);
+        if (hands->shownShafts != std::to_string(d.shafts) || hands->shownPedals != std::to_string(d.pedals))
+            return "the Loom Size dialog showed " + hands->shownShafts + " and " + hands->shownPedals +
+                   Problem(" for a loom of %d shafts and %d pedals", d.shafts, d.pedals);
+        const auto& shown = testing_hooks::DialogsShown();
+        if (shown.empty() || shown[0].kind != DialogKind::Dialog || shown[0].caption != "Loom Size")
+            return std::string("the Loom Size dialog was not the first to show");
+        for (int i = 1; i <= refused; ++i)
+            if (shown[i].text != OUT_OF_RANGE) return "a refused size was told \"" + shown[i].text + "\"";
+        if (asked) {
+            const auto& box = shown[static_cast<size_t>(refused) + 1];
+            if (box.text != question || box.style != (MB_OKCANCEL | MB_ICONQUESTION) ||
+                box.owner != frameWindow)
+                return "the question was \"" + box.text + "\" where \"" + question + "\" belongs";
+        }
+        const WeavingData a = Record(active);
+        if (!applied) {
+            if (!SameContent(ContentOf(a), ContentOf(d)) || a.changed != d.changed)
+                return "a loom size not taken changed the draft: " + Difference(ContentOf(a), ContentOf(d));
+            return std::string();
+        }
+        const Content wanted = LoomSizeModel(d, shafts, pedals);
+        if (!SameContent(ContentOf(a), wanted))
+            return "the draft at its new size differs from the rule: " + Difference(ContentOf(a), wanted);
+        if (!a.changed) return std::string("a new loom size left the draft unchanged");
+        SendMessage(frameWindow, WM_INITMENU, static_cast<WPARAM>(GetMenu(frameWindow)), 0);
+        const std::string undo = testing_hooks::MenuItem(frameWindow, IDM_UNDO).text;
+        if (undo != "&Undo Loom size\tCtrl+Z") return "after a new loom size the Undo item is " + undo;
         return std::string();
     };
 }
@@ -504,7 +716,7 @@ void Soak::Save(Step& step, HWND active, const WeavingData& d, bool askName)
         if (outcome.path != a.fileName || !a.haveFileName || a.changed)
             return "after saving to " + outcome.path + " the draft has file " + a.fileName +
                    Problem(", haveFileName %d, changed %d", a.haveFileName, a.changed);
-        return std::string();
+        return HeaderProblem(outcome.path, content);
     };
 }
 
@@ -675,6 +887,8 @@ void Soak::ExpectCommand(Step& step, UINT id, HWND active, const WeavingData& d,
                     if (a.shaft[h] != -1) return std::string("a new draft has threading");
                 if (a.changed || a.haveFileName || !a.autoRedraw)
                     return std::string("a new draft's flags are wrong");
+                if (a.shafts != SHAFTS || a.pedals != PEDALS)
+                    return Problem("a new draft has %d shafts and %d pedals", a.shafts, a.pedals);
                 if (testing_hooks::WindowTitle(made) != "Untitled")
                     return "a new draft is titled " + testing_hooks::WindowTitle(made);
                 return std::string();
@@ -759,6 +973,9 @@ void Soak::ExpectCommand(Step& step, UINT id, HWND active, const WeavingData& d,
         case IDM_COPY:
             step.expectedDrafts = drafts;
             ExpectCopy(step, active, d);
+            break;
+        case IDM_LOOM_SIZE:
+            LoomSize(step, active, d, drafts);
             break;
         case IDM_PASTE:
             ExpectPaste(step, active, d, drafts);
@@ -858,7 +1075,7 @@ void Soak::ExpectEdit(Step& step, HWND active, const Hit& hit, const WeavingData
                 if (a.markerShown != wanted)
                     return Problem("markerShown is %d after a press on colour %d", a.markerShown, colour);
                 if (marks && !release) {
-                    const Box m = MarkerFor(colour);
+                    const Box m = MarkerFor(colour, b.shafts, b.pedals);
                     if (a.markerRect.left != m.left || a.markerRect.top != m.top)
                         return Problem("the marker is not beside box %d", colour);
                 }
@@ -903,7 +1120,8 @@ std::string Soak::CheckAfter(const Step& step)
     }
     for (const auto& record : testing_hooks::DialogsShown())
         (record.kind == DialogKind::Printing ? printingShown : shown)++;
-    if (fault.empty() && (unused || shown != scripted || printingShown != step.printingDialogs)) {
+    if (fault.empty() &&
+        (unused || shown != scripted + step.ownDialogs || printingShown != step.printingDialogs)) {
         fault = Problem("%d dialogs were expected and %d shown", scripted, shown) +
                 Problem(", %d scripted answers left unused, %d printing dialogs shown",
                         static_cast<int>(unused), printingShown);
@@ -928,6 +1146,16 @@ std::string Soak::CheckAfter(const Step& step)
                         step.expectedDrafts);
     if (fault.empty() && step.expect) fault = step.expect();
     if (!fault.empty()) return fault;
+
+    // A draft whose loom changed (Loom size, Undo, Redo, Paste, Revert) fits its new layout.
+    if (const HWND active = Active()) {
+        const WeavingData a = Record(active);
+        auto before = verifiedRecords.find(active.value);
+        if (before != verifiedRecords.end() &&
+            (before->second.shafts != a.shafts || before->second.pedals != a.pedals) && ActiveShownNormal())
+            if (std::string problem = FitProblem(active, a.shafts, a.pedals); !problem.empty())
+                return Problem("draft %d: ", active.value) + problem;
+    }
 
     for (HWND draft : drafts) {
         const WeavingData d = Record(draft);

@@ -3,7 +3,9 @@
 // and dialog they raise, saves, reverts, opens, closes and prints in a temporary folder.
 // After every action the program's loop runs until idle, and every open draft must hold
 // values inside its ranges, a pattern that a fresh drawdown agrees with while automatic
-// redraw is on, and the program must still dispatch a posted message.
+// redraw is on, and the program must still dispatch a posted message. Options > Loom size
+// gives drafts any loom from 2 x 2 to 32 x 32, and every click and check counts in the
+// active draft's own layout.
 //
 // LOOM_SOAK_SEED picks the sequence, LOOM_SOAK_ACTIONS its length; a failure names both
 // and the action, so the run can be repeated up to that action.
@@ -220,8 +222,13 @@ void Soak::Run(long actions)
     trace = std::getenv("LOOM_SOAK_TRACE") != nullptr;
     const auto start = std::chrono::steady_clock::now();
     long done = 0;
+    long otherLooms = 0;  // actions begun with a draft of another loom than the small one active
     for (long number = 1; number <= actions; ++number) {
         done = number;
+        if (const HWND active = Active()) {
+            const WeavingData a = Record(active);
+            otherLooms += a.shafts != SHAFTS || a.pedals != PEDALS;
+        }
         Step step = ChooseStep();
         std::snprintf(currentAction, sizeof currentAction, "LOOM_SOAK_SEED=%llu LOOM_SOAK_ACTIONS=%ld: %s",
                       static_cast<unsigned long long>(seed), number, step.name.c_str());
@@ -263,8 +270,10 @@ void Soak::Run(long actions)
         TrackHistories();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("Soak: seed %llu, %ld actions in %.1f s, %ld restarts after Exit, %zu files saved\n",
-                static_cast<unsigned long long>(seed), done, seconds, restarts, savedFiles.size());
+    std::printf(
+        "Soak: seed %llu, %ld actions in %.1f s (%ld on drafts of other looms than the small one), "
+        "%ld restarts after Exit, %zu files saved\n",
+        static_cast<unsigned long long>(seed), done, seconds, otherLooms, restarts, savedFiles.size());
     if (std::getenv("LOOM_SOAK_MIX"))
         for (const auto& kind : mix)
             std::printf("  %8ld  %8.1f ms  %s\n", kind.second.count, kind.second.seconds * 1000,
