@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The real program prints a draft with Ctrl+P on a real CUPS queue: a cupsd of the test's
+# The real program prints a draft with Ctrl+P on a real CUPS queue, on the small loom, at 16
+# shafts and 16 pedals, and at 4 shafts and 6 pedals: a cupsd of the test's
 # own with a cups-pdf queue as the default printer. The PDF that cups-pdf writes is
 # turned back into pixels and checked, and a screenshot is taken while the printing
 # dialog shows. Needs root (cups-pdf runs as a root backend), cupsd, lpadmin, cups-pdf,
@@ -205,4 +206,28 @@ find_picture "$scratch/printed_16.png" $((22 + 96))
 python3 "$here/pixels.py" check "$scratch/printed_16.png" 0 0 \
     "$(at 21 $((26 + 96)) "$GREEN")" "$(at 21 26 192,192,192)" "$(at 674 116 "$BLUE")" \
     "$(at 642 206 192,192,192)" "$(at 26 26 255,255,255)"
+
+# ---- And at 4 shafts and 6 pedals ----------------------------------------------------
+# The thread's shaft goes: the question is answered OK. A green thread on heddle 0's bottom
+# row (the fourth) then finds the picture, and the current colour goes back to dark blue:
+# its box stands right of the 6-pedal tie-up (x 537..573, y 20..69), white between them.
+xdotool key alt+o; sleep 0.4; xdotool key z; sleep 0.6
+xdotool type 4; xdotool key Tab; xdotool type 6; xdotool key Return; sleep 0.8
+question=$(e2e_wait_for_other_window 20)
+[ -n "$question" ] || { echo "no question about the shaft in use"; exit 1; }
+xdotool key Return; sleep 0.6
+xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
+e2e_click "$ox" "$oy" 555 89   # swatch 0, green
+e2e_click "$ox" "$oy" 21 62    # heddle 0, shaft 1 (the bottom row)
+e2e_click "$ox" "$oy" 555 $((89 + 24 * 8))   # swatch 8, dark blue
+sleep 0.3
+list_pdfs >"$scratch/before.txt"
+xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
+sleep 0.2
+xdotool key ctrl+p
+take_printed printed_4
+find_picture "$scratch/printed_4.png" $((22 + 36))
+python3 "$here/pixels.py" check "$scratch/printed_4.png" 0 0 \
+    "$(at 21 62 "$GREEN")" "$(at 21 26 192,192,192)" "$(at 555 44 "$BLUE")" \
+    "$(at 522 26 192,192,192)" "$(at 533 26 255,255,255)"
 echo "printing on a CUPS queue end to end: passed"
