@@ -22,6 +22,8 @@
 
 namespace {
 
+using test_support::ClickButton;
+
 using Step = std::function<void(QDialog*)>;
 
 const char CAPTION[] = "Loom Size";
@@ -42,16 +44,6 @@ std::string Text(QDialog* dialog, int16_t id)
 {
     QLineEdit* edit = Edit(dialog, id);
     return edit ? edit->text().toStdString() : "(no edit)";
-}
-
-void ClickButton(QDialog* dialog, const char* text)
-{
-    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
-        if (button->text() == text) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    ADD_FAILURE() << "no button " << text;
 }
 
 // Keys into whatever has the focus in the dialog, as the weaver's keyboard would.

@@ -72,3 +72,9 @@ e2e_click() {  # ox oy x y [ctrl]
     if [ "${5:-}" = ctrl ]; then xdotool keydown ctrl click 1 keyup ctrl; else xdotool click 1; fi
     sleep 0.15
 }
+
+# Options > Loom size with the keyboard: types the shafts and pedals and presses OK.
+e2e_loom_size() {  # shafts pedals
+    xdotool key alt+o; sleep 0.4; xdotool key z; sleep 0.6
+    xdotool type "$1"; xdotool key Tab; xdotool type "$2"; xdotool key Return; sleep 0.8
+}

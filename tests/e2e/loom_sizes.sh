@@ -15,11 +15,6 @@ GREEN=0,238,0; BLUE=0,0,153; GREY=192,192,192; BLACK=0,0,0
 e2e_screenshot "$scratch/start.png"
 read -r ox oy < <(e2e_find_draft "$scratch/start.png" "$GREEN")
 
-loom_size() {  # shafts pedals
-    xdotool key alt+o; sleep 0.4; xdotool key z; sleep 0.6
-    xdotool type "$1"; xdotool key Tab; xdotool type "$2"; xdotool key Return; sleep 0.8
-}
-
 # The cells of an S-shaft, P-pedal draft: threading and tie-up rows 12 apart from y 20,
 # the pedalling and pattern rows from y0 = 20 + 12 S + 9, the colour boxes right of the
 # pedalling.
@@ -27,7 +22,7 @@ centres() {  # shafts pedals
     y0=$((20 + 12 * $1 + 9)); box_x=$((456 + 12 * $2 + 23))
 }
 
-loom_size 4 6
+e2e_loom_size 4 6
 centres 4 6
 # Heddle h on shaft 4 - h (counted from the bottom: the straight draw), pedal p tied to
 # the shaft of heddle p for p < 4, pedals 4 and 5 to two shafts each.
@@ -62,7 +57,7 @@ expect_weave "$scratch/four_six.png" "$y0"
 python3 "$here/pixels.py" check "$scratch/four_six.png" "$ox" "$oy" \
     "$((462 + 60)),62=$BLACK" "$((462 + 60)),38=$GREY" "$((462 + 72)),26=255,255,255"
 
-loom_size 16 16
+e2e_loom_size 16 16
 centres 16 16
 e2e_screenshot "$scratch/sixteen.png"
 expect_weave "$scratch/sixteen.png" "$y0"

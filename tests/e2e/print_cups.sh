@@ -183,6 +183,15 @@ PY
 }
 at() { echo "$(( px + $1 * s + s / 2 )),$(( py + $2 * s + s / 2 ))=$3"; }
 
+# Ctrl+P on the draft once more, and its PDF taken as $scratch/NAME.png.
+print_again() {  # name
+    list_pdfs >"$scratch/before.txt"
+    xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
+    sleep 0.2
+    xdotool key ctrl+p
+    take_printed "$1"
+}
+
 take_printed printed
 find_picture "$scratch/printed.png" 22
 # Cell centres, in layout pixels: the thread fill, its outline, the current-colour box
@@ -195,13 +204,8 @@ python3 "$here/pixels.py" check "$scratch/printed.png" 0 0 \
 # The thread keeps its shaft counted from the bottom: 8 rows further down. The
 # current-colour box stands right of the 16-pedal tie-up (x 659..690, y 22..210), and
 # the tie-up reaches pedal 16 and shaft 16 (an empty cell at 642, 206).
-xdotool key alt+o; sleep 0.4; xdotool key z; sleep 0.6
-xdotool type 16; xdotool key Tab; xdotool type 16; xdotool key Return; sleep 0.8
-list_pdfs >"$scratch/before.txt"
-xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
-sleep 0.2
-xdotool key ctrl+p
-take_printed printed_16
+e2e_loom_size 16 16
+print_again printed_16
 find_picture "$scratch/printed_16.png" $((22 + 96))
 python3 "$here/pixels.py" check "$scratch/printed_16.png" 0 0 \
     "$(at 21 $((26 + 96)) "$GREEN")" "$(at 21 26 192,192,192)" "$(at 674 116 "$BLUE")" \
@@ -211,8 +215,7 @@ python3 "$here/pixels.py" check "$scratch/printed_16.png" 0 0 \
 # The thread's shaft goes: the question is answered OK. A green thread on heddle 0's bottom
 # row (the fourth) then finds the picture, and the current colour goes back to dark blue:
 # its box stands right of the 6-pedal tie-up (x 537..573, y 20..69), white between them.
-xdotool key alt+o; sleep 0.4; xdotool key z; sleep 0.6
-xdotool type 4; xdotool key Tab; xdotool type 6; xdotool key Return; sleep 0.8
+e2e_loom_size 4 6
 question=$(e2e_wait_for_other_window 20)
 [ -n "$question" ] || { echo "no question about the shaft in use"; exit 1; }
 xdotool key Return; sleep 0.6
@@ -221,11 +224,7 @@ e2e_click "$ox" "$oy" 555 89   # swatch 0, green
 e2e_click "$ox" "$oy" 21 62    # heddle 0, shaft 1 (the bottom row)
 e2e_click "$ox" "$oy" 555 $((89 + 24 * 8))   # swatch 8, dark blue
 sleep 0.3
-list_pdfs >"$scratch/before.txt"
-xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
-sleep 0.2
-xdotool key ctrl+p
-take_printed printed_4
+print_again printed_4
 find_picture "$scratch/printed_4.png" $((22 + 36))
 python3 "$here/pixels.py" check "$scratch/printed_4.png" 0 0 \
     "$(at 21 62 "$GREEN")" "$(at 21 26 192,192,192)" "$(at 555 44 "$BLUE")" \

@@ -38,10 +38,13 @@
 #include "print/printing.h"
 #include "shell/command_ids.h"
 #include "shell/shell_fixture.h"
+#include "support/modal_dialogs.h"
 #include "support/pdf_page.h"
 #include "support/scoped_env.h"
 
 namespace {
+
+using test_support::ClickButton;
 
 using test_support::Page;
 using test_support::RenderPdf;
@@ -83,16 +86,6 @@ Shown Read(QDialog* dialog)
     if (auto* radio = Control<QRadioButton>(dialog, IDC_LANDSCAPE)) shown.landscape = radio->isChecked();
     if (auto* note = Control<QLabel>(dialog, IDC_PRINTER_NOTE)) shown.note = note->text().toStdString();
     return shown;
-}
-
-void ClickButton(QDialog* dialog, const char* text)
-{
-    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
-        if (button->text() == text) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    ADD_FAILURE() << "no button " << text;
 }
 
 void ClickQueue(QDialog* dialog, int row)

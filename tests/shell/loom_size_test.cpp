@@ -14,20 +14,13 @@
 #include "model/drawdown.h"
 #include "model/undo_history.h"
 #include "shell_fixture.h"
+#include "support/modal_dialogs.h"
 
 namespace {
 
-using shell_test::ShellTest;
+using test_support::ClickButton;
 
-void Click(QWidget* parent, const char* text)
-{
-    for (QAbstractButton* button : parent->findChildren<QAbstractButton*>())
-        if (button->text() == text) {
-            button->click();
-            return;
-        }
-    ADD_FAILURE() << "no button " << text;
-}
+using shell_test::ShellTest;
 
 // Types the sizes into the Loom Size dialog and presses OK; answers the question that may
 // follow with `answer` ("OK" or "Cancel"), keeping its text in *asked.
@@ -39,12 +32,12 @@ public:
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
                 *asked = box->text().toStdString();
-                Click(box, answer);
+                ClickButton(box, answer);
             } else if (auto* dialog = qobject_cast<QDialog*>(modal);
                        dialog && dialog->isVisible() && dialog->windowTitle() == "Loom Size") {
                 dialog->findChild<QLineEdit*>(QString::number(IDC_SHAFTS))->setText(shafts);
                 dialog->findChild<QLineEdit*>(QString::number(IDC_PEDALS))->setText(pedals);
-                Click(dialog, "OK");
+                ClickButton(dialog, "OK");
             }
         });
         timer_.start(5);

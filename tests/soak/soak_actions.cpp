@@ -19,10 +19,13 @@
 #include "drafts/loom_size_dialog.h"
 #include "platform/kernel.h"
 #include "soak/soak.h"
+#include "support/modal_dialogs.h"
 
 namespace soak_test {
 
 namespace {
+
+using test_support::ClickButton;
 
 constexpr int FEWEST_DRAFTS = 6;  // fewer than this open: open new ones
 constexpr int MOST_DRAFTS = 10;   // up to this many
@@ -131,15 +134,6 @@ const char* CommandName(UINT id)
                        ? "help"
                        : "other";
     }
-}
-
-void ClickButton(QWidget* parent, const char* text)
-{
-    for (QAbstractButton* button : parent->findChildren<QAbstractButton*>())
-        if (button->text() == text) {
-            button->click();
-            return;
-        }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -39,6 +40,17 @@ inline void PressAccept(QFileDialog* dialog)
             return;
         }
     FAIL() << "no accept button";
+}
+
+// Clicks the button of the dialog or box that has this text, as the weaver's click would.
+inline void ClickButton(QWidget* parent, const char* text)
+{
+    for (QAbstractButton* button : parent->findChildren<QAbstractButton*>())
+        if (button->text() == text) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    ADD_FAILURE() << "no button " << text;
 }
 
 }  // namespace test_support
