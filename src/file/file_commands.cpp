@@ -81,7 +81,7 @@ HWND ImportDraftFile(const char* path, const char* bytes, size_t size)
     WeavingData* data = LockDraft(window);
     *data = scratch;
     // The window was made for the small loom; the draft may be of another size.
-    if (data->shafts != SHAFTS || data->pedals != PEDALS) FitDraftWindow(window, data);
+    FitNewDraftWindow(window, data);
     char title[FILE_NAME_SIZE + 16];
     std::snprintf(title, sizeof title, "%s (imported)", NameOf(path));
     SetWindowText(window, title);
@@ -173,7 +173,7 @@ HWND OpenDraftWindow(const char* path, int16_t haveFileName)
     WeavingData* data = LockDraft(window);
     *data = scratch;
     // The window is made for the small loom; a draft of another size takes its own.
-    if (data->shafts != SHAFTS || data->pedals != PEDALS) FitDraftWindow(window, data);
+    FitNewDraftWindow(window, data);
     SetWindowText(window, data->haveFileName ? data->fileName : "Untitled");
     InvalidateRect(window, nullptr, FALSE);
     UnlockDraft(window);

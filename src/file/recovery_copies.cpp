@@ -580,7 +580,7 @@ bool OpenRecovered(const char* folder, Recovered* copy)
     WeavingData* data = LockDraft(window);
     *data = copy->data;
     // The window is made for the small loom; a draft of another size takes its own.
-    if (data->shafts != SHAFTS || data->pedals != PEDALS) FitDraftWindow(window, data);
+    FitNewDraftWindow(window, data);
     if (data->autoRedraw) CalculatePattern(HWND(), data);
     data->changed = 1;  // Save writes to the original file, Close asks
     SetWindowText(window, copy->title);

@@ -95,6 +95,11 @@ void FitDraftWindow(HWND window, const WeavingData* data)
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void FitNewDraftWindow(HWND window, const WeavingData* data)
+{
+    if (data->shafts != SHAFTS || data->pedals != PEDALS) FitDraftWindow(window, data);
+}
+
 void SetPaletteEntry(WeavingData* data, int16_t index, int32_t red, int32_t green, int32_t blue)
 {
     if (index < 0 || index >= PALETTE_SIZE) return;

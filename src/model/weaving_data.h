@@ -59,4 +59,7 @@ void FreeDraft(HWND window);
 void ResetDraft(HWND window, WeavingData* data, int16_t haveFileName);
 // Gives the draft window the size of its draft's layout, after the loom's size changed.
 void FitDraftWindow(HWND window, const WeavingData* data);
+// The same for a window just made, which has the small loom's size: only a draft of
+// another size changes it.
+void FitNewDraftWindow(HWND window, const WeavingData* data);
 void SetPaletteEntry(WeavingData* data, int16_t index, int32_t red, int32_t green, int32_t blue);

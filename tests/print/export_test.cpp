@@ -193,16 +193,16 @@ protected:
     }
 
     // The draft window's own pixels, over the part of the picture that it shows.
-    void ExpectBlocksEqualWindow(const Picture& png)
+    void ExpectBlocksEqualWindow(const Picture& png, const DraftLayout& layout = smallLoomLayout)
     {
         const testing_hooks::Pixels window = testing_hooks::WindowPixels(draft);
-        const int width = std::min(window.width, static_cast<int>(PictureWidth(smallLoomLayout)));
-        const int height = std::min(window.height, static_cast<int>(PictureHeight(smallLoomLayout)));
-        ASSERT_GE(width, smallLoomLayout.coloursArea.right);
-        ASSERT_GE(height, smallLoomLayout.patternArea.bottom + 16) << "the window shows the lower labels";
+        const int width = std::min(window.width, static_cast<int>(PictureWidth(layout)));
+        const int height = std::min(window.height, static_cast<int>(PictureHeight(layout)));
+        ASSERT_GE(width, layout.coloursArea.right);
+        ASSERT_GE(height, layout.patternArea.bottom + 16) << "the window shows the lower labels";
         int mismatches = 0;
-        for (int y = 0; y < PictureHeight(smallLoomLayout); ++y) {
-            for (int x = 0; x < PictureWidth(smallLoomLayout); ++x) {
+        for (int y = 0; y < PictureHeight(layout); ++y) {
+            for (int x = 0; x < PictureWidth(layout); ++x) {
                 const uint32_t block = png.at(x * PICTURE_SCALE, y * PICTURE_SCALE);
                 for (int dy = 0; dy < PICTURE_SCALE; ++dy)
                     for (int dx = 0; dx < PICTURE_SCALE; ++dx)
@@ -495,6 +495,38 @@ TEST_F(ExportTest, ThePngIsThePictureWithEachPixelAFourByFourSquare)
              x < smallLoomLayout.threadingArea.right * 4 && !ink; ++x)
             ink = png.at(x, y) != WHITE;
     EXPECT_TRUE(ink) << "the labels are in the picture";
+}
+
+// Another loom's PNG is its own picture, of its own size: the window's pixels, each a
+// 4 x 4 square, with the tie-up's last cell where that loom's layout puts it.
+TEST_F(ExportTest, ThePngOfAnotherLoomIsItsOwnPictureAtItsOwnSize)
+{
+    for (const auto& [shafts, pedals] : {std::pair{4, 6}, std::pair{16, 16}}) {
+        SCOPED_TRACE(testing::Message() << shafts << " x " << pedals);
+        WithDraft(draft, [&](WeavingData* data) {
+            data->shafts = static_cast<int16_t>(shafts);
+            data->pedals = static_cast<int16_t>(pedals);
+            data->connected[pedals - 1][shafts - 1] = 1;
+            FitDraftWindow(draft, data);
+            CalculatePattern(draft, data);
+        });
+        InvalidateRect(draft, nullptr, TRUE);
+        Pump();
+        const std::string name = "loom" + std::to_string(shafts) + ".png";
+        ExportAs((folder / name).string(), 2);
+        const std::string bytes = ReadBytes(folder / name);
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                       static_cast<int>(bytes.size()), "PNG"));
+        const DraftLayout& layout = LoomLayout(shafts, pedals);
+        EXPECT_EQ(image.width(), PictureWidth(layout) * 4);
+        EXPECT_EQ(image.height(), PictureHeight(layout) * 4);
+        const Picture png = FromImage(image);
+        ExpectBlocksEqualWindow(png, layout);
+        const RECT& tie = TieUpCellOf(layout, pedals - 1, shafts - 1);
+        EXPECT_EQ(png.at((tie.left + 4) * 4, (tie.top + 4) * 4), 0u)
+            << "the last pedal's tie to the bottom shaft";
+    }
 }
 
 TEST_F(ExportTest, ThePdfIsThePrintedPageOnA4)
